@@ -198,6 +198,7 @@ class FrameSim {
           return r;
         }
       }
+      if (isDeath_ || (move_ > 0 && settled())) break;  // nothing more can happen this turn
     }
     r.removal = removal_;
     r.blocked = blocked_;
@@ -238,6 +239,16 @@ class FrameSim {
     p.posRow = b_.row(cell);
   }
   std::uint8_t cellWalls(int cell) const { return b_.walls(cell, gateClosed_); }
+
+  // The turn is over: every mummy in play has finished it, the gate rests.
+  bool settled() const {
+    if (imMoving_) return false;
+    for (const SimMummy& m : mummies_)
+      if (m.present && m.y != kRemovedHeight && (m.moving || m.stepCount != 0 || m.move != move_)) return false;
+    for (const Plate& p : plates_)
+      if (p.opendoor || p.closedoor || p.isRun) return false;
+    return !b_.anyTwoStep || playerTurn_;
+  }
 
   // --- trigger contacts ------------------------------------------------------
 
@@ -557,14 +568,16 @@ inline void positionAt(const Board& b, const Path& p, bool twoStep, int k, int& 
   }
 }
 
-bool mayTouch(const Board& b, const Path& one, const Path& two) {
+// The first k for which the two mummies overlap after frame D + k (so the
+// contact begins on frame D + k + 1), or a large number when they never do.
+int firstTouch(const Board& b, const Path& one, const Path& two) {
   for (int k = -1; k <= 22; ++k) {
     int ax, az, bx, bz;
     positionAt(b, one, false, k, ax, az);
     positionAt(b, two, true, k, bx, bz);
-    if (std::abs(ax - bx) < 2 * kPieceHalf && std::abs(az - bz) < 2 * kPieceHalf) return true;
+    if (std::abs(ax - bx) < 2 * kPieceHalf && std::abs(az - bz) < 2 * kPieceHalf) return k;
   }
-  return false;
+  return 1000;
 }
 
 }  // namespace
@@ -634,32 +647,43 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
       if (n < 0 || b.keyIndex[static_cast<std::size_t>(n)] >= 0) return simulateTurnFrames(b, s, m);
       p.dir[k] = static_cast<int>(ch);
       p.cell[k + 1] = n;
-      if (n == e) {  // caught, mid-step included
-        r.outcome = Outcome::Dead;
-        return r;
-      }
     }
     r.blocked |= p.blocked;
   }
-  // A one-step mummy that a two-step mummy may touch can be lifted out of
-  // play mid-turn: leave that to the frame-by-frame rules.
-  if (b.anyOneStep && b.anyTwoStep) {
-    for (int i = 0; i < b.mummies; ++i) {
-      if ((s.removed >> i & 1) || isTwoStep(b.kind[static_cast<std::size_t>(i)])) continue;
+  // One-step mummies touched by a two-step mummy leave play on the frame of
+  // the contact; one that enters the explorer's cell (after 4 units, frame
+  // D + 4) catches it unless lifted by then.
+  std::uint16_t removed = s.removed;
+  for (int i = 0; i < b.mummies; ++i) {
+    if (s.removed >> i & 1) continue;
+    const Path& p = paths[i];
+    const bool twoStep = isTwoStep(b.kind[static_cast<std::size_t>(i)]);
+    int liftedOn = 1000;  // frame (after D) on which the contact begins
+    if (!twoStep && b.anyTwoStep) {
       for (int j = 0; j < b.mummies; ++j) {
         if ((s.removed >> j & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(j)])) continue;
-        const int a = paths[i].cell[0], c = paths[j].cell[0];
+        const int a = p.cell[0], c = paths[j].cell[0];
         if (std::abs(b.col(a) - b.col(c)) + std::abs(b.row(a) - b.row(c)) > 3) continue;
-        if (mayTouch(b, paths[i], paths[j])) return simulateTurnFrames(b, s, m);
+        liftedOn = std::min(liftedOn, firstTouch(b, p, paths[j]) + 1);
       }
+    }
+    if (liftedOn < 1000) {
+      removed = static_cast<std::uint16_t>(removed | (1u << i));
+      r.removal = true;
+    }
+    const bool catches = twoStep ? (p.cell[1] == e || p.cell[2] == e) : (p.cell[1] == e && liftedOn > 4);
+    if (catches) {
+      r.outcome = Outcome::Dead;
+      return r;
     }
   }
   State n = s;
+  n.removed = removed;
   n.explorer = static_cast<std::uint8_t>(e);
   n.flags = static_cast<std::uint8_t>((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
                                       (sees ? State::kExplorerSeesGateClosed : 0));
   for (int i = 0; i < b.mummies; ++i)
-    if (!(s.removed >> i & 1)) n.mummy[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(paths[i].cell[2]);
+    if (!(removed >> i & 1)) n.mummy[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(paths[i].cell[2]);
   r.next = normalized(b, n);
   r.outcome = won ? Outcome::Won : Outcome::Going;
   return r;
