@@ -718,6 +718,8 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
         if ((s.removed >> j & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(j)])) continue;
         // Touching needs some cell of one path next to some cell of the other.
         const Path& q = paths[j];
+        const int a = p.cell[0], c = q.cell[0];
+        if (std::abs(b.col(a) - b.col(c)) + std::abs(b.row(a) - b.row(c)) > 3) continue;
         bool near = false;
         for (int u = 0; u < 2 && !near; ++u)
           for (int v = 0; v < 3 && !near; ++v)
