@@ -35,12 +35,12 @@ void AudioSource::playOneShot(ClipRef c, float volumeScale) {
 
 bool AudioSource::mainPlaying() const {
   if (!playing_ || !clip) return false;
-  return loop || engine().time() - playStart_ < clip->length;
+  return loop || engine().time() - playStart_ + kTimeEpsilon < clip->length;
 }
 
 const std::vector<AudioSource::OneShot>& AudioSource::oneShots() const {
   double now = engine().time();
-  std::erase_if(oneShots_, [&](const OneShot& s) { return now - s.startTime >= s.clip->length; });
+  std::erase_if(oneShots_, [&](const OneShot& s) { return now - s.startTime + kTimeEpsilon >= s.clip->length; });
   return oneShots_;
 }
 

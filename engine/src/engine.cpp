@@ -478,7 +478,7 @@ bool Engine::resumeIfDue(RoutineSlot& slot) {
     case WaitKind::Frame:
       break;
     case WaitKind::GameTime:
-      if (time_ < p.until) return false;
+      if (time_ + kTimeEpsilon < p.until) return false;
       break;
     case WaitKind::RealTime:
       if (realTime_ < p.until) return false;
@@ -512,7 +512,7 @@ void Engine::runRoutines() {
   std::vector<std::uint64_t> ran;
   for (std::size_t i = 0; i < n && i < invocations_.size(); ++i) {
     Invocation inv = invocations_[i];
-    if (inv.due > time_) continue;
+    if (inv.due > time_ + kTimeEpsilon) continue;
     ran.push_back(inv.seq);
     if (inv.owner->object_->live()) inv.owner->callInvokable(inv.name);
   }

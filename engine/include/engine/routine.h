@@ -59,6 +59,10 @@ class Routine {
   Handle handle_;
 };
 
+// Game time is a sum of frame lengths; comparisons against a due time allow
+// for its rounding, so that 30 frames of 1/60 s make half a second.
+constexpr double kTimeEpsilon = 1e-7;
+
 namespace detail {
 std::uint64_t frameOf(Engine*);
 double gameTimeOf(Engine*);
