@@ -1,0 +1,48 @@
+// Platform services behind small interfaces: the application (quit, links,
+// frame rate, log lines) and the interstitial advert service. The base classes
+// record every call, which is all a headless run needs; front ends derive.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Application {
+ public:
+  virtual ~Application() = default;
+  virtual void quit() { quitRequested_ = true; }
+  virtual void openUrl(const std::string& url) { urls_.push_back(url); }
+  virtual void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+  virtual bool isEditor() const { return false; }
+  virtual void log(const std::string& line) { logs_.push_back(line); }
+
+  bool quitRequested() const { return quitRequested_; }
+  const std::vector<std::string>& openedUrls() const { return urls_; }
+  int targetFrameRate() const { return targetFrameRate_; }
+  const std::vector<std::string>& logs() const { return logs_; }
+
+ protected:
+  bool quitRequested_ = false;
+  std::vector<std::string> urls_;
+  int targetFrameRate_ = -1;
+  std::vector<std::string> logs_;
+};
+
+class AdvertService {
+ public:
+  virtual ~AdvertService() = default;
+  virtual void load() { ++loads_; }
+  virtual void show() { ++shows_; }
+  // The game tells the service each time it puts up its "an advert follows" notice.
+  virtual void warningShown() { ++warnings_; }
+
+  int loads() const { return loads_; }
+  int shows() const { return shows_; }
+  int warnings() const { return warnings_; }
+
+ protected:
+  int loads_ = 0, shows_ = 0, warnings_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,16 @@
+// Adds what surrounds play to a level scene: the level controller, the
+// game-over manager and its presentation, piece sounds, the camera control,
+// the advert component, the level sign and the in-level menu buttons.
+#pragma once
+
+#include "content/level_desc.h"
+#include "engine/engine.h"
+
+namespace sandtomb {
+
+void assembleLevelFlow(engine::Engine& e, const LevelDesc& level);
+
+// The camera templates and the advert warning.
+void registerLevelTemplates(engine::Engine& e);
+
+}  // namespace sandtomb
