@@ -1,6 +1,7 @@
 #include "solver/turn_model.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "content/level_file.h"
@@ -744,14 +745,19 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
     closed = closedForSecond != (arrivalsD17 == 1);
     lowered = !closed;  // the last movement runs to its end before the next turn
   }
-  State& n = r.next;
-  n.removed = removed;
-  n.explorer = static_cast<std::uint8_t>(e);
-  n.flags = b.hasGate ? static_cast<std::uint8_t>((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
-                                                  (sees && b.gateBit[static_cast<std::size_t>(e)] ? State::kExplorerSeesGateClosed : 0))
-                      : 0;
-  for (int i = 0; i < b.mummies; ++i)
-    n.mummy[static_cast<std::size_t>(i)] = (removed >> i & 1) ? 0 : static_cast<std::uint8_t>(paths[i].cell[2]);
+  // Assembled in registers and stored once: the search reads it back whole.
+  const std::uint64_t flags =
+      b.hasGate ? ((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
+                   (sees && b.gateBit[static_cast<std::size_t>(e)] ? State::kExplorerSeesGateClosed : 0))
+                : 0;
+  std::uint64_t words[2] = {static_cast<std::uint64_t>(e) | flags << 8 | static_cast<std::uint64_t>(removed) << 16, 0};
+  for (int i = 0; i < b.mummies; ++i) {
+    const std::uint64_t cell = (removed >> i & 1) ? 0 : static_cast<std::uint64_t>(paths[i].cell[2]);
+    const int bit = (i + 4) * 8;
+    words[bit >> 6] |= cell << (bit & 63);
+  }
+  static_assert(offsetof(State, mummy) == 4);
+  std::memcpy(&r.next, words, sizeof words);
   r.outcome = won ? Outcome::Won : Outcome::Going;
   return r;
 }
