@@ -42,6 +42,11 @@ void Mummy::onTriggerEnter(engine::Object& other) {
     // Touched by a two-step mummy: out of play, lifted where nothing reaches.
     engine::Object& self = object();
     self.setPosition(board::atHeight(self.position(), board::kRemoved));
+    // Lifted after its own step of this turn, its snapshot of the turn is
+    // already taken: mark it removed, so that undoing a later turn does not
+    // bring it back.
+    if (Player && Move == Player->Move && MoveNo == Move + 1)
+      undoEnemyV[static_cast<std::size_t>(Move)].y = board::kRemoved;
   }
 }
 
