@@ -627,6 +627,7 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
     }
     if (e == b.exitCell && d == b.exitSide) {
       won = true;  // the explorer keeps its last cell; the mummies still chase it
+      sees = closed;  // the step into the exit still ends by reading the walls
     } else {
       const int n = b.neighbour(e, d);
       if (n < 0) return simulateTurnFrames(b, s, m);
