@@ -1,24 +1,52 @@
-// sandtomb-cli check PATH...: every level loads, can be won, and its par is
-// the fewest turns that win it.
+// sandtomb-cli check PATH...: every level loads, can be won, its par is the
+// fewest turns that win it, and the game itself wins with those moves.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
 #include "content/level_file.h"
+#include "engine/engine.h"
+#include "maze/sim_runner.h"
 #include "solver/solver.h"
 
 using namespace sandtomb;
 namespace fs = std::filesystem;
 
-// Hook for replaying the solver's moves through the real engine (as `sim`
-// does) once the maze behaviours exist: returns an empty string when the
-// replay wins without isDeath, otherwise the reason. Until then it accepts.
+namespace {
+
+// The value of `"key": ` in a line of the runner's output (keys are unique
+// within the explorer's part of a line), or "".
+std::string fieldOf(const std::string& line, const std::string& key) {
+  const std::string tag = "\"" + key + "\": ";
+  const std::size_t at = line.find(tag);
+  if (at == std::string::npos) return {};
+  const std::size_t from = at + tag.size();
+  return line.substr(from, line.find_first_of(",}", from) - from);
+}
+
+}  // namespace
+
+// Replays the solver's moves through the game itself, with the runner behind
+// `sandtomb-cli sim`: an empty string when the explorer wins without being
+// caught, otherwise the reason.
 std::string replayThroughEngine(const LevelDesc& level, const std::string& moves) {
-  (void)level;
-  (void)moves;
+  engine::Engine e;
+  SimOptions options;
+  options.moves = moves;
+  std::ostringstream out;
+  const SimSummary run = runSimulation(e, level, options, out);
+  std::string last;
+  std::istringstream lines(out.str());
+  for (std::string line; std::getline(lines, line);)
+    if (!line.empty()) last = line;
+  if (fieldOf(last, "isDeath") != "false") return "the explorer was caught or trapped (isDeath)";
+  if (run.hitFrameLimit) return "the frame limit stopped the replay";
+  if (run.stalled) return "the explorer's turn did not come back";
+  if (fieldOf(last, "isWin") != "true") return "the moves do not reach the exit";
   return {};
 }
 
