@@ -303,9 +303,21 @@ bool playLetter(const Board& b, char letter, std::vector<State>& stack, Script& 
   return !ends(e);
 }
 
+// A random letter; a careful player tries a few before one that the model
+// says loses, so that its games last longer.
+char pickLetter(const Board& b, const State& s, bool careful, Rng& rng) {
+  char c = randomLetter(rng);
+  for (int tries = 0; careful && c != 'Z' && tries < 4; ++tries) {
+    if (playTurn(b, s, moveOf(c)).outcome != Outcome::Dead) break;
+    c = randomLetter(rng);
+  }
+  return c;
+}
+
 Script randomScript(const Board& b, Rng& rng) {
   Script sc;
   std::vector<State> stack{b.start};
+  const bool careful = rng.chance(50);
   std::string plan;
   if (rng.chance(30)) {
     // Towards a win: the solver's answer, with detours that are taken back.
@@ -314,12 +326,12 @@ Script randomScript(const Board& b, Rng& rng) {
     const Solution s = solve(b, so);
     if (s.won) plan = s.moves;
   }
-  const int length = 10 + rng.below(50);
+  const int length = 10 + rng.below(70);
   std::size_t next = 0;
   while (static_cast<int>(sc.letters.size()) < length) {
     if (!plan.empty() && next < plan.size()) {
       if (rng.chance(10)) {  // a detour, undone again
-        if (!playLetter(b, randomLetter(rng), stack, sc)) break;
+        if (!playLetter(b, pickLetter(b, stack.back(), careful, rng), stack, sc)) break;
         const Expected e = sc.expected.back();
         if (e == Expected::Going && !playLetter(b, 'Z', stack, sc)) break;
         if (e == Expected::Undone && next > 0) --next;  // a planned turn was taken back: play it again
@@ -328,7 +340,7 @@ Script randomScript(const Board& b, Rng& rng) {
       if (!playLetter(b, plan[next++], stack, sc)) break;
       continue;
     }
-    if (!playLetter(b, randomLetter(rng), stack, sc)) break;
+    if (!playLetter(b, pickLetter(b, stack.back(), careful, rng), stack, sc)) break;
   }
   return sc;
 }
@@ -386,9 +398,9 @@ long envCount(const char* name, long fallback) {
 }
 
 #ifdef SANDTOMB_DIFF_SANITIZED
-constexpr long kNormalLevels = 400;
+constexpr long kNormalLevels = 1000;
 #else
-constexpr long kNormalLevels = 3000;
+constexpr long kNormalLevels = 5000;
 #endif
 
 // The smallest boards on which the model and the game once disagreed.
