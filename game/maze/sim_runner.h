@@ -33,6 +33,11 @@ bool normalizeMoves(std::string_view text, bool raw, std::string& out, std::stri
 // inputs. The engine's settings store is used as it is.
 SimSummary runSimulation(engine::Engine& e, const LevelDesc& level, const SimOptions& options, std::ostream& out);
 
+// `sim LEVEL [options]` with argv[0] the subcommand's name: parses the
+// options, loads the level and runs it. Returns 0 after a run, 1 when the
+// level file cannot be used, 2 for bad arguments.
+int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+
 // Frames the runner allows for a turn to settle, or for the explorer's turn
 // to come back before an input.
 inline constexpr int kSettleLimit = 600;
