@@ -372,6 +372,10 @@ class Runner {
         j.f(k, std::get<float>(v));
     }
     j.close();
+    if (opt_.extraFields) {
+      const std::string more = opt_.extraFields(e_);
+      if (!more.empty()) j.s += ", " + more;
+    }
     j.close();
     j.s += '\n';
     out_ << j.s;

@@ -2,6 +2,7 @@
 // simulated clock from a string of inputs and writes one JSON object a line.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ struct SimOptions {
   bool traceFrames = false;  // a line every frame instead of every input
   long long maxFrames = 100000;
   int buildIndex = 3;
+  // More fields for every line, written as `"key": value, ...` (without
+  // braces), placed after the maze's own; empty for none.
+  std::function<std::string(const engine::Engine&)> extraFields;
 };
 
 struct SimSummary {

@@ -151,6 +151,23 @@ TEST_F(SimTest, TheLevelBecomesTheSceneAtTheBuildIndex) {
   EXPECT_EQ(e.activeScene().name, "Level 2-2");
 }
 
+TEST_F(SimTest, OtherAreasMayAddFieldsToEveryLine) {
+  const LevelLoad load = parseLevel(kChase, "chase.level");
+  ASSERT_TRUE(load);
+  engine::Engine e;
+  SimOptions opt;
+  opt.moves = "W";
+  opt.extraFields = [](const engine::Engine& en) { return "\"seen\": " + std::to_string(en.frameCount()); };
+  std::ostringstream out;
+  runSimulation(e, *load.level, opt, out);
+  std::istringstream in(out.str());
+  std::string first, second;
+  std::getline(in, first);
+  std::getline(in, second);
+  EXPECT_TRUE(has(first, "\"store\": {}, \"seen\": 1}")) << first;
+  EXPECT_TRUE(has(second, "\"seen\": ")) << second;
+}
+
 TEST_F(SimTest, BadArgumentsAndBadLevelsGetTheirOwnExitStatus) {
   const std::string level = write("chase.level", kChase);
   const std::string broken = write("broken.level", "title: x\n+-+-+\n");
