@@ -9,6 +9,7 @@
 #include <memory>
 #include <cmath>
 #include <ostream>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -429,7 +430,8 @@ class RunSettingsStore : public engine::FileSettingsStore {
 
 }  // namespace
 
-int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
+               std::function<std::string(const engine::Engine&)> extraFields) {
   auto usageError = [&](const std::string& why) {
     err << "sandtomb-cli sim: " << why << "\n" << kUsage;
     return kExitUsage;
@@ -437,6 +439,7 @@ int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string levelPath, moves, store;
   bool haveMoves = false;
   SimOptions opt;
+  opt.extraFields = std::move(extraFields);
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };

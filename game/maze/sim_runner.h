@@ -39,8 +39,10 @@ SimSummary runSimulation(engine::Engine& e, const LevelDesc& level, const SimOpt
 
 // `sim LEVEL [options]` with argv[0] the subcommand's name: parses the
 // options, loads the level and runs it. Returns 0 after a run, 1 when the
-// level file cannot be used, 2 for bad arguments.
-int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+// level file cannot be used, 2 for bad arguments. `extraFields` becomes the
+// options' extraFields.
+int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
+               std::function<std::string(const engine::Engine&)> extraFields = {});
 
 // Frames the runner allows for a turn to settle, or for the explorer's turn
 // to come back before an input.
