@@ -17,6 +17,12 @@ class LevelController : public engine::Component {
   engine::InterstitialAdvert* advert = nullptr;
   int pyramidNo = 0;
 
+  // Outcomes reported so far in this scene (for tools; play reads neither).
+  int winsReported = 0;
+  int lossesReported = 0;
+
+  ~LevelController() override;
+
   void start() override;
   void onDestroy() override;
 
@@ -30,6 +36,9 @@ class LevelController : public engine::Component {
   void GetPyramidNo();
   engine::Routine ShowAdsAfter(int p);
   engine::Routine ShowAdsWarningIn(int p);
+
+ private:
+  void startAdvertPacing();
 };
 
 }  // namespace sandtomb
