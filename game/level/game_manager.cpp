@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/ui.h"
+#include "maze/player.h"
 
 namespace sandtomb {
 
@@ -28,6 +29,7 @@ constexpr std::array<ControlLayout, 8> kLayout{{
 }  // namespace
 
 void GameManager::awake() {
+  player = engine().findObjectOfType<Player_Script>();
   anim = object().getComponent<engine::Animator>();
 }
 
@@ -42,6 +44,13 @@ void GameManager::start() {
       if (auto* rect = controls[i]->getComponent<engine::RectTransform>()) rect->anchoredPosition = kLayout[i].position;
 }
 
-void GameManager::update() {}
+void GameManager::update() {
+  if (!player) return;
+  if (player->isWin && anim) anim->setTrigger("LevelPassed");
+  if (player->isDeath) {
+    if (anim) anim->setTrigger("GameOver");
+    restartTimer += engine().fixedDeltaTime();
+  }
+}
 
 }  // namespace sandtomb

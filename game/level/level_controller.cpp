@@ -59,7 +59,6 @@ void LevelController::start() {
 void LevelController::GetPyramidNo() { progress::derivePyramidNo(sceneIndex, pyramidNo); }
 
 void LevelController::YouWin() {
-  ++winsReported;
   const int place = progress::placeInPyramid(sceneIndex, pyramidNo);
   // Compared with the progress read at start, so a second win in the same
   // run writes the same value again.
@@ -69,7 +68,6 @@ void LevelController::YouWin() {
 }
 
 void LevelController::YouLose() {
-  ++lossesReported;
   startAdvertPacing();
 }
 

@@ -17,10 +17,6 @@ class LevelController : public engine::Component {
   engine::InterstitialAdvert* advert = nullptr;
   int pyramidNo = 0;
 
-  // Outcomes reported so far in this scene (for tools; play reads neither).
-  int winsReported = 0;
-  int lossesReported = 0;
-
   ~LevelController() override;
 
   void start() override;

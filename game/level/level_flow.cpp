@@ -174,9 +174,9 @@ void assembleLevelFlow(engine::Engine& e, const LevelDesc& level) {
   addMummyAnimation(e);
   addLevelSign(e, canvas, level);
 
-  ui::makeButton(e, "Reset Maze", canvas, {0, 1}, {170, -70}, {240, 80}, "Restart",
+  ui::makeButton(e, "Reset Maze", canvas, {0, 1}, {190, -70}, {240, 80}, "Restart",
                  callOnController<LevelController, &LevelController::RestartLevel>(e));
-  ui::makeButton(e, "Main Menu", canvas, {0, 1}, {170, -170}, {240, 80}, "Menu",
+  ui::makeButton(e, "Main Menu", canvas, {0, 1}, {190, -190}, {240, 80}, "Menu",
                  callOnController<LevelController, &LevelController::LoadMainMenu>(e));
 
   e.createObject("Advert").addComponent<engine::InterstitialAdvert>();

@@ -199,8 +199,6 @@ TEST(LevelControllerTest, EachOutcomeStartsItsOwnPair) {
   EXPECT_EQ(s.e.adverts().warnings(), 2);
   s.frames(125);
   EXPECT_EQ(s.e.adverts().shows(), 2);
-  EXPECT_EQ(s.controller().winsReported, 1);
-  EXPECT_EQ(s.controller().lossesReported, 1);
 }
 
 TEST(LevelControllerTest, CoffinSilencesTheWinButNotTheLoss) {
