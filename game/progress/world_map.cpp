@@ -1,6 +1,8 @@
 #include "progress/world_map.h"
 
 #include "level/ui_parts.h"
+#include "menu/flexible_ui.h"
+#include "menu/main_menu.h"
 #include "menu/start_options.h"
 #include "progress/progress_keys.h"
 #include "progress/stored_settings_converter.h"
@@ -115,7 +117,10 @@ void buildSettingsScene(engine::Engine& e) {
   auto& converter = converterObj.addComponent<StoredSettingsConverter_Script>();
 
   // Offered once most of pyramid 2 is won (the converter hides it before).
-  ui::makeButton(e, "ButtonRate", canvas, {0.5f, 0.5f}, {0, -120}, {420, 100}, "Rate Sandtomb");
+  auto& link = converterObj.addComponent<OpenHttpURL_Script>();
+  const std::string rateUrl = std::string(kProjectPageUrl) + "rate";
+  ui::makeButton(e, "ButtonRate", canvas, {0.5f, 0.5f}, {0, -120}, {420, 100}, "Rate Sandtomb",
+                 [&link, rateUrl] { link.OpenHttpURL(rateUrl); });
   ui::makeButton(e, "Back", canvas, {0, 0}, {150, 70}, {220, 90}, "Back", [&converter] { converter.levelToLoad(1); })
       .object()
       .addComponent<BackOnEscape>();

@@ -100,6 +100,18 @@ TEST(SavedProgressTest, ResetClearsOnlyTheOlderKey) {
   EXPECT_EQ(s.e.settings().getFloat("musicVol"), 0.25f);
 }
 
+TEST(SavedProgressTest, RatingButtonOpensTheRatingPage) {
+  SettingsScene s({{"LevelPassed2", 15}});
+  engine::Object* rate = s.e.find("ButtonRate");
+  ASSERT_NE(rate, nullptr);
+  s.e.pressControl(*rate);
+  s.e.frame();
+  s.e.releaseControl(*rate);
+  s.e.frame();
+  ASSERT_EQ(s.e.app().openedUrls().size(), 1u);
+  EXPECT_NE(s.e.app().openedUrls()[0].find("rate"), std::string::npos);
+}
+
 TEST(SavedProgressTest, ConverterLoadsAScene) {
   SettingsScene s({});
   s.converter().levelToLoad(1);
