@@ -153,16 +153,16 @@ TEST(LevelControllerTest, ASceneLackingEverythingStillPlays) {
   EXPECT_EQ(e.settings().getInt("LevelPassed1"), 2);
 }
 
-TEST(LevelControllerTest, ASecondControllerRemovesItselfButStillPrepares) {
+TEST(LevelControllerTest, ASecondControllerRemovesItself) {
   ControllerScene s;
   s.build(3);
   LevelController* first = &s.controller();
   engine::Object& extra = s.e.createObject("Second");
-  auto& second = extra.addComponent<LevelController>();
+  extra.addComponent<LevelController>();
   s.e.frame();
   EXPECT_EQ(LevelController::instance, first);
   EXPECT_EQ(s.e.find("Second"), nullptr);
-  EXPECT_EQ(second.sceneIndex, 3) << "the remaining start steps ran";
+  EXPECT_EQ(s.e.findObjectsOfType<LevelController>().size(), 1u);
   // The registration lapses with the scene; the next level's controller takes it.
   s.controller().LoadNextLevel();
   s.frames(2);

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -50,6 +49,19 @@ struct LevelsDir {
   }
   ~LevelsDir() { fs::remove_all(root); }
 };
+
+// "...FILE:LINE:COLUMN: problem"
+bool namesFileLineColumn(const std::string& message, const std::string& file) {
+  std::size_t at = message.find(file + ":");
+  if (at == std::string::npos) return false;
+  at += file.size() + 1;
+  for (int field = 0; field < 2; ++field) {
+    const std::size_t digits = message.find_first_not_of("0123456789", at);
+    if (digits == at || digits == std::string::npos || message[digits] != ':') return false;
+    at = digits + 1;
+  }
+  return message.compare(at, 1, " ") == 0 && message.size() > at + 1;
+}
 
 struct Game {
   LevelsDir dir;
@@ -105,7 +117,7 @@ TEST(GameScenesTest, AnUnreadableLevelSaysWhyAndOffersTheWayBack) {
     g.e.loadSceneNow(index);
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string file = index == 4 ? "02.level" : "03.level";
-    EXPECT_TRUE(std::regex_search(err, std::regex(file + ":[0-9]+:[0-9]+: .+"))) << err;
+    EXPECT_TRUE(namesFileLineColumn(err, file)) << err;
     g.frames(1);
     EXPECT_EQ(g.e.findObjectOfType<Player_Script>(), nullptr);
     ASSERT_NE(g.e.find("Problem"), nullptr);
