@@ -13,6 +13,7 @@
 #include "content/level_file.h"
 #include "engine/engine.h"
 #include "engine/settings.h"
+#include "level/flow_report.h"
 #include "maze/sim_runner.h"
 
 namespace {
@@ -44,6 +45,36 @@ class CliSettingsStore : public engine::FileSettingsStore {
     struct stat st;
     if (::stat(path().c_str(), &st) != 0) changed();
   }
+};
+
+// Adds the level flow's fields (adverts, camera) to every line as it is
+// written, so they show the state at that line's moment.
+class FlowFieldsOut : public std::streambuf {
+ public:
+  FlowFieldsOut(const engine::Engine& e, std::ostream& out) : e_(e), out_(out) {}
+  ~FlowFieldsOut() override { out_ << line_; }
+
+ protected:
+  int overflow(int c) override {
+    if (c == traits_type::eof()) return traits_type::not_eof(c);
+    line_ += static_cast<char>(c);
+    if (c == '\n') {
+      if (line_.size() >= 2 && line_[line_.size() - 2] == '}')
+        line_.insert(line_.size() - 2, ", " + sandtomb::levelFlowJsonFields(e_));
+      out_ << line_;
+      line_.clear();
+    }
+    return c;
+  }
+  std::streamsize xsputn(const char* s, std::streamsize n) override {
+    for (std::streamsize i = 0; i < n; ++i) overflow(static_cast<unsigned char>(s[i]));
+    return n;
+  }
+
+ private:
+  const engine::Engine& e_;
+  std::ostream& out_;
+  std::string line_;
 };
 
 int runSim(int argc, char** argv) {
@@ -119,7 +150,9 @@ int runSim(int argc, char** argv) {
     e.setSettings(file.get());
   }
   std::ios::sync_with_stdio(false);
-  sandtomb::runSimulation(e, *load.level, opt, std::cout);
+  FlowFieldsOut withFlow(e, std::cout);
+  std::ostream out(&withFlow);
+  sandtomb::runSimulation(e, *load.level, opt, out);
   std::cout.flush();
   e.setSettings(nullptr);
   return sandtomb::cli::kExitOk;

@@ -10,6 +10,7 @@
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "level/flow_report.h"
 #include "level/game_manager.h"
 #include "level/level_controller.h"
 #include "level/level_flow.h"
@@ -278,6 +279,21 @@ TEST(LevelFlowTest, WalkingSoundWaitsForASilentSource) {
   s.frames(40);
   EXPECT_EQ(s.oneShotsPlayed(), (std::vector<std::string>{"long", "expwalk60b"}))
       << "the mummy's footsteps wait for the explorer's to end";
+}
+
+TEST(LevelFlowTest, RunnerFieldsReportAdvertsAndTheCamera) {
+  LevelScene s(kExitBelow, 3);
+  EXPECT_EQ(levelFlowJsonFields(s.e),
+            "\"adverts\": {\"loads\": 1, \"shows\": 0, \"warnings\": 0}, "
+            "\"camera\": {\"x\": 40.0, \"y\": 60.0, \"z\": 40.0, \"pitch\": 90.0}");
+  s.press("ButtonCamera");
+  s.press("ButtonUp");
+  s.frames(130);
+  EXPECT_EQ(levelFlowJsonFields(s.e),
+            "\"adverts\": {\"loads\": 1, \"shows\": 1, \"warnings\": 1}, "
+            "\"camera\": {\"x\": 40.0, \"y\": 50.0, \"z\": 70.0, \"pitch\": 65.0}");
+  engine::Engine empty;
+  EXPECT_EQ(levelFlowJsonFields(empty), "\"adverts\": {\"loads\": 0, \"shows\": 0, \"warnings\": 0}, \"camera\": null");
 }
 
 TEST(LevelFlowTest, InLevelButtonsChangeScenes) {
