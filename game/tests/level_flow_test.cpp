@@ -173,6 +173,20 @@ TEST(LevelFlowTest, LevelSceneHoldsEverythingAroundPlay) {
   }
 }
 
+TEST(LevelFlowTest, WonThenCaughtRaisesBothTriggersAndKeepsTheWinPanel) {
+  LevelScene s(kExitBelow, 3);
+  s.player().isWin = true;
+  s.frames(1);
+  s.player().isDeath = true;
+  const int won = s.presentation().triggerCount("LevelPassed");
+  const int lost = s.presentation().triggerCount("GameOver");
+  s.frames(5);
+  EXPECT_EQ(s.presentation().triggerCount("LevelPassed"), won + 5);
+  EXPECT_EQ(s.presentation().triggerCount("GameOver"), lost + 5);
+  EXPECT_NE(s.e.find("WinPanel"), nullptr);
+  EXPECT_EQ(s.e.find("GameOverPanel"), nullptr);
+}
+
 TEST(LevelFlowTest, ReachingTheExitWinsAndOffersTheNextLevel) {
   LevelScene s(kExitBelow, 5);
   s.press("ButtonUp");
