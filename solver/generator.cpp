@@ -162,8 +162,17 @@ Solution solveDesc(const LevelDesc& l, std::uint64_t maxStates) {
   return solve(b, {maxStates});
 }
 
-bool sameSolution(const Solution& a, const Solution& b) {
-  return a.won == b.won && a.moves == b.moves;
+// Every move is accepted and the last one wins.
+bool winsExactly(const Board& b, const std::string& moves) {
+  State s = b.start;
+  for (std::size_t i = 0; i < moves.size(); ++i) {
+    const char* at = std::find(kMoveLetters, kMoveLetters + 5, moves[i]);
+    const TurnResult r = playTurn(b, s, static_cast<Move>(at - kMoveLetters));
+    if (r.outcome == Outcome::Won) return i + 1 == moves.size();
+    if (r.outcome != Outcome::Going) return false;
+    s = r.next;
+  }
+  return false;
 }
 
 // The shortest walk to the exit that minds walls and traps but not mummies.
@@ -238,8 +247,11 @@ std::string judge(const LevelDesc& l, const Solution& s, const GenOptions& o, Ge
     }
   }
   if (o.everyPieceMatters) {
+    // A piece matters when taking it away changes the par, or when the
+    // fewest-turn answer without it does not win with it.
     auto idle = [&](const LevelDesc& without, const std::string& what) {
-      if (sameSolution(solveDesc(without, o.maxStates), s)) {
+      const Solution w = solveDesc(without, o.maxStates);
+      if (w.won && w.turns() == s.turns() && winsExactly(b, w.moves)) {
         ++stats.idlePiece;
         return "removing " + what + " changes nothing";
       }

@@ -1,6 +1,7 @@
 // Random levels, solved and sifted: only winnable levels whose par lies in a
 // band, that a plain walk to the exit does not win, and in which every
-// mummy, trap, key plate and the gate change the solution.
+// mummy, trap, key plate and the gate change the solution (taking the piece
+// away changes the par, or the answer found without it fails with it).
 #pragma once
 
 #include <cstdint>

@@ -22,36 +22,47 @@ inline std::uint64_t hashState(const State& s) {
   return h;
 }
 
-// Open-addressing set of node indices (0 marks an empty slot).
+// Open-addressing set of states, keys stored inline so that a probe reads
+// one cache line. An explorer cell of 255 marks an empty slot.
 class VisitedSet {
  public:
-  explicit VisitedSet(std::vector<Node>& nodes) : nodes_(nodes) { slots_.assign(1 << 12, 0); }
+  VisitedSet() { resize(1 << 12); }
 
-  // Returns true when `s` was new; the caller then appends its node.
+  // Returns true when `s` was new.
   bool insert(const State& s) {
-    if ((nodes_.size() + 1) * 2 > slots_.size()) grow();
-    std::size_t i = hashState(s) & (slots_.size() - 1);
-    while (slots_[i] != 0) {
-      if (nodes_[slots_[i] - 1].state == s) return false;
-      i = (i + 1) & (slots_.size() - 1);
+    if ((count_ + 1) * 2 > keys_.size()) grow();
+    std::size_t i = hashState(s) & mask_;
+    while (keys_[i].explorer != kEmpty) {
+      if (keys_[i] == s) return false;
+      i = (i + 1) & mask_;
     }
-    slots_[i] = static_cast<std::uint32_t>(nodes_.size() + 1);
+    keys_[i] = s;
+    ++count_;
     return true;
   }
 
  private:
+  static constexpr std::uint8_t kEmpty = 255;
+  void resize(std::size_t n) {
+    State empty;
+    empty.explorer = kEmpty;
+    keys_.assign(n, empty);
+    mask_ = n - 1;
+  }
   void grow() {
-    std::vector<std::uint32_t> old(slots_.size() * 2, 0);
-    old.swap(slots_);
-    for (std::uint32_t v : old) {
-      if (v == 0) continue;
-      std::size_t i = hashState(nodes_[v - 1].state) & (slots_.size() - 1);
-      while (slots_[i] != 0) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = v;
+    std::vector<State> old;
+    old.swap(keys_);
+    resize(old.size() * 2);
+    for (const State& s : old) {
+      if (s.explorer == kEmpty) continue;
+      std::size_t i = hashState(s) & mask_;
+      while (keys_[i].explorer != kEmpty) i = (i + 1) & mask_;
+      keys_[i] = s;
     }
   }
-  std::vector<Node>& nodes_;
-  std::vector<std::uint32_t> slots_;
+  std::vector<State> keys_;
+  std::size_t mask_ = 0;
+  std::size_t count_ = 0;
 };
 
 }  // namespace
@@ -60,7 +71,7 @@ Solution solve(const Board& board, const SolveOptions& options) {
   Solution out;
   std::vector<Node> nodes;
   nodes.reserve(1 << 12);
-  VisitedSet visited(nodes);
+  VisitedSet visited;
   visited.insert(board.start);
   nodes.push_back({board.start, 0, 0});
   for (std::size_t head = 0; head < nodes.size(); ++head) {

@@ -10,7 +10,7 @@
 namespace sandtomb::solver {
 
 struct SolveOptions {
-  std::uint64_t maxStates = 20'000'000;  // give up (unknown) beyond this many states
+  std::uint64_t maxStates = 5'000'000;  // give up (unknown) beyond this many states (about 300 MB)
 };
 
 struct Solution {

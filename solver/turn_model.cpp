@@ -1,22 +1,12 @@
 #include "solver/turn_model.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
 
 #include "content/level_file.h"
 
 namespace sandtomb::solver {
-
-int Board::neighbour(int cell, Dir d) const {
-  const int c = col(cell), r = row(cell);
-  switch (d) {
-    case Dir::Up: return r + 1 < size ? cell + size : -1;
-    case Dir::Down: return r > 0 ? cell - size : -1;
-    case Dir::Left: return c > 0 ? cell - 1 : -1;
-    case Dir::Right: return c + 1 < size ? cell + 1 : -1;
-  }
-  return -1;
-}
 
 std::string prepareBoard(const LevelDesc& level, Board& b) {
   if (static_cast<int>(level.mummies.size()) > kMaxMummies)
@@ -27,8 +17,16 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
   b.size = level.size;
   b.cells = level.size * level.size;
   for (int c = 0; c < b.cells; ++c) {
-    b.staticWalls[static_cast<std::size_t>(c)] = level.walls[static_cast<std::size_t>(c)];
-    b.keyIndex[static_cast<std::size_t>(c)] = -1;
+    const auto uc = static_cast<std::size_t>(c);
+    b.staticWalls[uc] = level.walls[uc];
+    b.keyIndex[uc] = -1;
+    const int col = c % b.size, row = c / b.size;
+    b.colOf[uc] = static_cast<std::uint8_t>(col);
+    b.rowOf[uc] = static_cast<std::uint8_t>(row);
+    b.next[uc] = {static_cast<std::int16_t>(row + 1 < b.size ? c + b.size : -1),
+                  static_cast<std::int16_t>(row > 0 ? c - b.size : -1),
+                  static_cast<std::int16_t>(col > 0 ? c - 1 : -1),
+                  static_cast<std::int16_t>(col + 1 < b.size ? c + 1 : -1)};
   }
   auto cellOf = [&](GridPos p) { return p.row * b.size + p.col; };
   if (level.gate) {
@@ -64,6 +62,21 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
   if (level.gate && level.gate->closedAtStart) s.flags = State::kGateClosed | State::kExplorerSeesGateClosed;
   else if (level.gate) s.flags = State::kGateLowered;
   b.start = normalized(b, s);
+  for (int axis = 0; axis < 2; ++axis)
+    for (int closed = 0; closed < 2; ++closed)
+      for (int c = 0; c < b.cells; ++c)
+        for (int sdx = -1; sdx <= 1; ++sdx)
+          for (int sdz = -1; sdz <= 1; ++sdz) {
+            const Chase ch = chaseDecision(axis == 0, b.walls(c, closed), 0, 0, sdx, sdz);
+            std::int16_t v;
+            if (ch == Chase::Blocked) v = Board::kChaseBlocked;
+            else if (ch == Chase::Nothing) v = Board::kChaseNothing;
+            else {
+              const int n = b.neighbour(c, static_cast<Dir>(ch));
+              v = n < 0 ? Board::kChaseOffBoard : static_cast<std::int16_t>(n << 3 | static_cast<int>(ch));
+            }
+            b.chase[axis][closed][static_cast<std::size_t>(c)][static_cast<std::size_t>((sdx + 1) * 3 + sdz + 1)] = v;
+          }
   return {};
 }
 
@@ -198,6 +211,7 @@ class FrameSim {
           return r;
         }
       }
+      if (isDeath_ || (move_ > 0 && settled())) break;  // nothing more can happen this turn
     }
     r.removal = removal_;
     r.blocked = blocked_;
@@ -238,6 +252,16 @@ class FrameSim {
     p.posRow = b_.row(cell);
   }
   std::uint8_t cellWalls(int cell) const { return b_.walls(cell, gateClosed_); }
+
+  // The turn is over: every mummy in play has finished it, the gate rests.
+  bool settled() const {
+    if (imMoving_) return false;
+    for (const SimMummy& m : mummies_)
+      if (m.present && m.y != kRemovedHeight && (m.moving || m.stepCount != 0 || m.move != move_)) return false;
+    for (const Plate& p : plates_)
+      if (p.opendoor || p.closedoor || p.isRun) return false;
+    return !b_.anyTwoStep || playerTurn_;
+  }
 
   // --- trigger contacts ------------------------------------------------------
 
@@ -537,34 +561,51 @@ struct Path {
   bool blocked;
 };
 
-// Position (in units) after frame D + k, k from -1.
-inline void positionAt(const Board& b, const Path& p, bool twoStep, int k, int& x, int& z) {
-  x = b.col(p.cell[0]) * 10 + 5;
-  z = b.row(p.cell[0]) * 10 + 5;
-  auto advance = [&](int dir, int units) {
-    switch (dir) {
-      case 0: z += units; break;
-      case 1: z -= units; break;
-      case 2: x -= units; break;
-      case 3: x += units; break;
-      default: break;
-    }
-  };
-  advance(p.dir[0], std::clamp(k + 1, 0, 10));
-  if (twoStep) {
-    const int start = p.dir[0] >= 0 ? 11 : 1;
-    advance(p.dir[1], std::clamp(k - start + 1, 0, 10));
+int floorDiv(int a, int b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+// The whole t in [t0, t1] with |r + v t| < 4 (pieces closer than their two
+// half-extents), as [lo, hi]; empty when lo > hi.
+void closeOnAxis(int r, int v, int t0, int t1, int& lo, int& hi) {
+  constexpr int reach = 2 * kPieceHalf;
+  if (v == 0) {
+    lo = std::abs(r) < reach ? t0 : t1 + 1;
+    hi = t1;
+    return;
   }
+  if (v < 0) {
+    r = -r;
+    v = -v;
+  }
+  lo = std::max(t0, floorDiv(-reach - r, v) + 1);
+  hi = std::min(t1, -floorDiv(-(reach - r), v) - 1);
 }
 
-bool mayTouch(const Board& b, const Path& one, const Path& two) {
-  for (int k = -1; k <= 22; ++k) {
-    int ax, az, bx, bz;
-    positionAt(b, one, false, k, ax, az);
-    positionAt(b, two, true, k, bx, bz);
-    if (std::abs(ax - bx) < 2 * kPieceHalf && std::abs(az - bz) < 2 * kPieceHalf) return true;
-  }
-  return false;
+// First t in [0, 10] at which two pieces moving linearly from (ax, az) and
+// (bx, bz) by (avx, avz) and (bvx, bvz) units a frame are touching, or -1.
+int firstClose(int ax, int az, int avx, int avz, int bx, int bz, int bvx, int bvz) {
+  int lx, hx, lz, hz;
+  closeOnAxis(bx - ax, bvx - avx, 0, 10, lx, hx);
+  closeOnAxis(bz - az, bvz - avz, 0, 10, lz, hz);
+  const int lo = std::max(lx, lz), hi = std::min(hx, hz);
+  return lo <= hi ? lo : -1;
+}
+
+constexpr int kDirX[5] = {0, 0, -1, 1, 0}, kDirZ[5] = {1, -1, 0, 0, 0};
+
+// The first k for which a one-step and a two-step mummy overlap after
+// frame D + k (so the contact begins on frame D + k + 1), or 1000. The
+// one-step walks frames D..D+9; the two-step too, then from D+11 its second
+// step (a two-step mummy blocked first stays put all turn).
+int firstTouch(const Board& b, const Path& one, const Path& two) {
+  const int da = one.dir[0] < 0 ? 4 : one.dir[0], d1 = two.dir[0] < 0 ? 4 : two.dir[0], d2 = two.dir[1] < 0 ? 4 : two.dir[1];
+  const int ax = b.col(one.cell[0]) * 10, az = b.row(one.cell[0]) * 10;
+  const int bx = b.col(two.cell[0]) * 10, bz = b.row(two.cell[0]) * 10;
+  int t = firstClose(ax, az, kDirX[da], kDirZ[da], bx, bz, kDirX[d1], kDirZ[d1]);
+  if (t >= 0) return t - 1;  // t units moved after frame D + t - 1
+  if (two.dir[0] < 0) return 1000;
+  // Second step: the one-step mummy rests on its new cell; k = 10 + u.
+  t = firstClose(ax + 10 * kDirX[da], az + 10 * kDirZ[da], 0, 0, bx + 10 * kDirX[d1], bz + 10 * kDirZ[d1], kDirX[d2], kDirZ[d2]);
+  return t >= 0 ? 10 + t : 1000;
 }
 
 }  // namespace
@@ -608,59 +649,115 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
   }
 
   const int ex = b.col(e), ez = b.row(e);
+  auto chase = [&](int kind, int cell, bool cl) -> int {
+    const int mx = b.col(cell), mz = b.row(cell);
+    const int idx = ((ex > mx) - (ex < mx) + 1) * 3 + (ez > mz) - (ez < mz) + 1;
+    return b.chase[xAxisFirst(kind) ? 0 : 1][cl][static_cast<std::size_t>(cell)][static_cast<std::size_t>(idx)];
+  };
+  // First steps (a two-step mummy blocked on its first step decides again on
+  // D + 1 from the same cell and walls, so it is blocked twice). Key plates
+  // are reached after 6 units: D + 6 for first steps, D + 17 for second ones.
   Path paths[kMaxMummies];
+  int arrivalsD6 = 0, arrivalsD17 = 0;
   for (int i = 0; i < b.mummies; ++i) {
     if (s.removed >> i & 1) continue;
     const int kind = b.kind[static_cast<std::size_t>(i)];
     Path& p = paths[i];
-    p.cell[0] = s.mummy[static_cast<std::size_t>(i)];
+    p.cell[0] = p.cell[1] = p.cell[2] = s.mummy[static_cast<std::size_t>(i)];
+    p.dir[0] = p.dir[1] = -1;
     p.blocked = false;
-    const int steps = isTwoStep(kind) ? 2 : 1;
-    for (int k = 0; k < 2; ++k) {
-      p.dir[k] = -1;
-      p.cell[k + 1] = p.cell[k];
-      if (k >= steps) continue;
-      const int c = p.cell[k];
-      const Chase ch = chaseDecision(xAxisFirst(kind), b.walls(c, closed), b.col(c), b.row(c), ex, ez);
-      if (ch == Chase::Nothing) {  // already on the explorer's cell
-        r.outcome = Outcome::Dead;
-        return r;
-      }
-      if (ch == Chase::Blocked) {
-        p.blocked = true;
-        continue;
-      }
-      const int n = b.neighbour(c, static_cast<Dir>(ch));
-      if (n < 0 || b.keyIndex[static_cast<std::size_t>(n)] >= 0) return simulateTurnFrames(b, s, m);
-      p.dir[k] = static_cast<int>(ch);
-      p.cell[k + 1] = n;
-      if (n == e) {  // caught, mid-step included
-        r.outcome = Outcome::Dead;
-        return r;
-      }
+    const int t = chase(kind, p.cell[0], closed);
+    if (t == Board::kChaseNothing) {  // already on the explorer's cell
+      r.outcome = Outcome::Dead;
+      return r;
     }
-    r.blocked |= p.blocked;
+    if (t == Board::kChaseOffBoard) return simulateTurnFrames(b, s, m);
+    if (t == Board::kChaseBlocked) {
+      p.blocked = true;
+      continue;
+    }
+    p.dir[0] = t & 7;
+    p.cell[1] = p.cell[2] = t >> 3;
+    if (b.keyIndex[static_cast<std::size_t>(t >> 3)] >= 0) ++arrivalsD6;
   }
-  // A one-step mummy that a two-step mummy may touch can be lifted out of
-  // play mid-turn: leave that to the frame-by-frame rules.
-  if (b.anyOneStep && b.anyTwoStep) {
-    for (int i = 0; i < b.mummies; ++i) {
-      if ((s.removed >> i & 1) || isTwoStep(b.kind[static_cast<std::size_t>(i)])) continue;
+  // Two arrivals on the same frame: the plates' own rules decide.
+  if (arrivalsD6 > 1) return simulateTurnFrames(b, s, m);
+  const bool closedForSecond = closed != (arrivalsD6 == 1);
+  for (int i = 0; i < b.mummies; ++i) {
+    if ((s.removed >> i & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(i)]) || paths[i].dir[0] < 0) continue;
+    Path& p = paths[i];
+    const int t = chase(b.kind[static_cast<std::size_t>(i)], p.cell[1], closedForSecond);
+    if (t == Board::kChaseNothing) {  // its first step ended on the explorer
+      r.outcome = Outcome::Dead;
+      return r;
+    }
+    if (t == Board::kChaseOffBoard) return simulateTurnFrames(b, s, m);
+    if (t == Board::kChaseBlocked) {
+      p.blocked = true;
+      continue;
+    }
+    p.dir[1] = t & 7;
+    p.cell[2] = t >> 3;
+    if (b.keyIndex[static_cast<std::size_t>(t >> 3)] >= 0) ++arrivalsD17;
+  }
+  if (arrivalsD17 > 1) return simulateTurnFrames(b, s, m);
+  const bool plateFlips = arrivalsD6 + arrivalsD17 > 0;
+  for (int i = 0; i < b.mummies; ++i)
+    if (!(s.removed >> i & 1)) r.blocked |= paths[i].blocked;
+
+  // One-step mummies touched by a two-step mummy leave play on the frame of
+  // the contact; one that enters the explorer's cell (after 4 units, frame
+  // D + 4) catches it unless lifted by then.
+  std::uint16_t removed = s.removed;
+  for (int i = 0; i < b.mummies; ++i) {
+    if (s.removed >> i & 1) continue;
+    const Path& p = paths[i];
+    const bool twoStep = isTwoStep(b.kind[static_cast<std::size_t>(i)]);
+    int liftedOn = 1000;  // frame (after D) on which the contact begins
+    if (!twoStep && b.anyTwoStep) {
       for (int j = 0; j < b.mummies; ++j) {
         if ((s.removed >> j & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(j)])) continue;
-        const int a = paths[i].cell[0], c = paths[j].cell[0];
+        // Touching needs some cell of one path next to some cell of the other.
+        const Path& q = paths[j];
+        const int a = p.cell[0], c = q.cell[0];
         if (std::abs(b.col(a) - b.col(c)) + std::abs(b.row(a) - b.row(c)) > 3) continue;
-        if (mayTouch(b, paths[i], paths[j])) return simulateTurnFrames(b, s, m);
+        bool near = false;
+        for (int u = 0; u < 2 && !near; ++u)
+          for (int v = 0; v < 3 && !near; ++v)
+            near = std::abs(b.col(p.cell[u]) - b.col(q.cell[v])) + std::abs(b.row(p.cell[u]) - b.row(q.cell[v])) <= 1;
+        if (!near) continue;
+        liftedOn = std::min(liftedOn, firstTouch(b, p, paths[j]) + 1);
       }
     }
+    if (liftedOn < 1000) {
+      // A lifted mummy presses no plate: with plates in play, replay the frames.
+      if (plateFlips) return simulateTurnFrames(b, s, m);
+      removed = static_cast<std::uint16_t>(removed | (1u << i));
+      r.removal = true;
+    }
+    const bool catches = twoStep ? (p.cell[1] == e || p.cell[2] == e) : (p.cell[1] == e && liftedOn > 4);
+    if (catches) {
+      r.outcome = Outcome::Dead;
+      return r;
+    }
   }
-  State n = s;
-  n.explorer = static_cast<std::uint8_t>(e);
-  n.flags = static_cast<std::uint8_t>((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
-                                      (sees ? State::kExplorerSeesGateClosed : 0));
-  for (int i = 0; i < b.mummies; ++i)
-    if (!(s.removed >> i & 1)) n.mummy[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(paths[i].cell[2]);
-  r.next = normalized(b, n);
+  if (plateFlips) {
+    closed = closedForSecond != (arrivalsD17 == 1);
+    lowered = !closed;  // the last movement runs to its end before the next turn
+  }
+  // Assembled in registers and stored once: the search reads it back whole.
+  const std::uint64_t flags =
+      b.hasGate ? ((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
+                   (sees && b.gateBit[static_cast<std::size_t>(e)] ? State::kExplorerSeesGateClosed : 0))
+                : 0;
+  std::uint64_t words[2] = {static_cast<std::uint64_t>(e) | flags << 8 | static_cast<std::uint64_t>(removed) << 16, 0};
+  for (int i = 0; i < b.mummies; ++i) {
+    const std::uint64_t cell = (removed >> i & 1) ? 0 : static_cast<std::uint64_t>(paths[i].cell[2]);
+    const int bit = (i + 4) * 8;
+    words[bit >> 6] |= cell << (bit & 63);
+  }
+  static_assert(offsetof(State, mummy) == 4);
+  std::memcpy(&r.next, words, sizeof words);
   r.outcome = won ? Outcome::Won : Outcome::Going;
   return r;
 }

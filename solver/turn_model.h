@@ -81,14 +81,24 @@ struct Board {
   bool anyOneStep = false;
   State start;
 
+  // The chase decision from every cell, for both axis orders and both gate
+  // states, by the signs of the explorer's offset: (destination << 3 | dir),
+  // or kChaseBlocked, kChaseNothing, kChaseOffBoard.
+  static constexpr std::int16_t kChaseBlocked = -1, kChaseNothing = -2, kChaseOffBoard = -3;
+  std::array<std::array<std::int16_t, 9>, kMaxCells> chase[2][2];
+
   std::uint8_t walls(int cell, bool gateClosed) const {
     const auto c = static_cast<std::size_t>(cell);
     return static_cast<std::uint8_t>(staticWalls[c] | (gateClosed ? gateBit[c] : 0));
   }
-  int col(int cell) const { return cell % size; }
-  int row(int cell) const { return cell / size; }
+  std::array<std::uint8_t, kMaxCells> colOf{}, rowOf{};
+  int col(int cell) const { return colOf[static_cast<std::size_t>(cell)]; }
+  int row(int cell) const { return rowOf[static_cast<std::size_t>(cell)]; }
   // The neighbouring cell across `d`, or -1 off the board.
-  int neighbour(int cell, Dir d) const;
+  int neighbour(int cell, Dir d) const {
+    return next[static_cast<std::size_t>(cell)][static_cast<std::size_t>(d)];
+  }
+  std::array<std::array<std::int16_t, 4>, kMaxCells> next{};  // -1 off the board
 };
 
 // Prepares a level; returns an empty string or the reason it cannot be

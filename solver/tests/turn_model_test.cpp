@@ -297,6 +297,41 @@ TEST(TurnModel, KeyPlatesFlipTheGateAndTheExplorerSeesItLate) {
   }
 }
 
+TEST(TurnModel, AGateOpenedByAFirstStepCountsForTheSecondDecision) {
+  // The kind-3 mummy steps onto the key plate (frame D + 6 of its walk); its
+  // second decision, on D + 11, already sees the gate below it open.
+  const std::string text =
+      "+-+-+-+-+-+-+-+-+\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . 3 K . . . .|\n"
+      "+ + + +G+ + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . E . . . .|\n"
+      "+-+-+-+-+-+-+-+X+\n";
+  const Board b = boardOf(text);
+  const Board noKey = boardOf(withDigit(text, 'K', '.'));
+  for (auto play : {&playTurn, &simulateTurnFrames}) {
+    TurnResult r = play(b, b.start, Move::Wait);
+    ASSERT_EQ(r.outcome, Outcome::Going);
+    EXPECT_EQ(r.next.mummy[0], drawn(b, 6, 3));
+    EXPECT_FALSE(r.next.flags & State::kGateClosed);
+    r = play(noKey, noKey.start, Move::Wait);
+    ASSERT_EQ(r.outcome, Outcome::Going);
+    EXPECT_EQ(r.next.mummy[0], drawn(b, 5, 3));  // blocked by the closed gate
+    EXPECT_TRUE(r.blocked);
+  }
+}
+
 // The fast path must agree with the frame-by-frame rules everywhere: random
 // levels of every size and piece mix, random walks through their states.
 TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {

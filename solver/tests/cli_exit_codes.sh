@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# The exit statuses of `sandtomb-cli solve` and `check`, on small drawn files.
+set -u
+cli="$1"
+dir="$(mktemp -d)"
+trap 'rm -rf "$dir"' EXIT
+fail=0
+expect() {  # expect STATUS COMMAND...
+  local want="$1"; shift
+  "$@" > "$dir/out" 2> "$dir/err"
+  local got=$?
+  if [ "$got" != "$want" ]; then
+    echo "FAIL: '$*' exited $got, expected $want"; cat "$dir/out" "$dir/err"; fail=1
+  fi
+}
+board() {  # the explorer walled in on three sides, an exit below it
+  printf '%s\n' "title: Drawn" "$1" "" \
+    "+-+-+-+-+-+-+-+-+" "|. . . . . . .|E|" \
+    "+ + + + + + + +$2+" "|. . . . . . .|.|" \
+    "+ + + + + + + + +" "|. . . . . . . .|" "+ + + + + + + + +" "|. . . . . . . .|" \
+    "+ + + + + + + + +" "|. . . . . . . .|" "+ + + + + + + + +" "|. . . . . . . .|" \
+    "+ + + + + + + + +" "|. . . . . . . .|" "+ + + + + + + + +" "|. . . . . . . .|" \
+    "+-+-+-+-+-+-+-+X+"
+}
+board "par: 8" " " > "$dir/open.level"
+board "par: 9" " " > "$dir/wrongpar.level"
+board "par: 1" "-" > "$dir/shut.level"
+printf 'title: Broken\n+-+-+\n' > "$dir/broken.level"
+
+expect 0 "$cli" solve "$dir/open.level"
+grep -qx 'moves UUUUUUUU' "$dir/out" || { echo "FAIL: unexpected solution"; cat "$dir/out"; fail=1; }
+grep -qx 'turns 8' "$dir/out" || { echo "FAIL: unexpected turn count"; fail=1; }
+expect 3 "$cli" solve "$dir/shut.level"
+expect 1 "$cli" solve "$dir/broken.level"
+grep -q "broken.level:2:1: " "$dir/err" || { echo "FAIL: no FILE:LINE:COLUMN message"; cat "$dir/err"; fail=1; }
+expect 2 "$cli" solve
+expect 2 "$cli" solve "$dir/open.level" --bogus
+expect 0 "$cli" check "$dir/open.level"
+expect 1 "$cli" check "$dir"
+grep -q "wrongpar.level: par is 9 but the solver wins in 8" "$dir/out" || { echo "FAIL: par mismatch not named"; cat "$dir/out"; fail=1; }
+grep -q "checked 4 levels: 1 passed, 3 failed" "$dir/out" || { echo "FAIL: summary"; cat "$dir/out"; fail=1; }
+expect 2 "$cli" gen --size 9 --seed 1
+exit "$fail"
