@@ -156,6 +156,20 @@ TEST(GameScenesTest, FromTheMainMenuThroughTheMapIntoALevelAndBack) {
   EXPECT_FALSE(g.e.find("Level 1-3")->getComponent<engine::Button>()->interactable);
 }
 
+TEST(GameScenesTest, EveryShippedLevelLoadsAsAPlayableScene) {
+  engine::Engine e;
+  registerGameScenes(e, defaultLevelsDir());
+  for (int b = 3; b <= 162; ++b) {
+    e.loadSceneNow(b);
+    e.frame();
+    auto* controller = e.findObjectOfType<LevelController>();
+    ASSERT_NE(controller, nullptr) << e.activeScene().name;
+    ASSERT_NE(e.findObjectOfType<Player_Script>(), nullptr) << e.activeScene().name;
+    EXPECT_EQ(controller->pyramidNo, (b - 3) / 16 + 1);
+    EXPECT_EQ(e.find("LevelNumber")->getComponent<engine::Text>()->text, e.activeScene().name);
+  }
+}
+
 TEST(GameScenesTest, TheMainMenuCarriesOldProgressOver) {
   Game g;
   g.e.settings().setInt("LevelPassed", 20);
