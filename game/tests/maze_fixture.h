@@ -1,0 +1,132 @@
+// A level drawn in a test, assembled on its own engine and played frame by
+// frame. Drawings follow the level files: the top-right cell is column 0,
+// row 0; a step Up (+z) goes down the drawing and a step Left (-x) right.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/level_file.h"
+#include "engine/engine.h"
+#include "maze/board.h"
+#include "maze/controls.h"
+#include "maze/key_plate.h"
+#include "maze/level_assembly.h"
+#include "maze/mummy.h"
+#include "maze/player.h"
+#include "maze/undo.h"
+
+namespace sandtomb::test {
+
+inline const char* controlFor(char letter) {
+  switch (letter) {
+    case 'U': return "ButtonUp";
+    case 'D': return "ButtonDown";
+    case 'L': return "ButtonLeft";
+    case 'R': return "ButtonRight";
+    case 'W': return "ButtonStand";
+    case 'Z': return "ButtonUndo";
+  }
+  return "";
+}
+
+class Maze {
+ public:
+  engine::Engine e;
+  LevelDesc level;
+
+  // Parses the drawing, builds the board and runs the first frame.
+  explicit Maze(std::string_view drawing) {
+    LevelLoad load = parseLevel(drawing, "test.level");
+    if (!load) {
+      ADD_FAILURE() << load.error;
+      return;
+    }
+    level = *load.level;
+    const LevelDesc& l = level;
+    e.registerScene(3, "Level 1-1", [&l](engine::Engine& en) { assembleBoard(en, l); });
+    e.loadSceneNow(3);
+    e.frame();
+  }
+
+  engine::Object& object(std::string_view name) {
+    engine::Object* o = e.find(name);
+    if (!o) throw std::runtime_error("no object " + std::string(name));
+    return *o;
+  }
+  Player_Script& player() { return *e.findObjectOfType<Player_Script>(); }
+  engine::Object& explorer() { return player().object(); }
+  ButtonUndo& undo() { return *e.findObjectOfType<ButtonUndo>(); }
+  Block_Script& cell(int col, int row) { return *object(cellName(col, row)).getComponent<Block_Script>(); }
+  engine::Object& gate() { return object("LockDoor"); }
+
+  // Mummies in the drawing's reading order.
+  std::vector<Mummy*> mummies() {
+    std::vector<Mummy*> out;
+    for (engine::Object* o : e.allObjects())
+      if (Mummy* m = o->getComponent<Mummy>()) out.push_back(m);
+    return out;
+  }
+  Mummy& mummy(std::size_t i = 0) { return *mummies().at(i); }
+
+  void frames(int n = 1) {
+    for (int i = 0; i < n; ++i) e.frame();
+  }
+  std::uint64_t frameNo() const { return e.frameCount(); }
+
+  // Presses a control: the press reaches it on the next frame.
+  void press(char letter) { e.pressControl(object(controlFor(letter))); }
+  void release(char letter) { e.releaseControl(object(controlFor(letter))); }
+
+  bool acceptsInput() { return player().PlayerTurn && !player().imMoving; }
+  bool anyoneStepping() {
+    if (player().imMoving) return true;
+    for (Mummy* m : mummies())
+      if (m->imMoving) return true;
+    return false;
+  }
+
+  // One input as a player gives it: wait for the explorer's turn, press,
+  // release on the next frame, and run until everything has come to rest.
+  // Returns false when the explorer's turn does not come back.
+  bool turn(char letter) {
+    for (int i = 0; !acceptsInput(); ++i) {
+      if (i >= 600) return false;
+      e.frame();
+    }
+    press(letter);
+    e.frame();
+    release(letter);
+    int quiet = 0;
+    std::vector<engine::Vec3> last = positions();
+    for (int spent = 1; spent < 600; ++spent) {
+      e.frame();
+      std::vector<engine::Vec3> now = positions();
+      quiet = now == last ? quiet + 1 : 0;
+      last = std::move(now);
+      if (acceptsInput() && !anyoneStepping() && quiet >= 3) return true;
+    }
+    return acceptsInput();
+  }
+  bool turns(std::string_view letters) {
+    for (char c : letters)
+      if (!turn(c)) return false;
+    return true;
+  }
+
+ private:
+  std::vector<engine::Vec3> positions() {
+    std::vector<engine::Vec3> v{explorer().position()};
+    for (Mummy* m : mummies()) v.push_back(m->object().position());
+    if (engine::Object* g = e.find("LockDoor")) v.push_back(g->position());
+    return v;
+  }
+};
+
+inline engine::Vec3 centre(int col, int row, float y) { return {board::cellCentre(col), y, board::cellCentre(row)}; }
+
+}  // namespace sandtomb::test
