@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "menu/game_script.h"
+#include "menu/start_options.h"
+#include "scenes/game_scenes.h"
 #include "menu_fixture.h"
 
 using namespace sandtomb;
@@ -122,9 +128,9 @@ TEST(GameRunner, StepsThatCannotBeCarriedOutStopTheRun) {
     EXPECT_EQ(r.status, GameRunner::kExitStepFailed);
   }
   {
-    ScriptRun r("move U");  // no level, no direction controls
+    ScriptRun r("move U");  // no level in play
     EXPECT_EQ(r.status, GameRunner::kExitStepFailed);
-    EXPECT_NE(r.error.find("ButtonUp"), std::string::npos);
+    EXPECT_EQ(r.error, "no level in play for the moves");
   }
 }
 
@@ -147,4 +153,68 @@ TEST(GameRunner, StopsAtTheFrameBudgetOrWhenTheGameQuits) {
     ScriptRun r("press Website");
     EXPECT_TRUE(r.has(1, "\"urls\": [\"https://sandtomb.example.org/\"]"));
   }
+}
+
+namespace {
+
+// An open 8 by 8 board: the explorer alone, the exit in the bottom border.
+const char* kOpenBoard =
+    "+-+-+-+-+-+-+-+-+\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . E . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+-+-+-+X+-+-+-+-+\n";
+
+}  // namespace
+
+TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("runner_levels_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "pyramid-01");
+  std::ofstream(dir / "pyramid-01" / "01.level") << kOpenBoard;
+
+  engine::Engine e;
+  registerGameScenes(e, dir.string());
+  e.loadSceneNow(0);
+  std::ostringstream out;
+  std::vector<ScriptStep> steps;
+  std::string problem;
+  ASSERT_TRUE(parseGameScript("press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
+                              " until-scene Level 1-1; move W U; key Escape; press Back To World Map;"
+                              " until-scene WorldMap; press Back; until-scene MainMenu; wait 2",
+                              steps, problem))
+      << problem;
+  GameRunner runner(e, out, 100000);
+  runner.writeStart();
+  const int status = runner.run(steps);
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(status, 0) << runner.error() << "\n" << out.str();
+
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_NE(lines[3].find("\"sceneToStart\": 3"), std::string::npos);
+  EXPECT_NE(lines[5].find("\"scene\": {\"name\": \"Level 1-1\", \"index\": 3}"), std::string::npos);
+  // A stand, then a step up the board (+z) from (4, 3): two turns.
+  EXPECT_NE(lines[6].find("\"player\": {\"col\": 4, \"row\": 4, \"cell\": \"Block_4_4\", \"Move\": 2"),
+            std::string::npos)
+      << lines[6];
+  EXPECT_NE(lines[7].find("\"timeScale\": 0"), std::string::npos);
+  EXPECT_NE(lines[8].find("\"timeScale\": 1"), std::string::npos);
+  EXPECT_NE(lines[12].find("\"startOptions\": {\"sceneToStart\": 1, \"inMainMenu\": true"), std::string::npos);
+  EXPECT_NE(lines[12].find("\"music\": [\"menu_theme\"]"), std::string::npos);
+  EXPECT_EQ(e.findObjectsOfType<StartOptions>().size(), 1u);
 }
