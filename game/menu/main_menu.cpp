@@ -192,9 +192,11 @@ void buildMainMenu(engine::Engine& e) {
 
   // Pausing in a level.
   Object& pauseCanvas = ui.canvas("PauseCanvas", &menu, 20);
-  Object& pauseControl = ui.button("Pause", &pauseCanvas, "II", {-24, -24}, {120, 120}, [&pause] { pause.Pause(); },
-                                   {1, 1});
-  pauseControl.getComponent<engine::RectTransform>()->pivot = {1, 1};
+  // Top centre: the level keeps its sign in the top-right corner and its own
+  // buttons in the top-left one.
+  Object& pauseControl = ui.button("Pause", &pauseCanvas, "II", {0, -20}, {110, 110}, [&pause] { pause.Pause(); },
+                                   {0.5f, 1});
+  pauseControl.getComponent<engine::RectTransform>()->pivot = {0.5f, 1};
   Object& pausePanel = ui.fullScreen("PausePanel", &pauseCanvas);
   pausePanel.addComponent<engine::Image>().color = {0, 0, 0, 0.6f};
   ui.text("Paused", &pausePanel, "Paused", {0, 330}, {800, 140}, 96);
