@@ -8,5 +8,6 @@ cmake --build build -j "$(nproc)"
 if [ -x build/frontend/sandtomb ]; then
   exec build/frontend/sandtomb "$@"
 fi
-# Until the desktop game exists: the headless runner on the sample level.
-exec build/cli/sandtomb-cli sim content/levels/sample.level --moves "${MOVES:-UULW}" "$@"
+# Until the desktop game exists: the headless runner on the sample level,
+# by default along a winning line (MOVES=... or --moves ... to try others).
+exec build/cli/sandtomb-cli sim content/levels/sample.level --moves "${MOVES:-RWRRRRRD}" "$@"

@@ -1,13 +1,20 @@
 #include "maze/sim_runner.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <cmath>
 #include <ostream>
+#include <utility>
 #include <variant>
 #include <vector>
 
 #include "content/level_file.h"
+#include "engine/settings.h"
 #include "level/level_flow.h"
 #include "maze/board.h"
 #include "maze/controls.h"
@@ -366,6 +373,10 @@ class Runner {
         j.f(k, std::get<float>(v));
     }
     j.close();
+    if (opt_.extraFields) {
+      const std::string more = opt_.extraFields(e_);
+      if (!more.empty()) j.s += ", " + more;
+    }
     j.close();
     j.s += '\n';
     out_ << j.s;
@@ -385,6 +396,118 @@ class Runner {
 
 SimSummary runSimulation(engine::Engine& e, const LevelDesc& level, const SimOptions& options, std::ostream& out) {
   return Runner(e, level, options, out).run();
+}
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitBadLevel = 1;
+constexpr int kExitUsage = 2;
+
+constexpr const char* kUsage =
+    "usage: sandtomb-cli sim LEVEL [--moves MOVES] [--raw] [--trace turns|frames] [--max-frames N] "
+    "[--store FILE] [--build-index B]\n";
+
+bool parseWhole(const char* text, long long lo, long long hi, long long& out) {
+  if (!text || !*text) return false;
+  char* end = nullptr;
+  errno = 0;
+  const long long v = std::strtoll(text, &end, 10);
+  if (errno || !end || *end || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+// A settings file the run may write; put on disk at once when missing.
+class RunSettingsStore : public engine::FileSettingsStore {
+ public:
+  using FileSettingsStore::FileSettingsStore;
+  void ensureOnDisk() {
+    struct stat st;
+    if (::stat(path().c_str(), &st) != 0) changed();
+  }
+};
+
+}  // namespace
+
+int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
+               std::function<std::string(const engine::Engine&)> extraFields) {
+  auto usageError = [&](const std::string& why) {
+    err << "sandtomb-cli sim: " << why << "\n" << kUsage;
+    return kExitUsage;
+  };
+  std::string levelPath, moves, store;
+  bool haveMoves = false;
+  SimOptions opt;
+  opt.extraFields = std::move(extraFields);
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+    if (a == "--help" || a == "-h") {
+      out << kUsage;
+      return kExitOk;
+    } else if (a == "--moves") {
+      const char* v = value();
+      if (!v) return usageError("--moves needs a value");
+      moves = v;
+      haveMoves = true;
+    } else if (a == "--raw") {
+      opt.raw = true;
+    } else if (a == "--trace") {
+      const char* v = value();
+      if (!v) return usageError("--trace needs a value");
+      const std::string t = v;
+      if (t == "turns")
+        opt.traceFrames = false;
+      else if (t == "frames")
+        opt.traceFrames = true;
+      else
+        return usageError("--trace takes 'turns' or 'frames', not '" + t + "'");
+    } else if (a == "--max-frames") {
+      long long n;
+      if (!parseWhole(value(), 1, 1'000'000'000'000LL, n))
+        return usageError("--max-frames needs a whole number of at least 1");
+      opt.maxFrames = n;
+    } else if (a == "--store") {
+      const char* v = value();
+      if (!v || !*v) return usageError("--store needs a file name");
+      store = v;
+    } else if (a == "--build-index") {
+      long long b;
+      if (!parseWhole(value(), 0, 1'000'000, b)) return usageError("--build-index needs a whole number from 0 to 1000000");
+      opt.buildIndex = static_cast<int>(b);
+    } else if (!a.empty() && a[0] == '-') {
+      return usageError("unknown option '" + a + "'");
+    } else if (levelPath.empty()) {
+      levelPath = a;
+    } else {
+      return usageError("more than one level given ('" + levelPath + "' and '" + a + "')");
+    }
+  }
+  if (levelPath.empty()) return usageError("no level file given");
+  if (haveMoves) {
+    std::string problem;
+    if (!normalizeMoves(moves, opt.raw, opt.moves, problem)) return usageError("--moves: " + problem);
+  }
+
+  const LevelLoad load = loadLevelFile(levelPath);
+  if (!load) {
+    err << load.error << "\n";
+    return kExitBadLevel;
+  }
+
+  std::unique_ptr<RunSettingsStore> file;
+  if (!store.empty()) {
+    file = std::make_unique<RunSettingsStore>(store);
+    file->ensureOnDisk();
+    if (!file->lastError().empty()) err << "sandtomb-cli sim: " << file->lastError() << "\n";
+  }
+  {
+    engine::Engine e;
+    if (file) e.setSettings(file.get());
+    runSimulation(e, *load.level, opt, out);
+  }
+  return kExitOk;
 }
 
 }  // namespace sandtomb

@@ -168,6 +168,46 @@ TEST(MazeMummy, OneStepMummyRaisesOnlyPlayerTurn1AndTheTwoStepMummyReturnsTheTur
   EXPECT_EQ(two.Move, 1);
 }
 
+// A two-step mummy walled in on every side at column 3, row 0.
+constexpr const char* kWalledInTwoStep = R"(
++-+-+-+-+-+-+-+-+
+|. . . .|3|. . E|
++ + + + +-+ + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++-+-+-+-+-+-+-+X+
+)";
+
+TEST(MazeMummy, WalledInTwoStepMummyFacesTheExplorerAndHandsBackOnItsThirdFrame) {
+  Maze m(kWalledInTwoStep);
+  Player_Script& p = m.player();
+  Mummy& mummy = m.mummy();
+  m.press('W');
+  m.frames();  // the stand passes the turn on the frame it is pressed
+  ASSERT_EQ(p.Move, 1);
+  m.frames();  // first frame: a blocked step
+  EXPECT_EQ(mummy.StepCount, 1.0f);
+  EXPECT_EQ(mummy.object().eulerAngles().y, 270.0f);
+  m.frames();  // second frame: blocked again, the turn is counted
+  EXPECT_EQ(mummy.StepCount, 2.0f);
+  EXPECT_EQ(mummy.Move, 1);
+  EXPECT_FALSE(p.PlayerTurn);
+  m.frames();  // third frame: the hand-back
+  EXPECT_TRUE(p.PlayerTurn);
+  EXPECT_EQ(mummy.object().position(), centre(3, 0, 0));
+}
+
 // A one-step mummy at column 3 and a two-step one at column 4 of row 0 both
 // walk left towards the explorer in the far corner and meet in column 2.
 constexpr const char* kTwoStepCatchesUpWithOneStep = R"(
