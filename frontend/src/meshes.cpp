@@ -228,11 +228,12 @@ void explorer(Builder& b, bool walking) {
   b.color = {0.15f, 0.10f, 0.08f};  // eyes: shows the way it faces
   b.box(-0.35f, 2.45f, 0.85f, 0.14f, 0.14f, 0.1f);
   b.box(0.35f, 2.45f, 0.85f, 0.14f, 0.14f, 0.1f);
-  b.color = {0.82f, 0.66f, 0.36f};  // hat
-  b.cylinder(0, 2.95f, 0, 2.0f, 3.15f, 2.0f, 16);
-  b.cylinder(0, 3.15f, 0, 1.0f, 3.9f, 0.8f, 14);
+  b.color = {0.82f, 0.66f, 0.36f};  // hat: a khaki brim, an olive crown that reads from above
+  b.cylinder(0, 2.95f, 0, 2.3f, 3.15f, 2.3f, 16);
+  b.color = {0.40f, 0.56f, 0.24f};
+  b.cylinder(0, 3.15f, 0, 1.35f, 4.0f, 1.05f, 14);
   b.color = {0.55f, 0.25f, 0.12f};
-  b.cylinder(0, 3.15f, 0, 1.02f, 3.4f, 0.97f, 14);
+  b.cylinder(0, 3.15f, 0, 1.37f, 3.4f, 1.3f, 14);
 }
 
 // Mummies share a wrapped body and differ in build and headwear, so the

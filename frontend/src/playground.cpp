@@ -269,7 +269,7 @@ void buildMenu(engine::Engine& e) {
   Object& bg = uiObject(e, "Background", &canvas, {0.5f, 0.5f}, {0, 0}, {1920, 1080});
   bg.getComponent<engine::RectTransform>()->stretchFull();
   bg.addComponent<engine::Image>().color = {0.93f, 0.80f, 0.58f, 1};
-  Object& dune = uiObject(e, "Pyramid", &canvas, {0.5f, 0.5f}, {0, 180}, {520, 420});
+  Object& dune = uiObject(e, "Pyramid", &canvas, {0.5f, 0.5f}, {0, 300}, {420, 340});
   auto& pimg = dune.addComponent<engine::Image>();
   pimg.sprite = "pyramid";
   pimg.color = {0.85f, 0.60f, 0.32f, 1};
@@ -405,7 +405,7 @@ void buildLevel(engine::Engine& e, const LevelDesc& level, int buildIndex) {
 
   Object& cam = e.createObject("Main Camera");
   cam.setTag("MainCamera");
-  cam.addComponent<engine::Camera>().fieldOfView = 70;
+  cam.addComponent<engine::Camera>().fieldOfView = 76;  // the whole board and the exit slot
   cam.setPosition({40, 60, 40});
   cam.setEulerAngles({90, 180, 0});
 

@@ -260,7 +260,9 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     face();
     return;
   }
-  rect(x, y, w, h, c, std::min(s * 0.08f, 24.0f));
+  // Backdrops that fill the canvas keep square corners.
+  bool backdrop = w >= fit_.scale * engine::kCanvasWidth * 0.95f && h >= fit_.scale * engine::kCanvasHeight * 0.95f;
+  rect(x, y, w, h, c, backdrop ? 0.0f : std::min(s * 0.08f, 24.0f));
 }
 
 void UiRenderer::slider(const engine::Slider& sl, float x, float y, float w, float h, float alpha, bool hot) {

@@ -14,7 +14,7 @@ namespace {
 
 TEST(AudioMath, DecibelsToGain) {
   const std::pair<float, float> cases[] = {
-      {0.0f, 1.0f},       {-6.0206f, 0.5f},  {-20.0f, 0.1f},  {-13.8629f, 0.2030f},  // a slider at 0.5 (20 ln 0.5)
+      {0.0f, 1.0f},       {-6.0206f, 0.5f},  {-20.0f, 0.1f},  {-13.8629f, 0.2027f},  // a slider at 0.5 (20 ln 0.5)
       {-79.9f, 1.0116e-4f}, {-80.0f, 0.0f},  {-184.21f, 0.0f}, {6.0206f, 2.0f},
       {40.0f, 3.1623f},  // held at +10 dB
   };
