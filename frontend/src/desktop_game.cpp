@@ -4,6 +4,7 @@
 #include <GLFW/glfw3.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <future>
@@ -108,8 +109,14 @@ bool DesktopGame::start(std::string& error) {
   glfwSetCursorPosCallback(window_, [](GLFWwindow* win, double x, double y) { self(win)->onCursor(x, y); });
 
   auto mark = [this](const char* what) {
-    if (std::getenv("SANDTOMB_TRACE_START"))
-      std::fprintf(stderr, "start: %-10s %.1f ms\n", what, seconds(Clock::now() - startedAt_) * 1000);
+    if (!std::getenv("SANDTOMB_TRACE_START")) return;
+    long rssKb = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+      long pages = 0, resident = 0;
+      if (std::fscanf(f, "%ld %ld", &pages, &resident) == 2) rssKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+      std::fclose(f);
+    }
+    std::fprintf(stderr, "start: %-10s %7.1f ms %7ld kB resident\n", what, seconds(Clock::now() - startedAt_) * 1000, rssKb);
   };
   mark("window");
   bool drawingReady = scene_.init();

@@ -329,6 +329,17 @@ MeshData buildMesh(const std::string& name) {
     b.shade = 1;
     b.box(0, 0, 0, 1, 1, 1);
   }
+  // Pieces are drawn a little larger than life so they read from the top view.
+  float grow = name.rfind("mummy", 0) == 0 ? 1.3f : name.rfind("explorer", 0) == 0 ? 1.15f : 1.0f;
+  if (grow != 1.0f)
+    for (auto& v : b.data.vertices) {
+      v.pos[0] *= grow;
+      v.pos[2] *= grow;
+      if (name[0] == 'm') {
+        v.pos[1] *= 1.1f;
+        v.pivot *= 1.1f;
+      }
+    }
   return std::move(b.data);
 }
 

@@ -229,12 +229,17 @@ class PlaygroundControl : public engine::Component {
   }
 };
 
-// Switches between the 8 by 8 board's top and tilted views by the camera's
-// height, as the level's camera control does.
+// Switches between a board's top and tilted views by the camera's height,
+// as the level's camera controls do (8: 60/50; 10: 80/65; 12: 90/85).
 class PlaygroundCameraToggle : public engine::Component {
  public:
   bool Pressed = false;
-  void start() override { place({40, 60, 40}, 90); }
+  int boardSize = 8;
+  void start() override {
+    if (boardSize == 8) place({40, 60, 40}, 90);
+    else if (boardSize == 10) place({50, 80, 50}, 90);
+    else place({60, 90, 60}, 90);
+  }
   void onPress() override { Pressed = true; }
   void update() override {
     if (!Pressed) return;
@@ -243,6 +248,10 @@ class PlaygroundCameraToggle : public engine::Component {
     float h = cam->position().y;
     if (h == 60) place({40, 50, 70}, 65);
     else if (h == 50) place({40, 60, 40}, 90);
+    else if (h == 80) place({50, 65, 90}, 65);
+    else if (h == 65) place({50, 80, 50}, 90);
+    else if (h == 90) place({60, 85, 100}, 70);
+    else if (h == 85) place({60, 90, 60}, 90);
     else return;
     Pressed = false;
   }
@@ -406,7 +415,8 @@ void buildLevel(engine::Engine& e, const LevelDesc& level, int buildIndex) {
   Object& cam = e.createObject("Main Camera");
   cam.setTag("MainCamera");
   cam.addComponent<engine::Camera>().fieldOfView = 76;  // the whole board and the exit slot
-  cam.setPosition({40, 60, 40});
+  float mid = n * 5.0f;
+  cam.setPosition({mid, n == 8 ? 60.0f : n == 10 ? 80.0f : 90.0f, mid});
   cam.setEulerAngles({90, 180, 0});
 
   Object& sfxObj = e.createObject("SoundFX");
@@ -454,7 +464,7 @@ void buildLevel(engine::Engine& e, const LevelDesc& level, int buildIndex) {
   Object& undo = button(e, "ButtonUndo", &canvas, {0.5f, 0.5f}, {650, -100}, {100, 100}, "undo", "");
   undo.setLocalScale({1.5f, 1.5f, 1.5f});
   Object& camBtn = button(e, "ButtonCamera", &canvas, {0.5f, 0.5f}, {790, 130}, {200, 100}, "camera", "");
-  camBtn.addComponent<PlaygroundCameraToggle>();
+  camBtn.addComponent<PlaygroundCameraToggle>().boardSize = n;
   int pyramid = (buildIndex - 3) / 16 + 1, place = buildIndex - 16 * pyramid + 14;
   Object& reset = button(e, "Reset Maze", &canvas, {0, 1}, {170, -70}, {260, 80}, "", "Reset Maze");
   reset.setLocalScale({1.3f, 1.3f, 1.3f});

@@ -39,7 +39,7 @@ class SceneRenderer {
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
   GLuint shadowTex_ = 0, shadowFbo_ = 0;
-  int shadowSize_ = 2048;
+  int shadowSize_ = 1024;
   std::map<std::string, Mesh> meshes_;
   std::map<std::string, Batch> batches_;
   std::size_t lastDrawn_ = 0;

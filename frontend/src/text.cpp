@@ -19,8 +19,8 @@
 namespace sandtomb::desktop {
 
 namespace {
-constexpr float kBakeSize = 64.0f;
-constexpr int kAtlasW = 1024, kAtlasH = 2048;
+constexpr float kBakeSize = 48.0f;
+constexpr int kAtlasW = 1024, kAtlasH = 1024;
 struct Range {
   unsigned first, count;
 };
