@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/detail_map.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -47,11 +48,7 @@ const std::vector<AudioSource::OneShot>& AudioSource::oneShots() const {
 bool AudioSource::isPlaying() const { return mainPlaying() || !oneShots().empty(); }
 
 void AudioMixer::setFloat(std::string_view name, float value) {
-  auto it = params_.find(name);
-  if (it == params_.end())
-    params_.emplace(std::string(name), value);
-  else
-    it->second = value;
+  detail::assignKey(params_, name, value);
   // A value set by hand wins over a running blend of the same parameter.
   std::erase_if(blends_, [&](const Blend& b) { return b.param == name; });
 }

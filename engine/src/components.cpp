@@ -1,5 +1,6 @@
 #include "engine/components.h"
 
+#include "engine/detail_map.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -10,13 +11,7 @@ Camera* mainCamera(const Engine& e) {
   return nullptr;
 }
 
-void Animator::setBool(std::string_view name, bool v) {
-  auto it = bools_.find(name);
-  if (it == bools_.end())
-    bools_.emplace(std::string(name), v);
-  else
-    it->second = v;
-}
+void Animator::setBool(std::string_view name, bool v) { detail::assignKey(bools_, name, v); }
 
 bool Animator::getBool(std::string_view name) const {
   auto it = bools_.find(name);
@@ -24,16 +19,9 @@ bool Animator::getBool(std::string_view name) const {
 }
 
 void Animator::setTrigger(std::string_view name) {
-  auto it = triggers_.find(name);
-  if (it == triggers_.end())
-    triggers_.emplace(std::string(name), true);
-  else
-    it->second = true;
+  detail::assignKey(triggers_, name, true);
   auto c = counts_.find(name);
-  if (c == counts_.end())
-    counts_.emplace(std::string(name), 1);
-  else
-    ++c->second;
+  detail::assignKey(counts_, name, c == counts_.end() ? 1 : c->second + 1);
 }
 
 void Animator::resetTrigger(std::string_view name) {

@@ -1,0 +1,384 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/level_file.h"
+#include "solver/generator.h"
+#include "solver/solver.h"
+#include "solver/turn_model.h"
+
+namespace sandtomb::solver {
+namespace {
+
+// Fixtures are drawn as the player sees them: the board turned by half a
+// turn, so a step Left (-x) goes right on the drawing and Up (+z) goes down.
+Board boardOf(const std::string& text) {
+  LevelLoad l = parseLevel(text, "fixture");
+  EXPECT_TRUE(l) << l.error;
+  Board b;
+  if (l) {
+    EXPECT_EQ(prepareBoard(*l.level, b), "");
+  }
+  return b;
+}
+
+// The cell at drawing line `line`, drawing column `col` (cells counted from 0).
+int drawn(const Board& b, int line, int col) { return line * b.size + (b.size - 1 - col); }
+
+std::string withDigit(std::string text, char from, char to) {
+  for (char& c : text)
+    if (c == from) c = to;
+  return text;
+}
+
+TEST(ChaseDecision, EveryRowOfTheOutcomeTableForBothAxisOrders) {
+  constexpr std::uint8_t open = 0;
+  struct Case {
+    const char* what;
+    std::uint8_t walls;
+    int dx, dz;  // explorer minus mummy
+    Chase xFirst, zFirst;
+  } cases[] = {
+      {"two left, one up, open", open, -2, 1, Chase::Left, Chase::Up},
+      {"level on z, three left, wall left", kWallLeft, -3, 0, Chase::Blocked, Chase::Blocked},
+      {"left and down, walls left and down, open up", kWallLeft | kWallDown, -1, -1, Chase::Blocked, Chase::Blocked},
+      {"same column above, wall up", kWallUp, 0, 2, Chase::Blocked, Chase::Blocked},
+      {"first-axis side walled, second open", kWallRight, 2, 1, Chase::Up, Chase::Up},
+      {"z-first side walled, x open", kWallUp, 2, 1, Chase::Right, Chase::Right},
+      {"level on x, below, open", open, 0, -3, Chase::Down, Chase::Down},
+      {"level on z, right, open", open, 4, 0, Chase::Right, Chase::Right},
+      {"level on x, below, walled", kWallDown, 0, -1, Chase::Blocked, Chase::Blocked},
+      {"both towards walled, away open", kWallRight | kWallUp, 1, 1, Chase::Blocked, Chase::Blocked},
+      {"walled up and down, left walled", kWallLeft | kWallUp | kWallDown, -1, 1, Chase::Blocked, Chase::Blocked},
+      {"on the mummy's cell", open, 0, 0, Chase::Nothing, Chase::Nothing},
+      {"on the cell, walled in", 15, 0, 0, Chase::Nothing, Chase::Nothing},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(chaseDecision(true, c.walls, 5, 5, 5 + c.dx, 5 + c.dz), c.xFirst) << c.what;
+    EXPECT_EQ(chaseDecision(false, c.walls, 5, 5, 5 + c.dx, 5 + c.dz), c.zFirst) << c.what;
+  }
+}
+
+const char* kOpen =
+    "+-+-+-+-+-+-+-+-+\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . M . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . E . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+-+-+-+-+-+-+-+X+\n";
+
+TEST(TurnModel, EachKindChasesByItsOwnAxisAndStepCount) {
+  // The explorer is two columns to the left (-x) and one row up (+z).
+  struct Case {
+    char kind;
+    int line, col;  // where the mummy ends, in the drawing
+  } cases[] = {{'1', 1, 3}, {'2', 2, 2}, {'3', 1, 4}, {'4', 2, 3}};
+  for (const Case& c : cases) {
+    const Board b = boardOf(withDigit(kOpen, 'M', c.kind));
+    for (auto play : {&playTurn, &simulateTurnFrames}) {
+      const TurnResult r = play(b, b.start, Move::Wait);
+      ASSERT_EQ(r.outcome, Outcome::Going) << c.kind;
+      EXPECT_EQ(r.next.mummy[0], drawn(b, c.line, c.col)) << "kind " << c.kind;
+      EXPECT_EQ(r.next.explorer, b.start.explorer);
+    }
+  }
+}
+
+TEST(TurnModel, WalledMummiesSpendBlockedSteps) {
+  // Explorer three cells to the left (drawing right) in the same row; the
+  // mummy's left side is walled.
+  const std::string text =
+      "+-+-+-+-+-+-+-+-+\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. M|. . E . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+-+-+-+-+-+-+-+X+\n";
+  for (char kind : {'1', '2', '3', '4'}) {
+    const Board b = boardOf(withDigit(text, 'M', kind));
+    for (auto play : {&playTurn, &simulateTurnFrames}) {
+      const TurnResult r = play(b, b.start, Move::Wait);
+      ASSERT_EQ(r.outcome, Outcome::Going);
+      EXPECT_EQ(r.next.mummy[0], b.start.mummy[0]) << kind;
+      EXPECT_TRUE(r.blocked) << kind;
+    }
+  }
+}
+
+// Row of the drawing: E at the far left, then a one-step and a two-step
+// mummy whose way towards the explorer (drawing left, board +x) differs.
+std::string rowLevel(const std::string& row) {
+  std::string t = "+-+-+-+-+-+-+-+-+\n|" + row + "|\n";
+  for (int i = 0; i < 7; ++i) t += "+ + + + + + + + +\n|. . . . . . . .|\n";
+  return t + "+-+-+-+-+-+-+-+X+\n";
+}
+
+TEST(TurnModel, TwoStepMummyLiftsAOneStepMummyOutOfPlay) {
+  // The kind-1 mummy is walled towards the explorer and blocked; the kind-3
+  // mummy walks into its cell and lifts it to height 100.
+  const Board b = boardOf(rowLevel("E . . . 1|3 . ."));
+  const Board open = boardOf(rowLevel("E . . . 1 3 . ."));
+  for (auto play : {&playTurn, &simulateTurnFrames}) {
+    // A wall between them: nothing meets.
+    TurnResult r = play(b, b.start, Move::Wait);
+    ASSERT_EQ(r.outcome, Outcome::Going);
+    EXPECT_EQ(r.next.removed, 0);
+    // Open: the kind-1 steps first, the kind-3 follows two cells and touches it.
+    r = play(open, open.start, Move::Wait);
+    ASSERT_EQ(r.outcome, Outcome::Going);
+    EXPECT_EQ(r.next.removed, 0b01);
+    EXPECT_TRUE(r.removal);
+    EXPECT_EQ(r.next.mummy[1], drawn(open, 0, 3));
+  }
+  // Once lifted, the kind-1 mummy catches nobody: the explorer may walk
+  // through the cell where it was lifted.
+  TurnResult r = playTurn(open, open.start, Move::Wait);
+  const TurnResult through = playTurn(open, r.next, Move::Right);  // away along the row? (board +x)
+  EXPECT_NE(through.outcome, Outcome::Dead);
+}
+
+TEST(TurnModel, OneStepMummiesThatMeetBothStay) {
+  // Two kind-1 mummies converge on the cell below-left of the explorer.
+  const std::string text =
+      "+-+-+-+-+-+-+-+-+\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . E .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . 1 . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . 1 . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+ + + + + + + + +\n"
+      "|. . . . . . . .|\n"
+      "+-+-+-+-+-+-+-+X+\n";
+  const Board b = boardOf(text);
+  for (auto play : {&playTurn, &simulateTurnFrames}) {
+    // First turn: the upper one steps towards the explorer's column (drawing right),
+    // the lower one too; second turn they close in further.
+    TurnResult r = play(b, b.start, Move::Wait);
+    ASSERT_EQ(r.outcome, Outcome::Going);
+    r = play(b, r.next, Move::Wait);
+    ASSERT_EQ(r.outcome, Outcome::Going);
+    EXPECT_EQ(r.next.removed, 0);
+    EXPECT_EQ(r.next.mummy[0], drawn(b, 3, 6));
+    EXPECT_EQ(r.next.mummy[1], drawn(b, 4, 6));
+    r = play(b, r.next, Move::Wait);  // the lower one joins the upper one's old cell
+    // ... and the first one steps onto the explorer: caught.
+    EXPECT_EQ(r.outcome, Outcome::Dead);
+  }
+}
+
+TEST(TurnModel, CatchesMidStepAndOnEntry) {
+  struct Case {
+    const char* row;
+    Move move;
+    Outcome outcome;
+  } cases[] = {
+      {"E . 3 . . . . .", Move::Wait, Outcome::Dead},   // second step enters the explorer's cell
+      {"E 1 . . . . . .", Move::Wait, Outcome::Dead},   // one step is enough
+      {"E . 1 . . . . .", Move::Wait, Outcome::Going},  // one cell short
+      {". E 1 . . . . .", Move::Left, Outcome::Dead},   // walking into a mummy (board -x = drawing right)
+      {"E . T . . . . .", Move::Wait, Outcome::Going},
+      {"E T . . . . . .", Move::Left, Outcome::Dead},   // a trap
+      {"E . . . . . 4 .", Move::Wait, Outcome::Going},
+  };
+  for (const Case& c : cases) {
+    const Board b = boardOf(rowLevel(c.row));
+    for (auto play : {&playTurn, &simulateTurnFrames}) {
+      const TurnResult r = play(b, b.start, c.move);
+      EXPECT_EQ(r.outcome, c.outcome) << c.row;
+    }
+  }
+}
+
+TEST(TurnModel, ExitWinsButMummiesStillChaseTheLastCell) {
+  // The exit is below the bottom-right cell of the drawing (column 0, row 7, Up).
+  std::string t;
+  auto rows = [&](const char* last) {
+    t = "+-+-+-+-+-+-+-+-+\n";
+    for (int i = 0; i < 7; ++i) t += "|. . . . . . . .|\n+ + + + + + + + +\n";
+    t += std::string("|") + last + "|\n+-+-+-+-+-+-+-+X+\n";
+  };
+  rows(". . . . . . . E");
+  Board b = boardOf(t);
+  for (auto play : {&playTurn, &simulateTurnFrames}) {
+    EXPECT_EQ(play(b, b.start, Move::Up).outcome, Outcome::Won);
+    EXPECT_EQ(play(b, b.start, Move::Right).outcome, Outcome::Going);
+  }
+  // A two-step mummy two cells away reaches the explorer's last cell in the
+  // winning turn: that is a loss.
+  rows(". . . . . 3 . E");
+  b = boardOf(t);
+  for (auto play : {&playTurn, &simulateTurnFrames}) EXPECT_EQ(play(b, b.start, Move::Up).outcome, Outcome::Dead);
+  rows(". . . . 3 . . E");
+  b = boardOf(t);
+  for (auto play : {&playTurn, &simulateTurnFrames}) EXPECT_EQ(play(b, b.start, Move::Up).outcome, Outcome::Won);
+}
+
+const char* kGate =
+    "+-+-+-+-+-+-+-+-+\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . K 1|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|E . . . . . . .|\n"
+    "+G+ + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+-+-+-+-+-+-+-+X+\n";
+
+TEST(TurnModel, KeyPlatesFlipTheGateAndTheExplorerSeesItLate) {
+  const Board b = boardOf(kGate);
+  const int explorer = drawn(b, 6, 0);
+  ASSERT_EQ(b.start.explorer, explorer);
+  ASSERT_TRUE(b.start.flags & State::kGateClosed);
+  for (auto play : {&playTurn, &simulateTurnFrames}) {
+    // The explorer cannot pass the closed gate (board Up = drawing down).
+    EXPECT_EQ(play(b, b.start, Move::Up).outcome, Outcome::Refused);
+    // Waiting: the mummy steps onto the key plate (towards +x, drawing left) and opens the gate.
+    const TurnResult r = play(b, b.start, Move::Wait);
+    ASSERT_EQ(r.outcome, Outcome::Going);
+    EXPECT_EQ(r.next.mummy[0], drawn(b, 2, 6));
+    EXPECT_FALSE(r.next.flags & State::kGateClosed);
+    EXPECT_TRUE(r.next.flags & State::kGateLowered);
+    // The explorer's own copy of its walls still shows the gate closed.
+    EXPECT_TRUE(r.next.flags & State::kExplorerSeesGateClosed);
+    EXPECT_EQ(play(b, r.next, Move::Up).outcome, Outcome::Refused);
+  }
+  // The explorer steps onto a plate itself: the gate opens at once.
+  const std::string own = withDigit(withDigit(kGate, '1', '.'), 'K', '.');
+  std::string text = own;
+  text.replace(text.find("|E ."), 4, "|E K");
+  const Board k = boardOf(text);
+  for (auto play : {&playTurn, &simulateTurnFrames}) {
+    const TurnResult r = play(k, k.start, Move::Left);
+    ASSERT_EQ(r.outcome, Outcome::Going);
+    EXPECT_FALSE(r.next.flags & State::kGateClosed);
+    const TurnResult back = play(k, r.next, Move::Right);  // off the plate: nothing flips
+    ASSERT_EQ(back.outcome, Outcome::Going);
+    EXPECT_FALSE(back.next.flags & State::kGateClosed);
+    EXPECT_FALSE(back.next.flags & State::kExplorerSeesGateClosed);
+    EXPECT_EQ(play(k, back.next, Move::Up).outcome, Outcome::Going);  // through the open gate
+  }
+}
+
+// The fast path must agree with the frame-by-frame rules everywhere: random
+// levels of every size and piece mix, random walks through their states.
+TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
+  Rng rng(12345);
+  int slow = 0, compared = 0;
+  for (int level = 0; level < 400; ++level) {
+    GenOptions o;
+    o.size = 8 + 2 * rng.below(3);
+    const int mummies = 1 + rng.below(4);
+    for (int i = 0; i < mummies; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
+    o.traps = rng.below(3);
+    o.gate = rng.chance(50);
+    o.keys = 1 + rng.below(3);
+    o.wallKeep = 20 + rng.below(60);
+    const LevelDesc l = randomLevel(o, rng);
+    Board b;
+    ASSERT_EQ(prepareBoard(l, b), "");
+    State s = b.start;
+    for (int turn = 0; turn < 40; ++turn) {
+      for (int m = 0; m < 5; ++m) {
+        const TurnResult fast = playTurn(b, s, static_cast<Move>(m));
+        const TurnResult ref = simulateTurnFrames(b, s, static_cast<Move>(m));
+        ++compared;
+        slow += fast.slow;
+        ASSERT_EQ(fast.outcome, ref.outcome) << writeLevel(l) << "turn " << turn << " move " << m;
+        if (ref.outcome == Outcome::Going) {
+          ASSERT_EQ(fast.next, ref.next) << writeLevel(l) << "turn " << turn << " move " << m;
+          EXPECT_EQ(fast.removal, ref.removal);
+        }
+      }
+      // Walk on by a random move that keeps the game going.
+      int tries = 0;
+      TurnResult r;
+      do r = playTurn(b, s, static_cast<Move>(rng.below(5)));
+      while (r.outcome != Outcome::Going && ++tries < 10);
+      if (r.outcome != Outcome::Going) break;
+      s = r.next;
+    }
+  }
+  EXPECT_GT(compared, 10000);
+  EXPECT_GT(slow, 0);  // the interacting cases were exercised
+}
+
+TEST(Solver, FewestTurnsAndUnwinnableLevels) {
+  // No mummy: walk to the exit (board -x is drawing right, exit below the last cell).
+  Board b = boardOf(rowLevel(". . . . E . . ."));
+  Solution s = solve(b);
+  ASSERT_TRUE(s.won);
+  EXPECT_EQ(s.turns(), 3 + 7 + 1);
+  EXPECT_EQ(replay(b, s.moves).outcome, Outcome::Won);
+  // Walled in: no win.
+  b = boardOf(rowLevel(". . . .|E|. . .").replace(18 * 2 + 9, 1, "-"));
+  s = solve(b);
+  EXPECT_FALSE(s.won);
+  EXPECT_TRUE(s.exhausted);
+  // A mummy must be dodged: the solver's answer replays to a win.
+  b = boardOf(withDigit(kOpen, 'M', '1'));
+  s = solve(b);
+  ASSERT_TRUE(s.won);
+  EXPECT_EQ(replay(b, s.moves).outcome, Outcome::Won);
+}
+
+TEST(Generator, SameSeedSameLevels) {
+  GenOptions o;
+  o.size = 8;
+  o.seed = 77;
+  o.kinds = "1";
+  o.parMin = 5;
+  o.count = 2;
+  o.tries = 3000;
+  const auto a = generate(o), c = generate(o);
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(c.size(), 2u);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(writeLevel(a[i].level), writeLevel(c[i].level));
+    EXPECT_EQ(a[i].level.par, a[i].solution.turns());
+    EXPECT_GE(a[i].solution.turns(), 5);
+  }
+  // The xoshiro sequence itself is pinned, whatever the standard library.
+  Rng r(1);
+  EXPECT_EQ(r.next(), 0xb3f2af6d0fc710c5ull);
+}
+
+}  // namespace
+}  // namespace sandtomb::solver

@@ -1,0 +1,668 @@
+#include "solver/turn_model.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "content/level_file.h"
+
+namespace sandtomb::solver {
+
+int Board::neighbour(int cell, Dir d) const {
+  const int c = col(cell), r = row(cell);
+  switch (d) {
+    case Dir::Up: return r + 1 < size ? cell + size : -1;
+    case Dir::Down: return r > 0 ? cell - size : -1;
+    case Dir::Left: return c > 0 ? cell - 1 : -1;
+    case Dir::Right: return c + 1 < size ? cell + 1 : -1;
+  }
+  return -1;
+}
+
+std::string prepareBoard(const LevelDesc& level, Board& b) {
+  if (static_cast<int>(level.mummies.size()) > kMaxMummies)
+    return "the solver handles at most " + std::to_string(kMaxMummies) + " mummies";
+  if (level.size < 1 || level.size > 12 || level.walls.size() != static_cast<std::size_t>(level.size * level.size))
+    return "the solver handles boards of at most 12 by 12 cells";
+  b = Board{};
+  b.size = level.size;
+  b.cells = level.size * level.size;
+  for (int c = 0; c < b.cells; ++c) {
+    b.staticWalls[static_cast<std::size_t>(c)] = level.walls[static_cast<std::size_t>(c)];
+    b.keyIndex[static_cast<std::size_t>(c)] = -1;
+  }
+  auto cellOf = [&](GridPos p) { return p.row * b.size + p.col; };
+  if (level.gate) {
+    b.hasGate = true;
+    const int lo = cellOf(level.gate->lower);
+    const GridPos hiPos = stepFrom(level.gate->lower, level.gate->side);
+    const int hi = cellOf(hiPos);
+    const std::uint8_t loBit = wallBitOf(level.gate->side), hiBit = wallBitOf(opposite(level.gate->side));
+    b.gateBit[static_cast<std::size_t>(lo)] = loBit;
+    b.gateBit[static_cast<std::size_t>(hi)] = hiBit;
+    b.staticWalls[static_cast<std::size_t>(lo)] &= static_cast<std::uint8_t>(~loBit);
+    b.staticWalls[static_cast<std::size_t>(hi)] &= static_cast<std::uint8_t>(~hiBit);
+  }
+  for (GridPos p : level.traps) {
+    b.trap[static_cast<std::size_t>(cellOf(p))] = true;
+    b.trapCells.push_back(cellOf(p));
+  }
+  for (GridPos p : level.keys) {
+    b.keyIndex[static_cast<std::size_t>(cellOf(p))] = static_cast<std::int8_t>(b.keyCells.size());
+    b.keyCells.push_back(cellOf(p));
+  }
+  b.exitCell = cellOf(level.exit.cell);
+  b.exitSide = level.exit.side;
+  b.mummies = static_cast<int>(level.mummies.size());
+  State s;
+  s.explorer = static_cast<std::uint8_t>(cellOf(level.explorer));
+  for (int i = 0; i < b.mummies; ++i) {
+    const MummyDesc& m = level.mummies[static_cast<std::size_t>(i)];
+    b.kind[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(m.kind);
+    (isTwoStep(m.kind) ? b.anyTwoStep : b.anyOneStep) = true;
+    s.mummy[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cellOf(m.pos));
+  }
+  if (level.gate && level.gate->closedAtStart) s.flags = State::kGateClosed | State::kExplorerSeesGateClosed;
+  else if (level.gate) s.flags = State::kGateLowered;
+  b.start = normalized(b, s);
+  return {};
+}
+
+State normalized(const Board& b, State s) {
+  for (int i = 0; i < kMaxMummies; ++i)
+    if (i >= b.mummies || (s.removed >> i & 1)) s.mummy[static_cast<std::size_t>(i)] = 0;
+  if (!b.hasGate) s.flags = 0;
+  else if (!b.gateBit[s.explorer]) s.flags &= static_cast<std::uint8_t>(~State::kExplorerSeesGateClosed);
+  return s;
+}
+
+// ---------------------------------------------------------------------------
+// The chase decision, as each mummy takes it from the walls of its own cell.
+// Kinds 1 and 3 close in along x first, kinds 2 and 4 along z first; a
+// walled first-axis side falls back to the second axis, and every other
+// walled case spends a blocked step (never a step away from the explorer).
+
+Chase chaseDecision(bool xFirst, std::uint8_t walls, int mx, int mz, int ex, int ez) {
+  const bool wU = walls & kWallUp, wD = walls & kWallDown, wL = walls & kWallLeft, wR = walls & kWallRight;
+  if (xFirst) {
+    if (ex < mx || mx < ex) {
+      const bool left = ex < mx;
+      const bool wSide = left ? wL : wR;
+      if (!wSide) return left ? Chase::Left : Chase::Right;
+      if (!wU || !wD) {  // fall back along z
+        if (mz < ez && !wU) return Chase::Up;
+        if (ez < mz && !wD) return Chase::Down;
+      }
+      return Chase::Blocked;  // the three blocked tests cover every remaining case
+    }
+    if (mz < ez) return wU ? Chase::Blocked : Chase::Up;
+    if (ez < mz) return wD ? Chase::Blocked : Chase::Down;
+    return Chase::Nothing;
+  }
+  if (ez < mz || mz < ez) {
+    const bool down = ez < mz;
+    const bool wSide = down ? wD : wU;
+    if (!wSide) return down ? Chase::Down : Chase::Up;
+    if (!wL || !wR) {  // fall back along x
+      if (mx < ex && !wR) return Chase::Right;
+      if (ex < mx && !wL) return Chase::Left;
+    }
+    return Chase::Blocked;
+  }
+  if (mx < ex) return wR ? Chase::Blocked : Chase::Right;
+  if (ex < mx) return wL ? Chase::Blocked : Chase::Left;
+  return Chase::Nothing;
+}
+
+// ---------------------------------------------------------------------------
+// Frame by frame. Positions are whole world units: every motion of a turn
+// is 1 unit a frame from a cell centre, so nothing is ever fractional.
+
+namespace {
+
+// Trigger volumes (half-extents and centre heights), as the scenes build them.
+constexpr int kCellHalf = 5, kCellHalfY = 10;             // cells and the exit, centred at height 0
+constexpr int kPlateHalf = 3, kPlateHeight = 1;           // traps and key plates
+constexpr int kPieceHalf = 2;                             // explorer and mummies, centred on the piece
+constexpr int kExplorerRest = 3, kRemovedHeight = 100;
+constexpr int kFramesPerTurn = 48;  // step 11 + mummies 23 + gate 10, with room to spare
+
+// Creation order decides the order in which contact events are delivered.
+enum : int { kIdExit = 1000, kIdTrap = 2000, kIdKey = 3000, kIdExplorer = 4000, kIdMummy = 5000 };
+
+bool touches(int ax, int ay, int az, int ahx, int ahy, int bx, int by, int bz, int bhx, int bhy) {
+  return std::abs(ax - bx) < ahx + bhx && std::abs(ay - by) < ahy + bhy && std::abs(az - bz) < ahx + bhx;
+}
+
+struct Piece {
+  int x = 0, y = 0, z = 0;
+  int onBlock = -1;  // OnBlock: the last cell entered
+  int posCol = 0, posRow = 0;
+};
+
+struct SimMummy : Piece {
+  int index = 0;
+  int kind = 1;
+  bool present = true;  // false for a mummy removed before this turn
+  bool moving = false;
+  int dir = -1;  // the isMove flag that is set, or -1
+  int stop2[4] = {};  // desPosU, desPosD, desPosL, desPosR, doubled
+  int stepCount = 0, move = 0;
+  bool enemyTurn = false;
+};
+
+struct Plate {
+  int cell = 0;
+  bool opendoor = false, closedoor = false, isRun = false;
+};
+
+class FrameSim {
+ public:
+  FrameSim(const Board& b, const State& s) : b_(b) {
+    gateClosed_ = s.flags & State::kGateClosed;
+    gateY_ = (s.flags & State::kGateLowered) ? -10 : 0;
+    placeAt(ex_, s.explorer, kExplorerRest);
+    explorerWalls_ = static_cast<std::uint8_t>(b.staticWalls[s.explorer] |
+                                               ((s.flags & State::kExplorerSeesGateClosed) ? b.gateBit[s.explorer] : 0));
+    for (int i = 0; i < b.mummies; ++i) {
+      SimMummy m;
+      m.index = i;
+      m.kind = b.kind[static_cast<std::size_t>(i)];
+      m.present = !(s.removed >> i & 1);
+      placeAt(m, s.mummy[static_cast<std::size_t>(i)], 0);
+      setStopLines(m);
+      mummies_.push_back(m);
+    }
+    for (int c : b.keyCells) plates_.push_back({c});
+    contacts_ = currentContacts();  // the pieces rest where they are: no events
+  }
+
+  TurnResult run(Move mv) {
+    TurnResult r;
+    const bool stand = mv == Move::Wait;
+    const Dir d = static_cast<Dir>(mv);
+    setExplorerStopLines();
+    pressed_ = true;
+    for (int frame = 0; frame < kFramesPerTurn; ++frame) {
+      deliverContacts();
+      // Per-frame steps: mummies, then key plates, then the explorer, then the controls.
+      for (SimMummy& m : mummies_)
+        if (m.present) mummyFrame(m);
+      for (Plate& p : plates_) plateFrame(p);
+      if (!playerTurn_) imMoving_ = false;
+      if (stand) {
+        if (pressed_ && playerTurn_) passPlayerTurn();
+        pressed_ = false;
+      } else if (pressed_) {
+        if (!controlFrame(d)) {
+          r.outcome = Outcome::Refused;
+          return r;
+        }
+      }
+    }
+    r.removal = removal_;
+    r.blocked = blocked_;
+    r.slow = true;
+    bool back;
+    if (b_.anyTwoStep) back = playerTurn_;
+    else {
+      back = true;  // the turn comes back once every one-step mummy has handed back
+      for (const SimMummy& m : mummies_)
+        if (m.present && m.move != move_) back = false;
+    }
+    if (isDeath_) r.outcome = Outcome::Dead;
+    else if (isWin_) r.outcome = Outcome::Won;
+    else if (!back) r.outcome = Outcome::Stalled;
+    else r.outcome = Outcome::Going;
+    State n;
+    n.explorer = static_cast<std::uint8_t>(std::max(ex_.onBlock, 0));
+    if (gateClosed_) n.flags |= State::kGateClosed;
+    if (gateY_ <= -10) n.flags |= State::kGateLowered;
+    if (explorerWalls_ & b_.gateBit[n.explorer]) n.flags |= State::kExplorerSeesGateClosed;
+    for (const SimMummy& m : mummies_) {
+      if (!m.present || m.y == kRemovedHeight) n.removed |= static_cast<std::uint16_t>(1u << m.index);
+      else n.mummy[static_cast<std::size_t>(m.index)] = static_cast<std::uint8_t>(m.onBlock);
+    }
+    r.next = normalized(b_, n);
+    return r;
+  }
+
+ private:
+  int centreX(int cell) const { return b_.col(cell) * 10 + 5; }
+  int centreZ(int cell) const { return b_.row(cell) * 10 + 5; }
+  void placeAt(Piece& p, int cell, int y) {
+    p.x = centreX(cell);
+    p.z = centreZ(cell);
+    p.y = y;
+    p.onBlock = cell;
+    p.posCol = b_.col(cell);
+    p.posRow = b_.row(cell);
+  }
+  std::uint8_t cellWalls(int cell) const { return b_.walls(cell, gateClosed_); }
+
+  // --- trigger contacts ------------------------------------------------------
+
+  void contactsOf(const Piece& p, int id, std::vector<std::pair<int, int>>& out) const {
+    if (p.y == kRemovedHeight) return;  // nothing reaches a lifted mummy
+    // Cells within reach: at most two along each axis.
+    const int c0 = std::max(0, (p.x - kCellHalf - kPieceHalf) / 10), c1 = std::min(b_.size - 1, (p.x + kCellHalf + kPieceHalf) / 10);
+    const int r0 = std::max(0, (p.z - kCellHalf - kPieceHalf) / 10), r1 = std::min(b_.size - 1, (p.z + kCellHalf + kPieceHalf) / 10);
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) {
+        const int cell = r * b_.size + c;
+        if (touches(p.x, p.y, p.z, kPieceHalf, kPieceHalf, centreX(cell), 0, centreZ(cell), kCellHalf, kCellHalfY))
+          out.push_back({cell, id});
+      }
+    // The exit: the cell-sized slot beyond the exit side of the exit cell.
+    const GridPos slot = stepFrom({b_.col(b_.exitCell), b_.row(b_.exitCell)}, b_.exitSide);
+    if (touches(p.x, p.y, p.z, kPieceHalf, kPieceHalf, slot.col * 10 + 5, 0, slot.row * 10 + 5, kCellHalf, kCellHalfY))
+      out.push_back({kIdExit, id});
+    for (std::size_t k = 0; k < b_.trapCells.size(); ++k) {
+      const int cell = b_.trapCells[k];
+      if (touches(p.x, p.y, p.z, kPieceHalf, kPieceHalf, centreX(cell), kPlateHeight, centreZ(cell), kPlateHalf, kPlateHalf))
+        out.push_back({kIdTrap + static_cast<int>(k), id});
+    }
+    for (std::size_t k = 0; k < b_.keyCells.size(); ++k) {
+      const int cell = b_.keyCells[k];
+      if (touches(p.x, p.y, p.z, kPieceHalf, kPieceHalf, centreX(cell), kPlateHeight, centreZ(cell), kPlateHalf, kPlateHalf))
+        out.push_back({kIdKey + static_cast<int>(k), id});
+    }
+  }
+
+  std::vector<std::pair<int, int>> currentContacts() const {
+    std::vector<std::pair<int, int>> out;
+    contactsOf(ex_, kIdExplorer, out);
+    for (const SimMummy& m : mummies_) {
+      if (!m.present) continue;
+      const int id = kIdMummy + m.index;
+      contactsOf(m, id, out);
+      if (m.y != kRemovedHeight && touches(ex_.x, ex_.y, ex_.z, kPieceHalf, kPieceHalf, m.x, m.y, m.z, kPieceHalf, kPieceHalf))
+        out.push_back({kIdExplorer, id});
+      for (const SimMummy& o : mummies_)
+        if (o.present && o.index > m.index && m.y != kRemovedHeight && o.y != kRemovedHeight &&
+            touches(m.x, m.y, m.z, kPieceHalf, kPieceHalf, o.x, o.y, o.z, kPieceHalf, kPieceHalf))
+          out.push_back({id, kIdMummy + o.index});
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  void deliverContacts() {
+    std::vector<std::pair<int, int>> now = currentContacts();
+    std::vector<std::pair<int, int>> begins, ends;
+    std::set_difference(now.begin(), now.end(), contacts_.begin(), contacts_.end(), std::back_inserter(begins));
+    std::set_difference(contacts_.begin(), contacts_.end(), now.begin(), now.end(), std::back_inserter(ends));
+    contacts_ = std::move(now);
+    for (auto [a, b] : begins) {
+      onContact(a, b, true);
+      onContact(b, a, true);
+    }
+    for (auto [a, b] : ends) {
+      onContact(a, b, false);
+      onContact(b, a, false);
+    }
+  }
+
+  static bool isPiece(int id) { return id >= kIdExplorer; }
+
+  void onContact(int self, int other, bool begin) {
+    if (self >= kIdKey && self < kIdExplorer) {
+      if (isPiece(other)) plateContact(plates_[static_cast<std::size_t>(self - kIdKey)], begin);
+      return;
+    }
+    if (!begin) return;
+    if (self == kIdExplorer) {
+      if (other < kIdExit) {  // a cell
+        ex_.onBlock = other;
+        ex_.posCol = b_.col(other);
+        ex_.posRow = b_.row(other);
+        if (!imMoving_) explorerWalls_ = cellWalls(other);
+      } else if (other >= kIdTrap && other < kIdKey) {
+        isDeath_ = true;
+      } else if (other == kIdExit) {
+        isWin_ = true;
+      } else if (other >= kIdMummy) {
+        // Touching a mummy loses the level (it always shares the explorer's
+        // cell by then); counted as a loss to be safe.
+        isDeath_ = true;
+      }
+      return;
+    }
+    if (self >= kIdMummy) {
+      SimMummy& m = mummies_[static_cast<std::size_t>(self - kIdMummy)];
+      if (other < kIdExit) {
+        m.onBlock = other;
+        m.posCol = b_.col(other);
+        m.posRow = b_.row(other);
+      } else if (other >= kIdMummy && !isTwoStep(m.kind) &&
+                 isTwoStep(mummies_[static_cast<std::size_t>(other - kIdMummy)].kind)) {
+        m.y = kRemovedHeight;  // a one-step mummy touched by a two-step one leaves play
+        removal_ = true;
+      }
+    }
+  }
+
+  // --- key plates and the gate -----------------------------------------------
+
+  void plateContact(Plate& p, bool arrival) {
+    if (arrival) {
+      if (!p.isRun && !p.opendoor && !p.closedoor && ex_.y == kExplorerRest) triggerDoor(p);
+    } else if (ex_.y > kExplorerRest) {
+      triggerDoor(p);
+    }
+  }
+  void triggerDoor(Plate& p) {
+    if (!b_.hasGate) return;
+    // Both cells' flags flip together; the upper (or right) cell's flip moves the gate.
+    if (gateClosed_) p.opendoor = true;
+    else p.closedoor = true;
+    gateClosed_ = !gateClosed_;
+  }
+  void plateFrame(Plate& p) {
+    if (p.opendoor) {
+      p.isRun = true;
+      gateY_ = std::max(gateY_ - 1, -10);
+      if (gateY_ <= -10) p.isRun = p.opendoor = false;
+    }
+    if (p.closedoor) {
+      p.isRun = true;
+      gateY_ = std::min(gateY_ + 1, 0);
+      if (gateY_ >= 0) p.closedoor = p.isRun = false;
+    }
+  }
+
+  // --- mummies ----------------------------------------------------------------
+
+  void setStopLines(SimMummy& m) {
+    const int d2 = isTwoStep(m.kind) ? 19 : 20;  // 9.5 or 10 units, doubled
+    m.stop2[0] = 2 * m.z + d2;
+    m.stop2[1] = 2 * m.z - d2;
+    m.stop2[2] = 2 * m.x - d2;
+    m.stop2[3] = 2 * m.x + d2;
+  }
+
+  void countStep(SimMummy& m) {
+    ++m.stepCount;
+    if (m.stepCount == (isTwoStep(m.kind) ? 2 : 1)) ++m.move;
+  }
+
+  void decide(SimMummy& m) {
+    const Chase c = chaseDecision(xAxisFirst(m.kind), cellWalls(m.onBlock), m.posCol, m.posRow, ex_.posCol, ex_.posRow);
+    if (c == Chase::Nothing) return;  // the explorer is on this cell: no step is spent
+    if (c == Chase::Blocked) {
+      blocked_ = true;
+      countStep(m);
+      return;
+    }
+    m.dir = static_cast<int>(c);
+  }
+
+  void walk(SimMummy& m) {
+    if (m.dir < 0) return;
+    const int x2 = 2 * m.x, z2 = 2 * m.z;
+    bool goingOn = false;
+    switch (m.dir) {
+      case 0: goingOn = z2 < m.stop2[0]; break;
+      case 1: goingOn = z2 > m.stop2[1]; break;
+      case 2: goingOn = x2 > m.stop2[2]; break;
+      case 3: goingOn = x2 < m.stop2[3]; break;
+    }
+    if (goingOn) {
+      m.moving = true;
+      switch (m.dir) {
+        case 0: ++m.z; break;
+        case 1: --m.z; break;
+        case 2: --m.x; break;
+        case 3: ++m.x; break;
+      }
+      return;
+    }
+    m.moving = false;
+    countStep(m);
+    m.dir = -1;
+    setStopLines(m);
+  }
+
+  void mummyFrame(SimMummy& m) {
+    const bool rest = !m.moving && m.y == 0;
+    if (!isTwoStep(m.kind)) {
+      if (m.stepCount == 1) {  // hand-back first of all
+        m.enemyTurn = false;
+        playerTurn1_ = true;
+        m.stepCount = 0;
+      }
+      if (rest) { m.x = centreX(m.onBlock); m.z = centreZ(m.onBlock); }
+      if (!playerTurn1_ && !m.moving && m.stepCount < 1 && move_ == m.move + 1) {
+        m.enemyTurn = true;
+        decide(m);
+      }
+    } else {
+      if (!playerTurn_) m.enemyTurn = true;
+      if (m.moving) playerTurn_ = false;  // two-step mummies hold the turn while they walk
+      else if (rest) { m.x = centreX(m.onBlock); m.z = centreZ(m.onBlock); }
+      if (m.stepCount == 2) {
+        m.enemyTurn = false;
+        playerTurn_ = true;
+        m.stepCount = 0;
+      } else if (m.enemyTurn && !m.moving && m.stepCount < 2 && move_ == m.move + 1) {
+        decide(m);
+      }
+    }
+    walk(m);
+    // Catches are by cell name, mid-step included; a lifted mummy catches nobody.
+    if (m.onBlock >= 0 && m.onBlock == ex_.onBlock && m.y != kRemovedHeight) isDeath_ = true;
+  }
+
+  // --- the explorer and its control ----------------------------------------------
+
+  void setExplorerStopLines() {
+    exStop2_[0] = 2 * ex_.z + 19;
+    exStop2_[1] = 2 * ex_.z - 19;
+    exStop2_[2] = 2 * ex_.x - 19;
+    exStop2_[3] = 2 * ex_.x + 19;
+  }
+  void passPlayerTurn() {
+    playerTurn_ = false;
+    playerTurn1_ = false;
+    ++move_;
+  }
+  // One frame of a direction control; false when the press is refused.
+  bool controlFrame(Dir d) {
+    const int k = static_cast<int>(d);
+    if (!playerTurn_ || (explorerWalls_ & wallBitOf(d))) {
+      const bool first = !stepStarted_;
+      pressed_ = false;
+      return !first;
+    }
+    stepStarted_ = true;
+    const int x2 = 2 * ex_.x, z2 = 2 * ex_.z;
+    const bool goingOn = k == 0 ? z2 < exStop2_[0] : k == 1 ? z2 > exStop2_[1] : k == 2 ? x2 > exStop2_[2] : x2 < exStop2_[3];
+    if (goingOn) {
+      imMoving_ = true;
+      switch (d) {
+        case Dir::Up: ++ex_.z; break;
+        case Dir::Down: --ex_.z; break;
+        case Dir::Left: --ex_.x; break;
+        case Dir::Right: ++ex_.x; break;
+      }
+      return true;
+    }
+    pressed_ = false;
+    imMoving_ = false;
+    if ((d == Dir::Left || d == Dir::Right) && !isWin_) {  // FixPosOverlap
+      ex_.x = centreX(ex_.onBlock);
+      ex_.z = centreZ(ex_.onBlock);
+    }
+    setExplorerStopLines();
+    explorerWalls_ = cellWalls(ex_.onBlock);  // SeeWall
+    passPlayerTurn();
+    return true;
+  }
+
+  const Board& b_;
+  Piece ex_;
+  std::uint8_t explorerWalls_ = 0;
+  int exStop2_[4] = {};
+  bool playerTurn_ = true, playerTurn1_ = true, imMoving_ = false;
+  bool pressed_ = false, stepStarted_ = false;
+  int move_ = 0;
+  bool isDeath_ = false, isWin_ = false;
+  std::vector<SimMummy> mummies_;
+  std::vector<Plate> plates_;
+  bool gateClosed_ = false;
+  int gateY_ = 0;
+  std::vector<std::pair<int, int>> contacts_;
+  bool removal_ = false, blocked_ = false;
+};
+
+}  // namespace
+
+TurnResult simulateTurnFrames(const Board& b, const State& s, Move m) {
+  FrameSim sim(b, s);
+  return sim.run(m);
+}
+
+// ---------------------------------------------------------------------------
+// The fast path. Between the explorer's step and the mummies' steps nothing
+// overlaps in time: the explorer walks 10 frames and passes the turn on the
+// 11th; every mummy decides on the frame after. One-step mummies walk frames
+// D..D+9; a two-step mummy walks D..D+9 and, from the cell reached, decides
+// again on D+11 (D+1 when its first step was blocked). A piece entering a
+// cell takes that cell's name after 4 units.
+
+namespace {
+
+struct Path {
+  int cell[3];  // before, after the first step, after the second
+  int dir[2];   // -1 when blocked (or no second step)
+  bool blocked;
+};
+
+// Position (in units) after frame D + k, k from -1.
+inline void positionAt(const Board& b, const Path& p, bool twoStep, int k, int& x, int& z) {
+  x = b.col(p.cell[0]) * 10 + 5;
+  z = b.row(p.cell[0]) * 10 + 5;
+  auto advance = [&](int dir, int units) {
+    switch (dir) {
+      case 0: z += units; break;
+      case 1: z -= units; break;
+      case 2: x -= units; break;
+      case 3: x += units; break;
+      default: break;
+    }
+  };
+  advance(p.dir[0], std::clamp(k + 1, 0, 10));
+  if (twoStep) {
+    const int start = p.dir[0] >= 0 ? 11 : 1;
+    advance(p.dir[1], std::clamp(k - start + 1, 0, 10));
+  }
+}
+
+bool mayTouch(const Board& b, const Path& one, const Path& two) {
+  for (int k = -1; k <= 22; ++k) {
+    int ax, az, bx, bz;
+    positionAt(b, one, false, k, ax, az);
+    positionAt(b, two, true, k, bx, bz);
+    if (std::abs(ax - bx) < 2 * kPieceHalf && std::abs(az - bz) < 2 * kPieceHalf) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+TurnResult playTurn(const Board& b, const State& s, Move m) {
+  TurnResult r;
+  bool closed = s.flags & State::kGateClosed;
+  bool lowered = s.flags & State::kGateLowered;
+  bool sees = s.flags & State::kExplorerSeesGateClosed;
+  int e = s.explorer;
+  bool won = false;
+  if (m != Move::Wait) {
+    const Dir d = static_cast<Dir>(m);
+    const std::uint8_t bit = wallBitOf(d);
+    const std::uint8_t seen = static_cast<std::uint8_t>(b.staticWalls[static_cast<std::size_t>(e)] | (sees ? b.gateBit[static_cast<std::size_t>(e)] : 0));
+    if (seen & bit) {
+      r.outcome = Outcome::Refused;
+      return r;
+    }
+    if (e == b.exitCell && d == b.exitSide) {
+      won = true;  // the explorer keeps its last cell; the mummies still chase it
+    } else {
+      const int n = b.neighbour(e, d);
+      if (n < 0) return simulateTurnFrames(b, s, m);
+      for (int i = 0; i < b.mummies; ++i)
+        if (!(s.removed >> i & 1) && s.mummy[static_cast<std::size_t>(i)] == n) {
+          r.outcome = Outcome::Dead;
+          return r;
+        }
+      if (b.trap[static_cast<std::size_t>(n)]) {
+        r.outcome = Outcome::Dead;
+        return r;
+      }
+      if (b.keyIndex[static_cast<std::size_t>(n)] >= 0) {
+        closed = !closed;
+        lowered = !closed;
+      }
+      e = n;
+      sees = closed;
+    }
+  }
+
+  const int ex = b.col(e), ez = b.row(e);
+  Path paths[kMaxMummies];
+  for (int i = 0; i < b.mummies; ++i) {
+    if (s.removed >> i & 1) continue;
+    const int kind = b.kind[static_cast<std::size_t>(i)];
+    Path& p = paths[i];
+    p.cell[0] = s.mummy[static_cast<std::size_t>(i)];
+    p.blocked = false;
+    const int steps = isTwoStep(kind) ? 2 : 1;
+    for (int k = 0; k < 2; ++k) {
+      p.dir[k] = -1;
+      p.cell[k + 1] = p.cell[k];
+      if (k >= steps) continue;
+      const int c = p.cell[k];
+      const Chase ch = chaseDecision(xAxisFirst(kind), b.walls(c, closed), b.col(c), b.row(c), ex, ez);
+      if (ch == Chase::Nothing) {  // already on the explorer's cell
+        r.outcome = Outcome::Dead;
+        return r;
+      }
+      if (ch == Chase::Blocked) {
+        p.blocked = true;
+        continue;
+      }
+      const int n = b.neighbour(c, static_cast<Dir>(ch));
+      if (n < 0 || b.keyIndex[static_cast<std::size_t>(n)] >= 0) return simulateTurnFrames(b, s, m);
+      p.dir[k] = static_cast<int>(ch);
+      p.cell[k + 1] = n;
+      if (n == e) {  // caught, mid-step included
+        r.outcome = Outcome::Dead;
+        return r;
+      }
+    }
+    r.blocked |= p.blocked;
+  }
+  // A one-step mummy that a two-step mummy may touch can be lifted out of
+  // play mid-turn: leave that to the frame-by-frame rules.
+  if (b.anyOneStep && b.anyTwoStep) {
+    for (int i = 0; i < b.mummies; ++i) {
+      if ((s.removed >> i & 1) || isTwoStep(b.kind[static_cast<std::size_t>(i)])) continue;
+      for (int j = 0; j < b.mummies; ++j) {
+        if ((s.removed >> j & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(j)])) continue;
+        const int a = paths[i].cell[0], c = paths[j].cell[0];
+        if (std::abs(b.col(a) - b.col(c)) + std::abs(b.row(a) - b.row(c)) > 3) continue;
+        if (mayTouch(b, paths[i], paths[j])) return simulateTurnFrames(b, s, m);
+      }
+    }
+  }
+  State n = s;
+  n.explorer = static_cast<std::uint8_t>(e);
+  n.flags = static_cast<std::uint8_t>((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
+                                      (sees ? State::kExplorerSeesGateClosed : 0));
+  for (int i = 0; i < b.mummies; ++i)
+    if (!(s.removed >> i & 1)) n.mummy[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(paths[i].cell[2]);
+  r.next = normalized(b, n);
+  r.outcome = won ? Outcome::Won : Outcome::Going;
+  return r;
+}
+
+}  // namespace sandtomb::solver

@@ -1,0 +1,115 @@
+// The game's rules at the grain of whole turns: the explorer steps or waits,
+// then every mummy takes its one or two steps, with the same decisions,
+// walls, gate flips, removals and catches as the frame-by-frame game.
+//
+// Two implementations share the chase decision:
+//  - simulateTurnFrames() replays a turn frame by frame (positions in world
+//    units, trigger contacts, per-frame steps in the game's order). It is the
+//    readable statement of the rules and is used whenever pieces interact.
+//  - playTurn() is the fast path the search uses: it computes the turn from
+//    cell-level tables and falls back to simulateTurnFrames() when a one-step
+//    and a two-step mummy may touch or a mummy steps onto a key plate.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "content/level_desc.h"
+
+namespace sandtomb::solver {
+
+inline constexpr int kMaxMummies = 12;
+inline constexpr int kMaxCells = 144;  // 12 by 12
+
+// Everything that can differ between two moments at which the explorer may
+// act. Cells are row * size + col.
+struct State {
+  std::uint8_t explorer = 0;
+  std::uint8_t flags = 0;     // kGateClosed | kGateLowered | kExplorerSeesGateClosed
+  std::uint16_t removed = 0;  // bit i: mummy i lifted to height 100 (out of play)
+  std::array<std::uint8_t, kMaxMummies> mummy{};  // cell of each mummy (0 when removed)
+
+  static constexpr std::uint8_t kGateClosed = 1;   // the gate's wall flags are set
+  static constexpr std::uint8_t kGateLowered = 2;  // the gate object rests at -10
+  // The explorer's own copy of the gate wall, which it refreshes only at the
+  // end of its own steps; kept only while it stands on one of the gate's cells.
+  static constexpr std::uint8_t kExplorerSeesGateClosed = 4;
+
+  friend bool operator==(const State& a, const State& b) { return std::memcmp(&a, &b, sizeof(State)) == 0; }
+};
+static_assert(sizeof(State) == 16);
+
+// Moves in the order the search tries them; the letters of `--moves`.
+enum class Move : std::uint8_t { Up = 0, Down = 1, Left = 2, Right = 3, Wait = 4 };
+inline constexpr char kMoveLetters[] = "UDLRW";
+
+enum class Outcome : std::uint8_t {
+  Refused,  // a wall (as the explorer sees it) is in the way: no turn passes
+  Going,    // the turn passed and play goes on
+  Won,      // the explorer reached the exit and nobody caught it afterwards
+  Dead,     // caught, or walked into a trap (isDeath)
+  Stalled,  // the explorer's turn never comes back
+};
+
+struct TurnResult {
+  Outcome outcome = Outcome::Going;
+  State next;
+  bool removal = false;  // a mummy was lifted out of play this turn
+  bool blocked = false;  // some mummy spent a blocked step this turn
+  bool slow = false;     // computed frame by frame
+};
+
+// A level prepared for the turn model.
+struct Board {
+  int size = 0;
+  int cells = 0;
+  std::array<std::uint8_t, kMaxCells> staticWalls{};  // every wall but the gate
+  std::array<std::uint8_t, kMaxCells> gateBit{};      // the gate's wall bit on this cell
+  std::array<bool, kMaxCells> trap{};
+  std::array<std::int8_t, kMaxCells> keyIndex{};  // plate number in reading order, or -1
+  std::vector<int> keyCells;
+  std::vector<int> trapCells;
+  int exitCell = 0;
+  Dir exitSide = Dir::Up;
+  bool hasGate = false;
+  int mummies = 0;
+  std::array<std::uint8_t, kMaxMummies> kind{};
+  bool anyTwoStep = false;
+  bool anyOneStep = false;
+  State start;
+
+  std::uint8_t walls(int cell, bool gateClosed) const {
+    const auto c = static_cast<std::size_t>(cell);
+    return static_cast<std::uint8_t>(staticWalls[c] | (gateClosed ? gateBit[c] : 0));
+  }
+  int col(int cell) const { return cell % size; }
+  int row(int cell) const { return cell / size; }
+  // The neighbouring cell across `d`, or -1 off the board.
+  int neighbour(int cell, Dir d) const;
+};
+
+// Prepares a level; returns an empty string or the reason it cannot be
+// modelled (more than kMaxMummies mummies).
+std::string prepareBoard(const LevelDesc& level, Board& out);
+
+// The chase decision of a mummy: one step towards the explorer by its kind's
+// first axis, or a blocked step, or nothing when the explorer stands on its
+// cell. `walls` are the wall flags of the mummy's cell.
+enum class Chase : std::uint8_t { Up = 0, Down = 1, Left = 2, Right = 3, Blocked = 4, Nothing = 5 };
+Chase chaseDecision(bool xAxisFirst, std::uint8_t walls, int mx, int mz, int ex, int ez);
+inline bool isTwoStep(int kind) { return kind >= 3; }
+inline bool xAxisFirst(int kind) { return kind == 1 || kind == 3; }
+
+// The turn, frame by frame.
+TurnResult simulateTurnFrames(const Board& b, const State& s, Move m);
+
+// The same turn, fast.
+TurnResult playTurn(const Board& b, const State& s, Move m);
+
+// Canonical form: fields that cannot matter are cleared.
+State normalized(const Board& b, State s);
+
+}  // namespace sandtomb::solver
