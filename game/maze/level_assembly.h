@@ -9,4 +9,10 @@ namespace sandtomb {
 
 void assembleBoard(engine::Engine& e, const LevelDesc& level);
 
+// Name of the cell object in column `col`, row `row`: "Block_<col>_<row>".
+std::string cellName(int col, int row);
+
+// Height of the top-view camera for a board of `size` cells a side.
+float topViewHeight(int size);
+
 }  // namespace sandtomb
