@@ -6,6 +6,8 @@
 #include <ostream>
 
 #include "input/key_map.h"
+#include "maze/mummy.h"
+#include "maze/player.h"
 #include "menu/start_options.h"
 
 namespace sandtomb {
@@ -158,20 +160,84 @@ GameRunner::Result GameRunner::pressAndRelease(engine::Object& control) {
   return Result::Ok;
 }
 
-// Until nothing has moved for 3 frames in a row (at most kSettleFrames).
-GameRunner::Result GameRunner::settle() {
-  auto snapshot = [this] {
-    std::vector<std::pair<std::uint32_t, std::uint32_t>> v;
-    for (engine::Object* o : e_.allActiveObjects()) v.emplace_back(o->id(), o->transformVersion());
+namespace {
+
+// The pieces of the level in play, watched as `sim` watches them.
+struct Pieces {
+  Player_Script* player = nullptr;
+  std::vector<Mummy*> mummies;
+  engine::Object* gate = nullptr;
+
+  explicit Pieces(engine::Engine& e) {
+    player = e.findObjectOfType<Player_Script>();
+    for (engine::Object* o : e.allActiveObjects())
+      if (Mummy* m = o->getComponent<Mummy>()) mummies.push_back(m);
+    gate = e.find("LockDoor");
+  }
+  bool acceptsInput() const { return player && player->PlayerTurn && !player->imMoving; }
+  bool anyoneStepping() const {
+    if (player && player->imMoving) return true;
+    for (const Mummy* m : mummies)
+      if (m->imMoving) return true;
+    return false;
+  }
+  std::vector<float> positions() const {
+    std::vector<float> v;
+    auto add = [&](const engine::Object& o) {
+      const engine::Vec3 p = o.position();
+      v.insert(v.end(), {p.x, p.y, p.z});
+    };
+    if (player) add(player->object());
+    for (const Mummy* m : mummies) add(m->object());
+    if (gate) add(*gate);
     return v;
-  };
-  auto last = snapshot();
+  }
+};
+
+}  // namespace
+
+// Each letter waits for the explorer's turn, is pressed and released, and
+// the turn settles: the turn is back, nothing steps and no piece or gate has
+// moved for 3 frames (at most kSettleFrames).
+GameRunner::Result GameRunner::playMoves(const std::string& letters) {
+  const Pieces pieces(e_);
+  if (!pieces.player) {
+    error_ = "no level in play for the moves";
+    return Result::Failed;
+  }
+  std::vector<float> last = pieces.positions();
   int quiet = 0;
-  for (int i = 0; i < kSettleFrames && quiet < 3; ++i) {
-    if (!advance()) return Result::OutOfFrames;
-    auto now = snapshot();
+  auto step = [&] {
+    if (!advance()) return false;
+    std::vector<float> now = pieces.positions();
     quiet = now == last ? quiet + 1 : 0;
     last = std::move(now);
+    return true;
+  };
+  for (char letter : letters) {
+    for (int waited = 0; !pieces.acceptsInput(); ++waited) {
+      if (waited >= kSettleFrames) {
+        keyNote_ = std::string("stalled before the move '") + letter + "'";
+        stalled_ = true;
+        return Result::Ok;
+      }
+      if (!step()) return Result::OutOfFrames;
+    }
+    engine::Object* control = liveControl(moveControl(letter));
+    if (!control) {
+      error_ = std::string("no active control '") + moveControl(letter) + "' for the move '" + letter + "'";
+      return Result::Failed;
+    }
+    const std::uint32_t id = control->id();
+    e_.pressControl(*control);
+    quiet = 0;
+    if (!step()) return Result::OutOfFrames;
+    if (engine::Object* still = e_.objectById(id)) e_.releaseControl(*still);
+    if (!step()) return Result::OutOfFrames;
+    for (int spent = 2; spent < kSettleFrames; ++spent) {
+      if (pieces.acceptsInput() && !pieces.anyoneStepping() && quiet >= 3) break;
+      if (!step()) return Result::OutOfFrames;
+    }
   }
   return Result::Ok;
 }
@@ -219,16 +285,7 @@ GameRunner::Result GameRunner::runStep(const ScriptStep& step) {
       return advance() ? Result::Ok : Result::OutOfFrames;
     }
     case K::Move:
-      for (char letter : step.name) {
-        if (Result r = settle(); r != Result::Ok) return r;
-        engine::Object* control = liveControl(moveControl(letter));
-        if (!control) {
-          error_ = std::string("no active control '") + moveControl(letter) + "' for the move '" + letter + "'";
-          return Result::Failed;
-        }
-        if (Result r = pressAndRelease(*control); r != Result::Ok) return r;
-      }
-      return settle();
+      return playMoves(step.name);
     case K::Key: {
       const KeyAction action = keyAction(step.name);
       switch (action.kind) {
@@ -273,13 +330,15 @@ int GameRunner::run(const std::vector<ScriptStep>& steps) {
       jsonString(line, error_);
     } else if (r == Result::OutOfFrames) {
       line += ", \"stopped\": \"max-frames\"";
+    } else if (stalled_) {
+      line += ", \"stalled\": true";
     } else if (e_.quitRequested()) {
       line += ", \"stopped\": \"quit\"";
     }
     line += '}';
     out_ << line << '\n';
     if (r == Result::Failed) return kExitStepFailed;
-    if (r == Result::OutOfFrames || e_.quitRequested()) break;
+    if (r == Result::OutOfFrames || stalled_ || e_.quitRequested()) break;
   }
   out_.flush();
   return 0;
@@ -370,6 +429,20 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
     }
   }
   j += ", \"buttons\": [" + buttons + "], \"sliders\": [" + sliders + "]";
+
+  j += ", \"player\": ";
+  if (auto* p = e_.findObjectOfType<Player_Script>()) {
+    j += "{\"col\": " + std::to_string(p->PlayerPosX) + ", \"row\": " + std::to_string(p->PlayerPosZ) +
+         ", \"cell\": ";
+    if (p->OnBlock.empty())
+      j += "null";
+    else
+      jsonString(j, p->OnBlock);
+    j += ", \"Move\": " + std::to_string(p->Move) + ", \"PlayerTurn\": " + jsonBool(p->PlayerTurn) +
+         ", \"isWin\": " + jsonBool(p->isWin) + ", \"isDeath\": " + jsonBool(p->isDeath) + "}";
+  } else {
+    j += "null";
+  }
 
   j += ", \"timeScale\": ";
   jsonFloat(j, static_cast<float>(e_.timeScale()));

@@ -25,8 +25,8 @@ struct ScriptStep {
 // `error` saying which step and what is wrong.
 bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, std::string& error);
 
-// Frames a `until-scene` step waits at most, and a move waits for the board
-// to settle.
+// Frames a `until-scene` step waits at most, and a move waits for the
+// explorer's turn or for its turn to settle.
 inline constexpr int kSceneWaitFrames = 600;
 inline constexpr int kSettleFrames = 600;
 
@@ -52,7 +52,8 @@ class GameRunner {
   enum class Result { Ok, Failed, OutOfFrames };
   Result runStep(const ScriptStep& step);
   Result pressAndRelease(engine::Object& control);
-  Result settle();
+  Result playMoves(const std::string& letters);
+  bool stalled_ = false;
   engine::Object* liveControl(std::string_view name) const;
   std::string keyNote_;
 
