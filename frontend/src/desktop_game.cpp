@@ -18,6 +18,7 @@
 #include "key_names.h"
 #include "playground.h"
 #if SANDTOMB_HAVE_GAME_SCENES
+#include "content/level_file.h"
 #include "scenes/game_scenes.h"
 #endif
 
@@ -69,7 +70,16 @@ bool DesktopGame::start(std::string& error) {
   LevelDesc fileLevel;
   bool haveFileLevel = false;
   if (!opts_.levelFile.empty()) {
+#if SANDTOMB_HAVE_GAME_SCENES
+    LevelLoad load = loadLevelFile(opts_.levelFile);
+    if (!load) {
+      error = load.error;
+      return false;
+    }
+    fileLevel = *load.level;
+#else
     if (!readPlaygroundLevel(opts_.levelFile, fileLevel, error)) return false;
+#endif
     haveFileLevel = true;
   }
 
@@ -190,12 +200,16 @@ void DesktopGame::releaseByKeyName(const std::string& name) {
   heldKeys_.erase(it);
 }
 
+bool DesktopGame::advertTakesKey() {
+  if (!advert_.visible()) return false;
+  // A short grace period, so a key already on its way does not skip the card.
+  if (realTime_ - advert_.shownAt() > 0.3) advert_.dismiss();
+  return true;
+}
+
 void DesktopGame::onKey(int key, int action, int mods) {
   if (action == GLFW_REPEAT) return;
-  if (advert_.visible()) {
-    if (action == GLFW_PRESS && realTime_ - advert_.shownAt() > 0.3) advert_.dismiss();
-    return;
-  }
+  if (action == GLFW_PRESS && advertTakesKey()) return;
   std::string name = keyName(key, mods);
   if (action == GLFW_RELEASE) {
     // The key may have been pressed with a modifier that has been let go.
@@ -275,10 +289,7 @@ void DesktopGame::pollGamepads() {
       was = down;
       std::string name = gamepadButtonName(b);
       if (name.empty()) continue;
-      if (advert_.visible()) {
-        if (down) advert_.dismiss();
-        continue;
-      }
+      if (down && advertTakesKey()) continue;
       if (down) pressByKeyName(name);
       else releaseByKeyName(name);
     }
@@ -343,8 +354,8 @@ bool DesktopGame::frame() {
     if (in.frame != frameNo_ && in.frame + 1 != frameNo_) continue;
     bool press = in.frame == frameNo_;
     if (in.isKey) {
-      if (press) pressByKeyName(in.name);
-      else releaseByKeyName(in.name);
+      if (press && !advertTakesKey()) pressByKeyName(in.name);
+      else if (!press) releaseByKeyName(in.name);
     } else if (engine::Object* o = engine_.find(in.name)) {
       if (press) engine_.pressControl(*o);
       else engine_.releaseControl(*o);

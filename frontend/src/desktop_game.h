@@ -42,6 +42,7 @@ class DesktopGame {
   void onCursor(double x, double y);
 
  private:
+  bool advertTakesKey();  // true when the advert card swallowed the key
   void pressByKeyName(const std::string& name);
   void releaseByKeyName(const std::string& name);
   void pollGamepads();

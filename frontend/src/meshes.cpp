@@ -143,32 +143,32 @@ void exitSlot(Builder& b) {
 }
 
 void trap(Builder& b) {
-  // A dark pit with bronze spikes (the object stands 1 above the floor).
+  // A dark pit with bronze spikes, on the floor.
   b.color = {0.16f, 0.10f, 0.07f};
-  b.box(0, -0.95f, 0, 3.6f, 0.08f, 3.6f);
+  b.box(0, 0.05f, 0, 3.6f, 0.08f, 3.6f);
   b.color = {0.55f, 0.35f, 0.20f};
-  b.box(0, -0.9f, -3.8f, 3.9f, 0.12f, 0.3f);
-  b.box(0, -0.9f, 3.8f, 3.9f, 0.12f, 0.3f);
-  b.box(-3.8f, -0.9f, 0, 0.3f, 0.12f, 3.9f);
-  b.box(3.8f, -0.9f, 0, 0.3f, 0.12f, 3.9f);
+  b.box(0, 0.1f, -3.8f, 3.9f, 0.12f, 0.3f);
+  b.box(0, 0.1f, 3.8f, 3.9f, 0.12f, 0.3f);
+  b.box(-3.8f, 0.1f, 0, 0.3f, 0.12f, 3.9f);
+  b.box(3.8f, 0.1f, 0, 0.3f, 0.12f, 3.9f);
   b.color = {0.70f, 0.68f, 0.64f};
   b.shade = 1;
   for (int i = -1; i <= 1; ++i)
-    for (int j = -1; j <= 1; ++j) b.cylinder(2.0f * static_cast<float>(i), -0.9f, 2.0f * static_cast<float>(j), 0.55f, 1.2f, 0, 6);
+    for (int j = -1; j <= 1; ++j) b.cylinder(2.0f * static_cast<float>(i), 0.1f, 2.0f * static_cast<float>(j), 0.55f, 2.2f, 0, 6);
 }
 
 void keyPlate(Builder& b) {
+  // A raised golden plate with a key on it, on the floor.
   b.color = {0.55f, 0.40f, 0.22f};
-  b.cylinder(0, -1.0f, 0, 3.2f, -0.75f, 3.2f, 20);
+  b.cylinder(0, 0.0f, 0, 3.2f, 0.25f, 3.2f, 20);
   b.color = {0.98f, 0.80f, 0.20f};
   b.shade = 1;
-  b.cylinder(0, -0.75f, 0, 2.6f, -0.45f, 2.4f, 20);
-  // The key itself: a ring and a bit.
+  b.cylinder(0, 0.25f, 0, 2.6f, 0.55f, 2.4f, 20);
   b.color = {0.45f, 0.28f, 0.08f};
   b.shade = 0;
-  b.cylinder(0, -0.45f, -1.0f, 0.9f, -0.3f, 0.9f, 12);
-  b.box(0, -0.38f, 0.7f, 0.3f, 0.08f, 1.3f);
-  b.box(0.5f, -0.38f, 1.6f, 0.3f, 0.08f, 0.2f);
+  b.cylinder(0, 0.55f, -1.0f, 0.9f, 0.7f, 0.9f, 12);
+  b.box(0, 0.62f, 0.7f, 0.3f, 0.08f, 1.3f);
+  b.box(0.5f, 0.62f, 1.6f, 0.3f, 0.08f, 0.2f);
 }
 
 void gate(Builder& b) {

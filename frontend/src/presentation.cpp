@@ -19,17 +19,22 @@ void panelsOf(engine::Object& o, int depth, std::vector<engine::Object*>& out) {
 
 void Presentations::update(engine::Engine& e, double now) {
   // Objects of a scene that went away.
-  std::erase_if(started_, [&](const auto& kv) {
+  auto gone = [&](const auto& kv) {
     engine::Object* o = e.objectById(kv.first);
     return !o || o->destroyed();
-  });
+  };
+  std::erase_if(started_, gone);
+  std::erase_if(wasActive_, gone);
   for (auto* anim : e.findObjectsOfType<engine::Animator>()) {
     std::vector<engine::Object*> panels;
     panelsOf(anim->object(), 2, panels);
     for (engine::Object* p : panels) {
-      if (!anim->consumeTrigger(p->name())) continue;
-      if (!p->activeSelf()) p->setActive(true);
-      started_.emplace(p->id(), now);  // a trigger raised again keeps the first reveal
+      // A panel named like a raised trigger is ours to show.
+      if (anim->consumeTrigger(p->name()) && !p->activeSelf()) p->setActive(true);
+      // Any panel of a presentation that has just been shown grows in.
+      auto [it, fresh] = wasActive_.try_emplace(p->id(), p->activeSelf());
+      if (!fresh && !it->second && p->activeSelf()) started_[p->id()] = now;
+      it->second = p->activeSelf();
     }
   }
 }

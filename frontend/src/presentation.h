@@ -1,7 +1,7 @@
-// The win and game-over presentations. The game raises an animator trigger
-// ("LevelPassed", "GameOver"); the panel to show is the child (or grandchild)
-// of the animator's object with the trigger's name. We take the trigger, show
-// the panel and fade and grow it in.
+// The win and game-over presentations. The panels are the children (and
+// grandchildren) of an object with an animator. When one is shown, it fades
+// and grows in. A panel named like one of the animator's triggers
+// ("LevelPassed", "GameOver") is shown by us when the game raises it.
 #pragma once
 
 #include <map>
@@ -20,6 +20,7 @@ class Presentations {
 
  private:
   std::map<std::uint32_t, double> started_;  // object id -> reveal start
+  std::map<std::uint32_t, bool> wasActive_;  // panels' own active flags last frame
 };
 
 }  // namespace sandtomb::desktop

@@ -245,7 +245,7 @@ void SceneRenderer::bindInstances(Mesh& m, std::size_t firstFloat) {
 void SceneRenderer::draw(engine::Engine& e, int width, int height) {
   engine::Camera* cam = engine::mainCamera(e);
   engine::Color bg = cam ? cam->background : engine::Color{};
-  if (!cam || bg == engine::Camera{}.background) bg = {0.20f, 0.12f, 0.08f, 1};  // warm dusk instead of the plain default
+  if (!cam || bg == engine::Camera{}.background) bg = {0.60f, 0.44f, 0.28f, 1};  // warm dune sand instead of the plain default
   glViewport(0, 0, width, height);
   glClearColor(bg.r, bg.g, bg.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);

@@ -63,6 +63,9 @@ void main() {
 engine::Color mul(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 engine::Color withAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
 const engine::Color kInk{0.27f, 0.16f, 0.08f, 1};
+const engine::Color kSandstone{0.95f, 0.82f, 0.58f, 1};
+
+float luminance(engine::Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
 bool groupsInteractable(const engine::Object& o) {
   for (const engine::Object* p = &o; p; p = p->parent())
@@ -170,10 +173,18 @@ void UiRenderer::text(std::string_view s, float x, float y, float w, float h, fl
     float baseline = top - lh * static_cast<float>(i) - sizePx * atlas_->ascent() - (lh - sizePx) / 2;
     quads.clear();
     atlas_->layoutLine(lines[i], std::round(lx), std::round(baseline), sizePx, bold, quads);
-    for (auto& q : quads) {
-      float v[4][4] = {{q.x0, q.y0, q.s0, q.t0}, {q.x1, q.y0, q.s1, q.t0}, {q.x1, q.y1, q.s1, q.t1}, {q.x0, q.y1, q.s0, q.t1}};
-      for (int k : {0, 1, 2, 0, 2, 3}) push(v[k][0], v[k][1], v[k][2], v[k][3], c, 0, 0, 1, 0, 0, 0);
-    }
+    // A soft halo of the opposite brightness keeps text readable on the board.
+    bool dark = luminance(c) < 0.5f;
+    engine::Color halo = dark ? engine::Color{1.0f, 0.94f, 0.80f, 0.45f * c.a} : engine::Color{0.12f, 0.07f, 0.03f, 0.55f * c.a};
+    float off = std::max(1.0f, sizePx * 0.04f);
+    for (int pass = 0; pass < 2; ++pass)
+      for (auto& q : quads) {
+        float dx = pass == 0 ? off * 0.5f : 0, dy = pass == 0 ? -off : 0;
+        engine::Color col = pass == 0 ? halo : c;
+        float v[4][4] = {{q.x0 + dx, q.y0 + dy, q.s0, q.t0}, {q.x1 + dx, q.y0 + dy, q.s1, q.t0},
+                         {q.x1 + dx, q.y1 + dy, q.s1, q.t1}, {q.x0 + dx, q.y1 + dy, q.s0, q.t1}};
+        for (int k : {0, 1, 2, 0, 2, 3}) push(v[k][0], v[k][1], v[k][2], v[k][3], col, 0, 0, 1, 0, 0, 0);
+      }
   }
 }
 
@@ -308,7 +319,10 @@ void UiRenderer::node(engine::Engine& e, engine::Object& o, const UiFrame& frame
       state = {std::min(1.0f, sc.r * m), std::min(1.0f, sc.g * m), std::min(1.0f, sc.b * m), std::min(1.0f, sc.a * m)};
     }
     if (image) {
-      engine::Color c = mul(image->color, state);
+      // A button left plain white gets the game's sandstone face.
+      engine::Color base = image->color;
+      if (button && base == engine::Color{1, 1, 1, 1}) base = kSandstone;
+      engine::Color c = mul(base, state);
       sprite(image->sprite, x, y, w, h, withAlpha(c, alpha), button != nullptr);
     } else if (button) {
       sprite("", x, y, w, h, withAlpha(mul({0.93f, 0.80f, 0.55f, 1}, state), alpha), true);
