@@ -249,7 +249,16 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     rect(cx - s * 0.05f, cy - s * 0.3f, s * 0.1f, s * 0.16f, withAlpha({0.2f, 0.12f, 0.06f, 1}, c.a), s * 0.05f);
     return;
   }
-  if (name == "check") {
+  if (name == "icon_treasure" || name == "treasure") {
+    // A gem: a diamond with a lighter face.
+    triangle({cx - s * 0.42f, cy + s * 0.1f}, {cx + s * 0.42f, cy + s * 0.1f}, {cx, cy - s * 0.45f}, c);
+    triangle({cx - s * 0.42f, cy + s * 0.1f}, {cx - s * 0.22f, cy + s * 0.38f}, {cx + s * 0.22f, cy + s * 0.38f}, c);
+    triangle({cx - s * 0.42f, cy + s * 0.1f}, {cx + s * 0.22f, cy + s * 0.38f}, {cx + s * 0.42f, cy + s * 0.1f}, c);
+    triangle({cx - s * 0.12f, cy + s * 0.1f}, {cx + s * 0.12f, cy + s * 0.1f}, {cx, cy - s * 0.3f},
+             {std::min(1.0f, c.r + 0.25f), std::min(1.0f, c.g + 0.25f), std::min(1.0f, c.b + 0.25f), c.a});
+    return;
+  }
+  if (name == "check" || name == "icon_completed") {
     line({cx - s * 0.3f, cy}, {cx - s * 0.08f, cy - s * 0.24f}, s * 0.14f, c);
     line({cx - s * 0.12f, cy - s * 0.24f}, {cx + s * 0.34f, cy + s * 0.28f}, s * 0.14f, c);
     return;
