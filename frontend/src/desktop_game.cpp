@@ -16,11 +16,8 @@
 #include "image_util.h"
 #include "input/key_map.h"
 #include "key_names.h"
-#include "playground.h"
-#if SANDTOMB_HAVE_GAME_SCENES
 #include "content/level_file.h"
 #include "scenes/game_scenes.h"
-#endif
 
 extern char** environ;
 
@@ -70,16 +67,12 @@ bool DesktopGame::start(std::string& error) {
   LevelDesc fileLevel;
   bool haveFileLevel = false;
   if (!opts_.levelFile.empty()) {
-#if SANDTOMB_HAVE_GAME_SCENES
     LevelLoad load = loadLevelFile(opts_.levelFile);
     if (!load) {
       error = load.error;
       return false;
     }
     fileLevel = *load.level;
-#else
-    if (!readPlaygroundLevel(opts_.levelFile, fileLevel, error)) return false;
-#endif
     haveFileLevel = true;
   }
 
@@ -147,17 +140,12 @@ bool DesktopGame::start(std::string& error) {
   engine_.setAdverts(&advert_);
 
   int firstScene = 0;
-#if SANDTOMB_HAVE_GAME_SCENES
   std::string levels = dirExists(dataRoot + "/levels") ? dataRoot + "/levels" : defaultLevelsDir();
   registerGameScenes(engine_, levels);
   if (haveFileLevel) {
     engine_.registerScene(3, "Level 1-1", [fileLevel](engine::Engine& en) { buildLevelScene(en, fileLevel); });
     firstScene = 3;
   }
-#else
-  registerPlaygroundScenes(engine_, haveFileLevel ? fileLevel : builtInPlaygroundLevel());
-  if (haveFileLevel) firstScene = 3;
-#endif
   if (opts_.pyramid) firstScene = 3 + (*opts_.pyramid - 1) * 16 + (*opts_.level - 1);
   if (!engine_.hasScene(firstScene)) {
     error = "the game has no scene " + std::to_string(firstScene);
