@@ -9,19 +9,12 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "canvas_fit.h"
 #include "text.h"
 
 namespace sandtomb::desktop {
 
 class Presentations;
-
-// The 1920 by 1080 canvas fitted into the framebuffer, centred.
-struct CanvasFit {
-  float scale = 1, offsetX = 0, offsetY = 0;
-  static CanvasFit of(int fbWidth, int fbHeight);
-  // A framebuffer point (y down, as the pointer reports it) on the canvas.
-  engine::Vec2 toCanvas(float fbX, float fbY, int fbHeight) const;
-};
 
 struct UiFrame {
   const engine::Object* pressed = nullptr;  // the control the pointer holds

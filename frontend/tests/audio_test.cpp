@@ -23,7 +23,7 @@ TEST(AudioMath, DecibelsToGain) {
   EXPECT_EQ(decibelsToGain(std::numeric_limits<float>::quiet_NaN()), 0.0f);  // a negative slider value
 }
 
-struct Fixture : ::testing::Test {
+struct MixerGroups : ::testing::Test {
   engine::Engine e;
   engine::AudioSource* music = nullptr;
   engine::AudioSource* sfx = nullptr;
@@ -37,7 +37,7 @@ struct Fixture : ::testing::Test {
   }
 };
 
-TEST_F(Fixture, GroupsTakeTheirOwnParameter) {
+TEST_F(MixerGroups, GroupsTakeTheirOwnParameter) {
   e.mixer().setFloat("musicVol", -20.0f);
   e.mixer().setFloat("sfxVol", -6.0206f);
   EXPECT_NEAR(sourceGain(e.mixer(), *music, 1.0f, false), 0.08f, 1e-4f);
@@ -50,7 +50,7 @@ TEST_F(Fixture, GroupsTakeTheirOwnParameter) {
   EXPECT_EQ(groupGain(fresh.mixer(), "sfx"), 1.0f);
 }
 
-TEST_F(Fixture, SnapshotBlendsInDecibels) {
+TEST_F(MixerGroups, SnapshotBlendsInDecibels) {
   e.mixer().defineSnapshot("down", {{"musicVol", -40.0f}});
   e.mixer().defineSnapshot("up", {{"musicVol", 0.0f}});
   e.mixer().setFloat("musicVol", 0.0f);
