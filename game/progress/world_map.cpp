@@ -96,7 +96,7 @@ void buildWorldMap(engine::Engine& e) {
   ui::makeButton(e, "Start Level", canvas, {0.5f, 0}, {0, 70}, {320, 90}, "Start", [&e] {
     if (auto* options = e.findObjectOfType<StartOptions>()) options->StartButtonClicked();
   });
-  ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 0}, {0, 150}, {500, 50}, "", 30)
+  ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {500, 50}, "", 30)
       .object()
       .addComponent<SelectedLevelLabel>();
   ui::makeButton(e, "Back", canvas, {0, 0}, {150, 70}, {220, 90}, "Back", [&e] { e.loadScene("MainMenu"); })
