@@ -3,13 +3,14 @@
 #include <iostream>
 
 #include "command.h"
+#include "level/flow_report.h"
 #include "maze/sim_runner.h"
 
 namespace {
 
 int runSim(int argc, char** argv) {
   std::ios::sync_with_stdio(false);
-  const int status = sandtomb::simCommand(argc, argv, std::cout, std::cerr);
+  const int status = sandtomb::simCommand(argc, argv, std::cout, std::cerr, sandtomb::levelFlowJsonFields);
   std::cout.flush();
   return status;
 }

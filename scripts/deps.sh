@@ -6,7 +6,7 @@ what=${1:-test}
 
 build=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
 frontend=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libglm-dev fonts-dejavu-core)
-testing=(xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream)
+testing=(xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream time)
 
 pkgs=("${build[@]}" "${frontend[@]}")
 [ "$what" = test ] && pkgs+=("${testing[@]}")

@@ -17,6 +17,8 @@ class LevelController : public engine::Component {
   engine::InterstitialAdvert* advert = nullptr;
   int pyramidNo = 0;
 
+  ~LevelController() override;
+
   void start() override;
   void onDestroy() override;
 
@@ -30,6 +32,9 @@ class LevelController : public engine::Component {
   void GetPyramidNo();
   engine::Routine ShowAdsAfter(int p);
   engine::Routine ShowAdsWarningIn(int p);
+
+ private:
+  void startAdvertPacing();
 };
 
 }  // namespace sandtomb

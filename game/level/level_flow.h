@@ -13,4 +13,10 @@ void assembleLevelFlow(engine::Engine& e, const LevelDesc& level);
 // The camera templates and the advert warning.
 void registerLevelTemplates(engine::Engine& e);
 
+// The piece sounds' clips, defined in the engine's audio library on first use.
+struct PieceClips {
+  engine::ClipRef mummyWalk, explorerWalk, death, win;
+};
+PieceClips pieceClips(engine::Engine& e);
+
 }  // namespace sandtomb

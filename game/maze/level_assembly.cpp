@@ -94,26 +94,28 @@ void makeControls(engine::Engine& e) {
   canvas.addComponent<engine::RectTransform>().stretchFull();
   canvas.addComponent<engine::Canvas>();
 
-  constexpr Vec2 kPadAnchor{1, 0};
-  constexpr Vec2 kPad{-260, 260};
+  // Anchored at the canvas centre: the game-over manager lays the controls
+  // out again relative to this anchor, in a cross around (-710, -300).
+  constexpr Vec2 kCentre{0.5f, 0.5f};
+  constexpr Vec2 kPad{-710, -300};
   constexpr float kReach = 150;
-  constexpr Vec2 kArrowSize{140, 140};
-  makeControl(e, canvas, "ButtonUp", "arrow_down", kPadAnchor, kPad + Vec2{0, -kReach}, kArrowSize)
+  constexpr Vec2 kArrowSize{96, 96};  // 1.5 times this still leaves gaps in the cross
+  makeControl(e, canvas, "ButtonUp", "arrow_down", kCentre, kPad + Vec2{0, -kReach}, kArrowSize)
       .addComponent<ButtonUp>();
-  makeControl(e, canvas, "ButtonDown", "arrow_up", kPadAnchor, kPad + Vec2{0, kReach}, kArrowSize)
+  makeControl(e, canvas, "ButtonDown", "arrow_up", kCentre, kPad + Vec2{0, kReach}, kArrowSize)
       .addComponent<ButtonDown>();
-  makeControl(e, canvas, "ButtonLeft", "arrow_right", kPadAnchor, kPad + Vec2{kReach, 0}, kArrowSize)
+  makeControl(e, canvas, "ButtonLeft", "arrow_right", kCentre, kPad + Vec2{kReach, 0}, kArrowSize)
       .addComponent<ButtonLeft>();
-  makeControl(e, canvas, "ButtonRight", "arrow_left", kPadAnchor, kPad + Vec2{-kReach, 0}, kArrowSize)
+  makeControl(e, canvas, "ButtonRight", "arrow_left", kCentre, kPad + Vec2{-kReach, 0}, kArrowSize)
       .addComponent<ButtonRight>();
 
-  Object& stand = makeControl(e, canvas, "ButtonStand", "", kPadAnchor, kPad, kSmallControlSize);
+  Object& stand = makeControl(e, canvas, "ButtonStand", "", kCentre, {650, -350}, kSmallControlSize);
   stand.addComponent<ButtonStand>();
   Object& label = e.createObject("StandText", &stand);
   label.addComponent<engine::RectTransform>().stretchFull();
   label.addComponent<engine::Text>();
 
-  makeControl(e, canvas, "ButtonUndo", "undo", {0, 0}, {160, 110}, kSmallControlSize).addComponent<ButtonUndo>();
+  makeControl(e, canvas, "ButtonUndo", "undo", kCentre, {650, -100}, kSmallControlSize).addComponent<ButtonUndo>();
 }
 
 }  // namespace

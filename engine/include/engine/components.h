@@ -13,7 +13,7 @@ namespace engine {
 // The main camera is the first active camera on an object tagged "MainCamera".
 class Camera : public Component {
  public:
-  float fieldOfView = 60.0f;  // vertical, degrees
+  float fieldOfView = 76.0f;  // vertical, degrees: a top view shows its whole board and the exit slot
   float nearPlane = 0.3f;
   float farPlane = 1000.0f;
   Color background{0.05f, 0.05f, 0.08f, 1};

@@ -1,0 +1,27 @@
+// Where the desktop game finds its assets and keeps its saved data.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sandtomb::desktop {
+
+// The saved-data folder: `dataDirOption` when given, else the platform's.
+std::string dataFolder(const std::string& dataDirOption);
+std::string settingsPath(const std::string& dataDirOption);
+
+// Folders that may hold the shipped data (assets/ and levels/), best first:
+// the --assets option, $SANDTOMB_DATA, the install tree next to the
+// executable (BIN/../share/sandtomb), the source tree.
+std::vector<std::string> dataRootCandidates(const std::string& exeDir, const std::string& assetsOption,
+                                            const char* envOverride);
+// The first candidate that holds the game's font, or empty.
+std::string findDataRoot(const std::vector<std::string>& candidates);
+
+// The folder of the running executable.
+std::string executableDir();
+
+bool fileExists(const std::string& path);
+bool dirExists(const std::string& path);
+
+}  // namespace sandtomb::desktop

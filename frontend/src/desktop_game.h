@@ -1,0 +1,80 @@
+// The desktop game: one window, the engine, and what draws, plays and feeds
+// it. `frame()` runs one frame, so a browser's main loop can drive it too.
+#pragma once
+
+#include <chrono>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "audio_player.h"
+#include "engine/engine.h"
+#include "house_advert.h"
+#include "options.h"
+#include "presentation.h"
+#include "scene_renderer.h"
+#include "text.h"
+#include "ui_renderer.h"
+
+struct GLFWwindow;
+
+namespace sandtomb::desktop {
+
+class DesktopApplication : public engine::Application {
+ public:
+  void openUrl(const std::string& url) override;
+  void log(const std::string& line) override;
+};
+
+class DesktopGame {
+ public:
+  explicit DesktopGame(Options o);
+  ~DesktopGame();
+  // Opens the window and loads the first scene; false with `error` set.
+  bool start(std::string& error);
+  // One frame; false once the game is over.
+  bool frame();
+  int exitCode() const { return exitCode_; }
+
+  // GLFW callbacks.
+  void onKey(int key, int action, int mods);
+  void onMouseButton(int button, int action);
+  void onCursor(double x, double y);
+
+ private:
+  bool advertTakesKey();  // true when the advert card swallowed the key
+  void pressByKeyName(const std::string& name);
+  void releaseByKeyName(const std::string& name);
+  void pollGamepads();
+  void toggleFullscreen();
+  void pointerPress(engine::Vec2 canvasPoint);
+  void dragSlider(engine::Vec2 canvasPoint);
+  engine::Vec2 cursorCanvas() const;
+  void render();
+  bool writeScreenshot();
+
+  Options opts_;
+  GLFWwindow* window_ = nullptr;
+  engine::Engine engine_;
+  std::unique_ptr<engine::FileSettingsStore> store_;
+  DesktopApplication app_;
+  HouseAdvert advert_;
+  AudioPlayer audio_;
+  SceneRenderer scene_;
+  TextAtlas atlas_;
+  UiRenderer ui_;
+  Presentations presentations_;
+  std::map<std::string, std::uint32_t> heldKeys_;  // key name -> control it holds
+  std::string stickHeld_;
+  std::map<int, bool> padButtons_;
+  std::uint32_t pointerHeld_ = 0;
+  bool sliderDrag_ = false;
+  double cursorX_ = 0, cursorY_ = 0;
+  int windowedX_ = 100, windowedY_ = 100, windowedW_ = 1280, windowedH_ = 720;
+  int frameNo_ = 0;
+  int exitCode_ = 0;
+  double realTime_ = 0;
+  std::chrono::steady_clock::time_point startedAt_, lastFrame_, firstFrameAt_, nextDeadline_;
+};
+
+}  // namespace sandtomb::desktop

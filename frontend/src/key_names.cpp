@@ -1,0 +1,64 @@
+#include "key_names.h"
+
+#include <cmath>
+
+#define GLFW_INCLUDE_NONE
+#include <GLFW/glfw3.h>
+
+namespace sandtomb::desktop {
+
+std::string keyName(int key, int mods) {
+  bool ctrl = (mods & GLFW_MOD_CONTROL) != 0;
+  bool alt = (mods & GLFW_MOD_ALT) != 0;
+  if (ctrl && key == GLFW_KEY_Z) return "Ctrl+Z";
+  if (ctrl && key == GLFW_KEY_Q) return "Ctrl+Q";
+  if (alt && (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)) return "Alt+Enter";
+  if (ctrl || alt) return {};
+  switch (key) {
+    case GLFW_KEY_UP: return "Up";
+    case GLFW_KEY_DOWN: return "Down";
+    case GLFW_KEY_LEFT: return "Left";
+    case GLFW_KEY_RIGHT: return "Right";
+    case GLFW_KEY_W: return "W";
+    case GLFW_KEY_A: return "A";
+    case GLFW_KEY_S: return "S";
+    case GLFW_KEY_D: return "D";
+    case GLFW_KEY_SPACE: return "Space";
+    case GLFW_KEY_ENTER:
+    case GLFW_KEY_KP_ENTER: return "Enter";
+    case GLFW_KEY_PERIOD:
+    case GLFW_KEY_KP_DECIMAL: return "Period";
+    case GLFW_KEY_Z: return "Z";
+    case GLFW_KEY_U: return "U";
+    case GLFW_KEY_BACKSPACE: return "Backspace";
+    case GLFW_KEY_R: return "R";
+    case GLFW_KEY_ESCAPE: return "Escape";
+    case GLFW_KEY_F11: return "F11";
+    default: return {};
+  }
+}
+
+std::string gamepadButtonName(int b) {
+  switch (b) {
+    case GLFW_GAMEPAD_BUTTON_DPAD_UP: return "PadUp";
+    case GLFW_GAMEPAD_BUTTON_DPAD_DOWN: return "PadDown";
+    case GLFW_GAMEPAD_BUTTON_DPAD_LEFT: return "PadLeft";
+    case GLFW_GAMEPAD_BUTTON_DPAD_RIGHT: return "PadRight";
+    case GLFW_GAMEPAD_BUTTON_A: return "PadA";
+    case GLFW_GAMEPAD_BUTTON_B: return "PadB";
+    case GLFW_GAMEPAD_BUTTON_Y: return "PadY";
+    case GLFW_GAMEPAD_BUTTON_START: return "PadStart";
+    default: return {};
+  }
+}
+
+std::string stickDirection(float x, float y, const std::string& wasName) {
+  constexpr float kOn = 0.6f, kOff = 0.3f;
+  float mag = std::max(std::fabs(x), std::fabs(y));
+  if (!wasName.empty() && mag > kOff) return wasName;
+  if (mag < kOn) return {};
+  if (std::fabs(x) > std::fabs(y)) return x > 0 ? "PadRight" : "PadLeft";
+  return y > 0 ? "PadDown" : "PadUp";
+}
+
+}  // namespace sandtomb::desktop

@@ -1,0 +1,117 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace sandtomb::desktop {
+
+namespace {
+bool toInt(const std::string& s, int& out) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool parseInput(const std::string& v, bool isKey, ScriptedInput& in) {
+  auto colon = v.find(':');
+  if (colon == std::string::npos || colon + 1 >= v.size()) return false;
+  in.isKey = isKey;
+  in.name = v.substr(colon + 1);
+  return toInt(v.substr(0, colon), in.frame) && in.frame >= 1;
+}
+}  // namespace
+
+std::string usageText() {
+  return "Usage: sandtomb [options]\n"
+         "  --help                 show this text\n"
+         "  --version              show the version\n"
+         "  --level P-L            start level L (1-16) of pyramid P (1-10)\n"
+         "  --level-file FILE      play the level file FILE\n"
+         "  --data-dir DIR         keep saved data in DIR (default $XDG_DATA_HOME/sandtomb)\n"
+         "  --assets DIR           read fonts and levels from DIR\n"
+         "  --fullscreen           start in full screen (F11 or Alt+Enter toggles)\n"
+         "  --mute                 no sound\n"
+         "  --size WxH             window size (default 1280x720)\n"
+         "  --frames N             run N frames of 1/60 s, print timings and exit\n"
+         "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
+         "  --key F:KEY            on frame F press KEY (Up, Down, Space, Z, R, ...)\n"
+         "  --press F:OBJECT       on frame F press the control named OBJECT\n";
+}
+
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](std::string& out) {
+      if (i + 1 >= args.size()) {
+        error = a + " needs a value";
+        return false;
+      }
+      out = args[++i];
+      return true;
+    };
+    std::string v;
+    if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
+    } else if (a == "--fullscreen") {
+      o.fullscreen = true;
+    } else if (a == "--mute") {
+      o.mute = true;
+    } else if (a == "--level") {
+      if (!value(v)) return std::nullopt;
+      auto dash = v.find('-');
+      int p = 0, l = 0;
+      if (dash == std::string::npos || !toInt(v.substr(0, dash), p) || !toInt(v.substr(dash + 1), l) || p < 1 ||
+          p > 10 || l < 1 || l > 16) {
+        error = "--level wants P-L with P from 1 to 10 and L from 1 to 16, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.pyramid = p;
+      o.level = l;
+    } else if (a == "--level-file") {
+      if (!value(o.levelFile)) return std::nullopt;
+    } else if (a == "--data-dir") {
+      if (!value(o.dataDir)) return std::nullopt;
+      if (o.dataDir.empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+    } else if (a == "--assets") {
+      if (!value(o.assetsDir)) return std::nullopt;
+    } else if (a == "--screenshot") {
+      if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--frames") {
+      if (!value(v)) return std::nullopt;
+      if (!toInt(v, o.frames) || o.frames < 1) {
+        error = "--frames wants a whole number of at least 1, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--size") {
+      if (!value(v)) return std::nullopt;
+      auto x = v.find('x');
+      if (x == std::string::npos || !toInt(v.substr(0, x), o.width) || !toInt(v.substr(x + 1), o.height) ||
+          o.width < 64 || o.height < 64 || o.width > 8192 || o.height > 8192) {
+        error = "--size wants WIDTHxHEIGHT between 64 and 8192, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--key" || a == "--press") {
+      if (!value(v)) return std::nullopt;
+      ScriptedInput in;
+      if (!parseInput(v, a == "--key", in)) {
+        error = a + " wants FRAME:NAME with FRAME from 1, not '" + v + "'";
+        return std::nullopt;
+      }
+      o.inputs.push_back(in);
+    } else {
+      error = "unknown option '" + a + "' (see --help)";
+      return std::nullopt;
+    }
+  }
+  if (!o.screenshot.empty() && o.frames == 0) {
+    error = "--screenshot needs --frames N";
+    return std::nullopt;
+  }
+  return o;
+}
+
+}  // namespace sandtomb::desktop

@@ -1,0 +1,39 @@
+// The desktop game's command line.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sandtomb::desktop {
+
+// An input given on the command line for a scripted run: on frame `frame`
+// (counted from 1) press a key by its key-map name, or a control by its
+// object name; it is released on the next frame.
+struct ScriptedInput {
+  int frame = 0;
+  bool isKey = true;
+  std::string name;
+};
+
+struct Options {
+  bool help = false;
+  bool version = false;
+  std::optional<int> pyramid, level;  // --level P-L
+  std::string levelFile;              // --level-file PATH
+  std::string dataDir;                // --data-dir DIR
+  std::string assetsDir;              // --assets DIR
+  bool fullscreen = false;
+  bool mute = false;
+  std::string screenshot;             // --screenshot FILE
+  int frames = 0;                     // --frames N (0: run until closed)
+  int width = 1280, height = 720;     // --size WxH
+  std::vector<ScriptedInput> inputs;  // --key F:NAME, --press F:NAME
+};
+
+// Parses argv; on failure returns nullopt and sets `error` to one line.
+std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);
+
+std::string usageText();
+
+}  // namespace sandtomb::desktop

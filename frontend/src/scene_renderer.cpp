@@ -1,0 +1,399 @@
+#include "scene_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/glm.hpp>
+#include <glm/gtc/type_ptr.hpp>
+#include <limits>
+#include <numbers>
+
+#include "engine/components.h"
+#include "gl_util.h"
+#include "meshes.h"
+
+namespace sandtomb::desktop {
+
+namespace {
+constexpr int kInstanceFloats = 24;  // model matrix, tint, animation
+
+const char* kVertex = R"(#version 300 es
+layout(location=0) in vec3 aPos;
+layout(location=1) in vec3 aNormal;
+layout(location=2) in vec4 aColor;
+layout(location=3) in vec2 aSwing;
+layout(location=4) in vec4 aM0;
+layout(location=5) in vec4 aM1;
+layout(location=6) in vec4 aM2;
+layout(location=7) in vec4 aM3;
+layout(location=8) in vec4 aTint;
+layout(location=9) in vec4 aAnim;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec3 vColor;
+out vec4 vLightPos;
+out vec3 vWorld;
+out float vGrid;
+void main() {
+  vec3 p = aPos;
+  float amount = aAnim.y;
+  if (amount > 0.0) {
+    float ang = aSwing.x * amount * 0.55 * sin(aAnim.x);
+    float c = cos(ang), s = sin(ang);
+    float y = p.y - aSwing.y;
+    p = vec3(p.x, aSwing.y + y * c - p.z * s, y * s + p.z * c);
+    p.y += amount * 0.18 * abs(sin(aAnim.x));
+  }
+  mat4 M = mat4(aM0, aM1, aM2, aM3);
+  vec4 w = M * vec4(p, 1.0);
+  vWorld = w.xyz;
+  vNormal = normalize(mat3(M) * aNormal);
+  bool tinted = aColor.a > 0.0 && aTint.a > 0.5;
+  vColor = tinted ? aTint.rgb * aColor.a : aColor.rgb;
+  // Tiles: a shade per cell from where the tile stands.
+  vGrid = aAnim.z > 0.0 ? 0.95 + 0.08 * fract(sin(dot(floor(aM3.xz * 0.1), vec2(12.9898, 78.233))) * 43758.5453) : 0.0;
+  vLightPos = uLightViewProj * w;
+  gl_Position = uViewProj * w;
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vNormal;
+in vec3 vColor;
+in vec4 vLightPos;
+in vec3 vWorld;
+in float vGrid;
+uniform vec3 uLightDir;
+uniform sampler2DShadow uShadow;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(vNormal);
+  if (!gl_FrontFacing) n = -n;
+  vec3 lp = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  float lit = 1.0;
+  if (lp.x > 0.0 && lp.x < 1.0 && lp.y > 0.0 && lp.y < 1.0 && lp.z < 1.0)
+    lit = texture(uShadow, vec3(lp.xy, lp.z - 0.0015));  // linear filtering smooths the edge
+  float sun = max(dot(n, uLightDir), 0.0) * lit;
+  float sky = 0.5 + 0.5 * n.y;
+  vec3 ambient = mix(vec3(0.42, 0.30, 0.22), vec3(0.60, 0.55, 0.52), sky);
+  vec3 c = vColor * (ambient * 0.85 + vec3(1.0, 0.90, 0.75) * sun * 0.85);
+  if (vGrid > 0.0) {
+    // Cell borders, and a little variation from cell to cell (vGrid).
+    vec2 f = abs(fract(vWorld.xz * 0.1) - 0.5) * 2.0;
+    float line = smoothstep(0.92, 0.985, max(f.x, f.y));
+    c *= vGrid * (1.0 - 0.22 * line);
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* kShadowVertex = R"(#version 300 es
+layout(location=0) in vec3 aPos;
+layout(location=3) in vec2 aSwing;
+layout(location=4) in vec4 aM0;
+layout(location=5) in vec4 aM1;
+layout(location=6) in vec4 aM2;
+layout(location=7) in vec4 aM3;
+layout(location=9) in vec4 aAnim;
+uniform mat4 uViewProj;
+void main() {
+  vec3 p = aPos;
+  float amount = aAnim.y;
+  if (amount > 0.0) {
+    float ang = aSwing.x * amount * 0.55 * sin(aAnim.x);
+    float c = cos(ang), s = sin(ang);
+    float y = p.y - aSwing.y;
+    p = vec3(p.x, aSwing.y + y * c - p.z * s, y * s + p.z * c);
+  }
+  gl_Position = uViewProj * mat4(aM0, aM1, aM2, aM3) * vec4(p, 1.0);
+}
+)";
+
+const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+bool isWhite(const engine::Color& c) { return c.r >= 0.999f && c.g >= 0.999f && c.b >= 0.999f; }
+
+// A walking animation is on while the object, or the model's owner, has an
+// animator whose "Move" is set.
+bool animatorMoving(const engine::Object& o) {
+  for (const engine::Object* p = &o; p; p = p->parent())
+    if (auto* a = p->getComponent<engine::Animator>()) return a->getBool("Move");
+  return false;
+}
+
+// Camera space: x right, y up, z forward (into the screen).
+glm::mat4 viewMatrix(const engine::Mat3& r, engine::Vec3 pos) {
+  glm::vec3 right{r.m[0][0], r.m[1][0], r.m[2][0]};
+  glm::vec3 up{r.m[0][1], r.m[1][1], r.m[2][1]};
+  glm::vec3 fwd{r.m[0][2], r.m[1][2], r.m[2][2]};
+  glm::vec3 p{pos.x, pos.y, pos.z};
+  glm::mat4 v(1.0f);
+  for (int i = 0; i < 3; ++i) {
+    v[i][0] = right[i];
+    v[i][1] = up[i];
+    v[i][2] = fwd[i];
+  }
+  v[3][0] = -glm::dot(right, p);
+  v[3][1] = -glm::dot(up, p);
+  v[3][2] = -glm::dot(fwd, p);
+  return v;
+}
+
+// Perspective for a camera looking along +z.
+glm::mat4 perspective(float fovYDegrees, float aspect, float n, float f) {
+  float t = 1.0f / std::tan(fovYDegrees * std::numbers::pi_v<float> / 360.0f);
+  glm::mat4 p(0.0f);
+  p[0][0] = t / aspect;
+  p[1][1] = t;
+  p[2][2] = (f + n) / (f - n);
+  p[3][2] = -2.0f * f * n / (f - n);
+  p[2][3] = 1.0f;
+  return p;
+}
+}  // namespace
+
+bool SceneRenderer::init() {
+  program_ = buildProgram(kVertex, kFragment, "scene");
+  shadowProgram_ = buildProgram(kShadowVertex, kShadowFragment, "shadow");
+  if (!program_ || !shadowProgram_) return false;
+  uViewProj_ = glGetUniformLocation(program_, "uViewProj");
+  uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
+  uLightDir_ = glGetUniformLocation(program_, "uLightDir");
+  uShadow_ = glGetUniformLocation(program_, "uShadow");
+  uShadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
+  glGenBuffers(1, &instanceVbo_);
+
+  glGenTextures(1, &shadowTex_);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glGenFramebuffers(1, &shadowFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  return ok;
+}
+
+void SceneRenderer::shutdown() {
+  for (auto& [name, m] : meshes_) {
+    glDeleteVertexArrays(1, &m.vao);
+    glDeleteBuffers(1, &m.vbo);
+  }
+  meshes_.clear();
+  glDeleteBuffers(1, &instanceVbo_);
+  glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &shadowTex_);
+  glDeleteProgram(program_);
+  glDeleteProgram(shadowProgram_);
+}
+
+SceneRenderer::Mesh& SceneRenderer::mesh(const std::string& name) {
+  auto it = meshes_.find(name);
+  if (it != meshes_.end()) return it->second;
+  MeshData data = buildMesh(name);
+  Mesh m;
+  m.count = static_cast<GLsizei>(data.vertices.size());
+  m.walks = data.walks;
+  glGenVertexArrays(1, &m.vao);
+  glGenBuffers(1, &m.vbo);
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, m.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+               data.vertices.data(), GL_STATIC_DRAW);
+  const GLsizei stride = sizeof(MeshVertex);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, pos)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, swing)));
+  for (GLuint a = 4; a <= 9; ++a) {
+    glEnableVertexAttribArray(a);
+    glVertexAttribDivisor(a, 1);
+  }
+  glBindVertexArray(0);
+  return meshes_.emplace(name, m).first->second;
+}
+
+void SceneRenderer::bindInstances(Mesh& m, std::size_t firstFloat) {
+  glBindVertexArray(m.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  const GLsizei stride = kInstanceFloats * sizeof(float);
+  for (GLuint a = 0; a < 6; ++a) {
+    std::size_t off = (firstFloat + a * 4) * sizeof(float);
+    glVertexAttribPointer(4 + a, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(off));
+  }
+}
+
+void SceneRenderer::draw(engine::Engine& e, int width, int height) {
+  engine::Camera* cam = engine::mainCamera(e);
+  engine::Color bg = cam ? cam->background : engine::Color{};
+  if (!cam || bg == engine::Camera{}.background) bg = {0.60f, 0.44f, 0.28f, 1};  // warm dune sand instead of the plain default
+  glViewport(0, 0, width, height);
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+  // Gather instances by mesh, and the bounds of what is near the board.
+  for (auto& [n, b] : batches_) b.instances.clear();
+  glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+  float phase = static_cast<float>(e.time()) * 2.0f * std::numbers::pi_v<float> * 2.2f;
+  std::size_t drawn = 0;
+  for (auto* r : e.findObjectsOfType<engine::Renderable>()) {
+    if (!r->enabled()) continue;
+    const engine::Object& o = r->object();
+    engine::Vec3 s = o.worldScale() * r->size;
+    if (s.x == 0 || s.y == 0 || s.z == 0) continue;
+    engine::Vec3 pos = o.position();
+    engine::Mat3 rot = o.worldRotation();
+    Mesh& m = mesh(r->mesh);
+    float inst[kInstanceFloats];
+    float sc[3] = {s.x, s.y, s.z};
+    for (int col = 0; col < 3; ++col)
+      for (int row = 0; row < 3; ++row) inst[col * 4 + row] = rot.m[row][col] * sc[col];
+    inst[3] = inst[7] = inst[11] = 0;
+    inst[12] = pos.x;
+    inst[13] = pos.y;
+    inst[14] = pos.z;
+    inst[15] = 1;
+    inst[16] = r->color.r;
+    inst[17] = r->color.g;
+    inst[18] = r->color.b;
+    inst[19] = isWhite(r->color) ? 0.0f : 1.0f;
+    bool walking = m.walks && (r->mesh == "explorer_walking" || animatorMoving(o));
+    // Each piece steps out of phase with the others.
+    inst[20] = walking ? phase + static_cast<float>(o.id() % 7) * 0.9f : 0.0f;
+    inst[21] = walking ? 1.0f : 0.0f;
+    inst[22] = r->mesh == "tile" ? 1.0f : 0.0f;
+    inst[23] = 0;
+    auto& b = batches_[r->mesh];
+    b.instances.insert(b.instances.end(), inst, inst + kInstanceFloats);
+    ++drawn;
+    if (pos.y < 50) {
+      glm::vec3 p(pos.x, pos.y, pos.z);
+      lo = glm::min(lo, p - glm::vec3(8));
+      hi = glm::max(hi, p + glm::vec3(8));
+    }
+  }
+  lastDrawn_ = drawn;
+  if (drawn == 0) return;
+  if (lo.x > hi.x) lo = hi = glm::vec3(0);
+
+  std::vector<float> all;
+  std::map<std::string, std::size_t> firstOf;
+  for (auto& [n, b] : batches_) {
+    if (b.instances.empty()) continue;
+    firstOf[n] = all.size();
+    all.insert(all.end(), b.instances.begin(), b.instances.end());
+  }
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  std::size_t bytes = all.size() * sizeof(float);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), all.data());
+
+  // The sun stands high towards the top left of the top views.
+  glm::vec3 toSun = glm::normalize(glm::vec3(0.45f, 1.0f, -0.40f));
+  glm::vec3 centre = (lo + hi) * 0.5f;
+  float radius = glm::length(hi - lo) * 0.5f + 1.0f;
+  glm::vec3 eye = centre + toSun * (radius * 2.0f);
+  glm::vec3 f = glm::normalize(centre - eye);
+  glm::vec3 upHint = std::fabs(f.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::vec3 rgt = glm::normalize(glm::cross(f, upHint));
+  glm::vec3 u = glm::cross(rgt, f);
+  glm::mat4 lview(1.0f);
+  for (int i = 0; i < 3; ++i) {
+    lview[i][0] = rgt[i];
+    lview[i][1] = u[i];
+    lview[i][2] = -f[i];
+  }
+  lview[3][0] = -glm::dot(rgt, eye);
+  lview[3][1] = -glm::dot(u, eye);
+  lview[3][2] = glm::dot(f, eye);
+  glm::mat4 lproj(1.0f);
+  float nearP = radius * 0.5f, farP = radius * 3.5f;
+  lproj[0][0] = 1.0f / radius;
+  lproj[1][1] = 1.0f / radius;
+  lproj[2][2] = -2.0f / (farP - nearP);
+  lproj[3][2] = -(farP + nearP) / (farP - nearP);
+  glm::mat4 lightVP = lproj * lview;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_BLEND);
+  glDisable(GL_CULL_FACE);
+
+  // Shadow pass, only when something has moved or changed.
+  bool shadowsStale = all != lastInstances_ || !(lightVP == lastLightVP_);
+  if (shadowsStale) {
+  lastInstances_ = all;
+  lastLightVP_ = lightVP;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glUseProgram(shadowProgram_);
+  glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightVP));
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  for (auto& [n, first] : firstOf) {
+    Mesh& m = mesh(n);
+    bindInstances(m, first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m.count,
+                          static_cast<GLsizei>(batches_[n].instances.size() / kInstanceFloats));
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  }
+
+  // Main pass.
+  glm::mat4 viewProj;
+  if (cam) {
+    const engine::Object& co = cam->object();
+    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+    viewProj = perspective(cam->fieldOfView, aspect, cam->nearPlane, cam->farPlane) *
+               viewMatrix(co.worldRotation(), co.position());
+  } else {
+    viewProj = lightVP;
+  }
+  // Our camera space keeps the engine's handedness, so outward faces wind
+  // clockwise on screen.
+  glFrontFace(GL_CW);
+  glUseProgram(program_);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
+  glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightVP));
+  glUniform3f(uLightDir_, toSun.x, toSun.y, toSun.z);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glUniform1i(uShadow_, 1);
+  for (auto& [n, first] : firstOf) {
+    Mesh& m = mesh(n);
+    bindInstances(m, first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m.count,
+                          static_cast<GLsizei>(batches_[n].instances.size() / kInstanceFloats));
+  }
+  glBindVertexArray(0);
+  glActiveTexture(GL_TEXTURE0);
+  glFrontFace(GL_CCW);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace sandtomb::desktop

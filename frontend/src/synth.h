@@ -1,0 +1,24 @@
+// The game's sounds, made by our own code when the game starts: footsteps,
+// a mummy's shuffle, the win fanfare, the death sting and the music. Every
+// clip is a pure function of its name and length, so runs sound the same.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace sandtomb::desktop {
+
+enum class ClipKind { Footsteps, Shuffle, Fanfare, Sting, Music, Chime };
+
+// Which sound a clip name gets; names the game does not use get music when
+// they are long and a soft chime otherwise.
+ClipKind clipKindFor(std::string_view name, float lengthSeconds);
+
+// Mono 16-bit samples, exactly lengthSeconds * sampleRate long (at least one).
+std::vector<std::int16_t> synthesizeClip(std::string_view name, float lengthSeconds, int sampleRate);
+
+// The rate a clip is made at: music is made at a lower rate to start faster.
+int sampleRateFor(ClipKind kind);
+
+}  // namespace sandtomb::desktop

@@ -1,0 +1,65 @@
+// Saved data lives under $XDG_DATA_HOME/sandtomb unless the variable is
+// unset, empty or relative; --data-dir wins over both.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "data_paths.h"
+
+namespace sandtomb::desktop {
+namespace {
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) setenv(name, value->c_str(), 1);
+    else unsetenv(name);
+  }
+  ~ScopedEnv() {
+    if (old_) setenv(name_, old_->c_str(), 1);
+    else unsetenv(name_);
+  }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST(Paths, SettingsFileFollowsXdgRules) {
+  ScopedEnv home("HOME", "/home/tester");
+  const std::pair<std::optional<std::string>, std::string> cases[] = {
+      {std::nullopt, "/home/tester/.local/share/sandtomb/settings.txt"},
+      {"", "/home/tester/.local/share/sandtomb/settings.txt"},
+      {"relative/share", "/home/tester/.local/share/sandtomb/settings.txt"},
+      {"/srv/data", "/srv/data/sandtomb/settings.txt"},
+  };
+  for (auto& [xdg, expected] : cases) {
+    ScopedEnv env("XDG_DATA_HOME", xdg);
+    EXPECT_EQ(settingsPath(""), expected) << (xdg ? *xdg : "(unset)");
+    EXPECT_EQ(settingsPath("/tmp/mine"), "/tmp/mine/settings.txt");
+  }
+}
+
+TEST(Paths, DataFolderIsFoundNextToTheInstalledBinary) {
+  auto c = dataRootCandidates("/opt/st/bin", "", nullptr);
+  ASSERT_GE(c.size(), 2u);
+  EXPECT_EQ(c[0], "/opt/st/share/sandtomb");
+  // The option and the variable come first, in that order.
+  c = dataRootCandidates("/usr/bin", "/my/assets", "/env/assets");
+  ASSERT_GE(c.size(), 3u);
+  EXPECT_EQ(c[0], "/my/assets");
+  EXPECT_EQ(c[1], "/env/assets");
+  EXPECT_EQ(c[2], "/usr/share/sandtomb");
+  // A binary outside a bin folder looks beside its parent.
+  c = dataRootCandidates("/work/build/frontend", "", "");
+  EXPECT_EQ(c[0], "/work/build/frontend/../share/sandtomb");
+  // Only a folder that holds the font counts; the source tree does.
+  EXPECT_EQ(findDataRoot({"/no/such/folder", SANDTOMB_SOURCE_DIR "/frontend"}), SANDTOMB_SOURCE_DIR "/frontend");
+  EXPECT_EQ(findDataRoot({"/no/such/folder"}), "");
+}
+
+}  // namespace
+}  // namespace sandtomb::desktop

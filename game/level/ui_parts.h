@@ -1,0 +1,31 @@
+// Small builders for interface elements, shared by the level overlays, the
+// world map and the settings scene.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+
+namespace sandtomb::ui {
+
+// A canvas root covering the whole screen.
+engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder);
+
+// An element with a RectTransform anchored at `anchor` (0..1 on both axes).
+engine::Object& makeElement(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
+                            engine::Vec2 position, engine::Vec2 size);
+
+// A full-size coloured backdrop.
+engine::Object& makePanel(engine::Engine& e, std::string name, engine::Object& parent, engine::Color color);
+
+engine::Text& makeLabel(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
+                        engine::Vec2 position, engine::Vec2 size, std::string text, float fontSize = 36);
+
+// A button with a centred label child named "Text".
+engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
+                           engine::Vec2 position, engine::Vec2 size, std::string label,
+                           std::function<void()> onClick = {});
+
+}  // namespace sandtomb::ui

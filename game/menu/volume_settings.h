@@ -1,0 +1,45 @@
+// The volume settings panel and the music playlist.
+#pragma once
+
+#include "engine/engine.h"
+
+namespace sandtomb {
+
+// Mixer level in decibels for a slider value: 20 * ln(v). Values of 0 or
+// below (and no number) give -80 dB, which the mixer treats as silence.
+float sliderToDecibels(float v);
+
+class GameSettings_Script : public engine::Component {
+ public:
+  engine::AudioMixer* audioMixer = nullptr;
+  engine::Object* musicSlider = nullptr;
+  engine::Object* soundFxSlider = nullptr;
+
+  void start() override;
+  void GetMusicVol();
+  void GetSoundFxVol();
+  void ToggleSettingsWindow(engine::Object* settingsWindowObj);
+  void UpdateMusicVol(engine::Object* sliderValue);
+  void UpdateSoundFxVol(engine::Object* sliderValue);
+};
+
+// Plays the first clip seven times, then the second and the third once, then
+// the first for good.
+class MusicPlayer_Script : public engine::Component {
+ public:
+  engine::ClipRef audioClip1;
+  engine::ClipRef audioClip2;
+  engine::ClipRef audioClip3;
+  engine::AudioSource* musicPlayer = nullptr;
+
+  void start() override;
+  engine::Routine WaitForTrackToEnd1();
+  engine::Routine WaitForTrackToEnd2();
+  engine::Routine WaitForTrackToEnd3();
+  engine::Routine WaitForTrackToEnd4();
+
+ private:
+  void playClip(const engine::ClipRef& clip);
+};
+
+}  // namespace sandtomb

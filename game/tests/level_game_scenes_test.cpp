@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "engine/ui.h"
+#include "level/level_controller.h"
+#include "maze/player.h"
+#include "menu/start_options.h"
+#include "scenes/game_scenes.h"
+
+namespace sandtomb {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kSmallLevel =
+    "title: First steps\n"
+    "+-+-+-+-+-+-+-+-+\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . E . . . .|\n"
+    "+-+-+-+X+-+-+-+-+\n";
+
+// A levels folder with 1-1 readable, 1-2 broken and nothing else.
+struct LevelsDir {
+  fs::path root;
+  LevelsDir() {
+    root = fs::temp_directory_path() / ("sandtomb-levels-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(root / "pyramid-01");
+    std::ofstream(root / "pyramid-01" / "01.level") << kSmallLevel;
+    std::ofstream(root / "pyramid-01" / "02.level") << "title: Broken\n+-+\n|E|\n+-+\n";
+  }
+  ~LevelsDir() { fs::remove_all(root); }
+};
+
+// "...FILE:LINE:COLUMN: problem"
+bool namesFileLineColumn(const std::string& message, const std::string& file) {
+  std::size_t at = message.find(file + ":");
+  if (at == std::string::npos) return false;
+  at += file.size() + 1;
+  for (int field = 0; field < 2; ++field) {
+    const std::size_t digits = message.find_first_not_of("0123456789", at);
+    if (digits == at || digits == std::string::npos || message[digits] != ':') return false;
+    at = digits + 1;
+  }
+  return message.compare(at, 1, " ") == 0 && message.size() > at + 1;
+}
+
+struct Game {
+  LevelsDir dir;
+  engine::Engine e;
+  Game() { registerGameScenes(e, dir.root.string()); }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) e.frame();
+  }
+  void click(const std::string& name) {
+    engine::Object* obj = e.find(name);
+    ASSERT_NE(obj, nullptr) << name;
+    e.pressControl(*obj);
+    e.frame();
+    e.releaseControl(*obj);
+    e.frame();
+  }
+  bool runUntilScene(int index, int maxFrames = 600) {
+    for (int i = 0; i < maxFrames && e.activeScene().buildIndex != index; ++i) e.frame();
+    return e.activeScene().buildIndex == index;
+  }
+};
+
+TEST(GameScenesTest, SceneTable) {
+  Game g;
+  struct Case {
+    int index;
+    const char* name;
+  };
+  for (Case c : std::vector<Case>{{0, "MainMenu"}, {1, "WorldMap"}, {2, "Settings"}, {3, "Level 1-1"},
+                                  {18, "Level 1-16"}, {19, "Level 2-1"}, {99, "Level 7-1"}, {162, "Level 10-16"}})
+    EXPECT_EQ(g.e.sceneIndexByName(c.name), c.index) << c.name;
+  EXPECT_FALSE(g.e.hasScene(163));
+  for (const char* t : {"Main Camera", "Main Camera 8x8", "Main Camera 10x10", "AdsWarning"})
+    EXPECT_TRUE(g.e.hasTemplate(t)) << t;
+  EXPECT_EQ(defaultLevelsDir(), std::string(SANDTOMB_SOURCE_DIR) + "/content/levels");
+}
+
+TEST(GameScenesTest, LevelScenesComeFromTheirFiles) {
+  Game g;
+  g.e.loadSceneNow(3);
+  g.frames(1);
+  ASSERT_NE(g.e.findObjectOfType<Player_Script>(), nullptr);
+  auto* controller = g.e.findObjectOfType<LevelController>();
+  ASSERT_NE(controller, nullptr);
+  EXPECT_EQ(controller->pyramidNo, 1);
+  EXPECT_EQ(g.e.find("LevelTitle")->getComponent<engine::Text>()->text, "First steps");
+}
+
+TEST(GameScenesTest, AnUnreadableLevelSaysWhyAndOffersTheWayBack) {
+  for (int index : {4, 5}) {  // broken, then missing
+    Game g;
+    ::testing::internal::CaptureStderr();
+    g.e.loadSceneNow(index);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string file = index == 4 ? "02.level" : "03.level";
+    EXPECT_TRUE(namesFileLineColumn(err, file)) << err;
+    g.frames(1);
+    EXPECT_EQ(g.e.findObjectOfType<Player_Script>(), nullptr);
+    ASSERT_NE(g.e.find("Problem"), nullptr);
+    EXPECT_EQ(g.e.find("Problem")->getComponent<engine::Text>()->text + "\n", err);
+    g.click("Back");
+    EXPECT_EQ(g.e.activeScene().name, "WorldMap");
+  }
+}
+
+TEST(GameScenesTest, FromTheMainMenuThroughTheMapIntoALevelAndBack) {
+  Game g;
+  g.e.settings().setInt("LevelPassed1", 1);
+  g.e.loadSceneNow(0);
+  g.frames(1);
+  g.click("Play");
+  ASSERT_TRUE(g.runUntilScene(1));
+  g.frames(2);
+  g.click("Level 1-3");  // locked at progress 1
+  g.click("Level 1-2");
+  auto* options = g.e.findObjectOfType<StartOptions>();
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->sceneToStart, 4);
+  g.click("Level 1-1");
+  g.click("Start Level");
+  ASSERT_TRUE(g.runUntilScene(3));
+  g.frames(2);
+  EXPECT_NE(g.e.findObjectOfType<Player_Script>(), nullptr);
+  g.click("ButtonUp");
+  g.frames(20);
+  ASSERT_TRUE(g.e.findObjectOfType<Player_Script>()->isWin);
+  EXPECT_EQ(g.e.settings().getInt("LevelPassed1"), 1) << "place 1 is not above the saved 1";
+  g.click("Won World Map");
+  ASSERT_TRUE(g.runUntilScene(1));
+  g.frames(1);
+  EXPECT_TRUE(g.e.find("Level 1-2")->getComponent<engine::Button>()->interactable);
+  EXPECT_FALSE(g.e.find("Level 1-3")->getComponent<engine::Button>()->interactable);
+}
+
+TEST(GameScenesTest, EveryShippedLevelLoadsAsAPlayableScene) {
+  engine::Engine e;
+  registerGameScenes(e, defaultLevelsDir());
+  for (int b = 3; b <= 162; ++b) {
+    e.loadSceneNow(b);
+    e.frame();
+    auto* controller = e.findObjectOfType<LevelController>();
+    ASSERT_NE(controller, nullptr) << e.activeScene().name;
+    ASSERT_NE(e.findObjectOfType<Player_Script>(), nullptr) << e.activeScene().name;
+    EXPECT_EQ(controller->pyramidNo, (b - 3) / 16 + 1);
+    EXPECT_EQ(e.find("LevelNumber")->getComponent<engine::Text>()->text, e.activeScene().name);
+  }
+}
+
+TEST(GameScenesTest, TheMainMenuCarriesOldProgressOver) {
+  Game g;
+  g.e.settings().setInt("LevelPassed", 20);
+  g.e.loadSceneNow(0);
+  g.frames(1);
+  EXPECT_EQ(g.e.settings().getInt("LevelPassed1"), 16);
+  EXPECT_EQ(g.e.settings().getInt("LevelPassed2"), 2);
+  EXPECT_EQ(g.e.settings().getInt("LevelPassed", -1), 0);
+}
+
+}  // namespace
+}  // namespace sandtomb

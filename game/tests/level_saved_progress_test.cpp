@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "progress/stored_settings_converter.h"
+#include "progress/world_map.h"
+
+namespace sandtomb {
+namespace {
+
+using Store = std::map<std::string, int>;
+
+Store intsOf(const engine::SettingsStore& s) {
+  Store out;
+  for (auto& [k, v] : s.values())
+    if (auto* i = std::get_if<int>(&v)) out[k] = *i;
+  return out;
+}
+
+// The settings scene over a store holding `initial`.
+struct SettingsScene {
+  engine::Engine e;
+  explicit SettingsScene(const Store& initial) {
+    for (auto& [k, v] : initial) e.settings().setInt(k, v);
+    e.registerScene(1, "WorldMap", [](engine::Engine&) {});
+    e.registerScene(2, "Settings", buildSettingsScene);
+    e.loadSceneNow(2);
+    e.frame();
+  }
+  StoredSettingsConverter_Script& converter() { return *e.findObjectOfType<StoredSettingsConverter_Script>(); }
+};
+
+TEST(SavedProgressTest, RatingButtonAppearsFromFifteenLevelsOfPyramidTwo) {
+  struct Case {
+    Store store;
+    bool shown;
+  };
+  for (const Case& c : std::vector<Case>{{{}, false},
+                                         {{{"LevelPassed2", 14}}, false},
+                                         {{{"LevelPassed2", 15}}, true},
+                                         {{{"LevelPassed2", 16}}, true},
+                                         {{{"LevelPassed1", 16}}, false}}) {
+    SettingsScene s(c.store);
+    EXPECT_EQ(s.e.find("ButtonRate") != nullptr, c.shown) << (c.store.empty() ? 0 : c.store.begin()->second);
+    EXPECT_EQ(s.converter().levelPassed2, c.store.count("LevelPassed2") ? c.store.at("LevelPassed2") : 0);
+  }
+}
+
+TEST(SavedProgressTest, ConversionTable) {
+  auto full = [](int upTo) {
+    Store s;
+    for (int p = 1; p <= upTo; ++p) s["LevelPassed" + std::to_string(p)] = 16;
+    return s;
+  };
+  auto with = [](Store s, const std::string& k, int v) {
+    s[k] = v;
+    return s;
+  };
+  struct Case {
+    int L;
+    Store before, after;
+  };
+  const std::vector<Case> cases{
+      {-5, {}, {}},
+      {2, {}, {}},
+      {3, {}, {{"LevelPassed1", 1}}},
+      {18, {}, {{"LevelPassed1", 16}}},
+      {19, {}, {{"LevelPassed1", 16}, {"LevelPassed2", 1}}},
+      {40, {}, with(full(2), "LevelPassed3", 6)},
+      {98, {}, full(6)},
+      // Past pyramid 6 the same mapping carries on through pyramid 10.
+      {99, {}, with(full(6), "LevelPassed7", 1)},
+      {150, {}, with(full(9), "LevelPassed10", 4)},
+      {162, {}, full(10)},
+      {163, {}, {}},
+      // It overwrites, even downwards, and leaves later pyramids alone.
+      {5, {{"LevelPassed1", 16}, {"LevelPassed3", 9}}, {{"LevelPassed1", 3}, {"LevelPassed3", 9}}},
+      // The older key itself is neither read nor cleared.
+      {20, {{"LevelPassed", 120}}, {{"LevelPassed", 120}, {"LevelPassed1", 16}, {"LevelPassed2", 2}}},
+  };
+  for (const Case& c : cases) {
+    SettingsScene s(c.before);
+    s.converter().levelPassed = c.L;
+    s.converter().ConvertOldStoredSettings();
+    EXPECT_EQ(intsOf(s.e.settings()), c.after) << "L = " << c.L;
+  }
+}
+
+TEST(SavedProgressTest, ResetClearsOnlyTheOlderKey) {
+  Store before{{"LevelPassed", 50}, {"LevelPassed1", 16}, {"LevelPassed2", 4}};
+  SettingsScene s(before);
+  s.e.settings().setFloat("musicVol", 0.25f);
+  s.converter().resetStoredSettings();
+  Store after = before;
+  after["LevelPassed"] = 0;
+  EXPECT_EQ(intsOf(s.e.settings()), after);
+  EXPECT_EQ(s.e.settings().getFloat("musicVol"), 0.25f);
+}
+
+TEST(SavedProgressTest, RatingButtonOpensTheRatingPage) {
+  SettingsScene s({{"LevelPassed2", 15}});
+  engine::Object* rate = s.e.find("ButtonRate");
+  ASSERT_NE(rate, nullptr);
+  s.e.pressControl(*rate);
+  s.e.frame();
+  s.e.releaseControl(*rate);
+  s.e.frame();
+  ASSERT_EQ(s.e.app().openedUrls().size(), 1u);
+  EXPECT_NE(s.e.app().openedUrls()[0].find("rate"), std::string::npos);
+}
+
+TEST(SavedProgressTest, ConverterLoadsAScene) {
+  SettingsScene s({});
+  s.converter().levelToLoad(1);
+  s.e.frame();
+  EXPECT_EQ(s.e.activeScene().buildIndex, 1);
+}
+
+// The start menu carries old progress over once and clears the older key.
+TEST(SavedProgressTest, UpgradeRunsWhenTheOlderKeyHoldsALevel) {
+  struct Case {
+    int old;
+    Store after;
+  };
+  for (const Case& c : std::vector<Case>{{0, {{"LevelPassed", 0}}},
+                                         {2, {{"LevelPassed", 2}}},
+                                         {3, {{"LevelPassed", 0}, {"LevelPassed1", 1}}},
+                                         {40, {{"LevelPassed", 0}, {"LevelPassed1", 16}, {"LevelPassed2", 16}, {"LevelPassed3", 6}}}}) {
+    engine::Engine e;
+    e.settings().setInt("LevelPassed", c.old);
+    e.registerScene(0, "MainMenu", [](engine::Engine& en) {
+      engine::Object& obj = en.createObject("ProgressUpgrade");
+      obj.addComponent<StoredSettingsConverter_Script>();
+      obj.addComponent<OldProgressUpgrade>();
+    });
+    e.loadSceneNow(0);
+    e.frame();
+    EXPECT_EQ(intsOf(e.settings()), c.after) << c.old;
+    e.settings().setInt("LevelPassed1", 7);  // play goes on; a second start changes nothing
+    e.loadSceneNow(0);
+    e.frame();
+    EXPECT_EQ(e.settings().getInt("LevelPassed1"), 7);
+  }
+}
+
+}  // namespace
+}  // namespace sandtomb
