@@ -1,21 +1,40 @@
 #include "solver/solver.h"
 
 #include <algorithm>
+#include <cstring>
+#include <memory>
 
 namespace sandtomb::solver {
 namespace {
 
+// A state as the two words it is stored in: hashing, comparing and copying
+// them as words keeps every load the size of the stores before it.
+struct Key {
+  std::uint64_t lo, hi;
+  static Key of(const State& s) {
+    Key k;
+    std::memcpy(&k.lo, &s, 8);
+    std::memcpy(&k.hi, reinterpret_cast<const char*>(&s) + 8, 8);
+    return k;
+  }
+  State state() const {
+    State s;
+    std::memcpy(static_cast<void*>(&s), &lo, 8);
+    std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&s)) + 8, &hi, 8);
+    return s;
+  }
+  bool operator==(const Key&) const = default;
+};
+static_assert(sizeof(State) == 16);
+
 struct Node {
-  State state;
+  Key key;
   std::uint32_t parent;
   std::uint8_t move;
 };
 
-inline std::uint64_t hashState(const State& s) {
-  std::uint64_t a, b;
-  std::memcpy(&a, &s, 8);
-  std::memcpy(&b, reinterpret_cast<const char*>(&s) + 8, 8);
-  std::uint64_t h = a * 0x9E3779B97F4A7C15ull ^ (b + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+inline std::uint64_t hashKey(const Key& k) {
+  std::uint64_t h = k.lo * 0x9E3779B97F4A7C15ull ^ (k.hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
   h ^= h >> 29;
   h *= 0xBF58476D1CE4E5B9ull;
   h ^= h >> 32;
@@ -23,44 +42,47 @@ inline std::uint64_t hashState(const State& s) {
 }
 
 // Open-addressing set of states, keys stored inline so that a probe reads
-// one cache line. An explorer cell of 255 marks an empty slot.
+// one cache line. A word of all ones marks an empty slot: no state has an
+// explorer cell of 255.
 class VisitedSet {
  public:
-  VisitedSet() { resize(1 << 12); }
+  VisitedSet() { resize(1 << 10); }
 
-  // Returns true when `s` was new.
-  bool insert(const State& s) {
-    if ((count_ + 1) * 2 > keys_.size()) grow();
-    std::size_t i = hashState(s) & mask_;
-    while (keys_[i].explorer != kEmpty) {
-      if (keys_[i] == s) return false;
+  // Returns true when `k` was new.
+  bool insert(const Key& k) {
+    if ((count_ + 1) * 2 > size_) grow();
+    std::size_t i = hashKey(k) & mask_;
+    while (keys_[i].lo != kEmpty) {
+      if (keys_[i] == k) return false;
       i = (i + 1) & mask_;
     }
-    keys_[i] = s;
+    keys_[i] = k;
     ++count_;
     return true;
   }
 
  private:
-  static constexpr std::uint8_t kEmpty = 255;
+  static constexpr std::uint64_t kEmpty = ~0ull;
   void resize(std::size_t n) {
-    State empty;
-    empty.explorer = kEmpty;
-    keys_.assign(n, empty);
+    keys_ = std::make_unique_for_overwrite<Key[]>(n);
+    std::memset(keys_.get(), 0xFF, n * sizeof(Key));
+    size_ = n;
     mask_ = n - 1;
   }
   void grow() {
-    std::vector<State> old;
-    old.swap(keys_);
-    resize(old.size() * 2);
-    for (const State& s : old) {
-      if (s.explorer == kEmpty) continue;
-      std::size_t i = hashState(s) & mask_;
-      while (keys_[i].explorer != kEmpty) i = (i + 1) & mask_;
-      keys_[i] = s;
+    std::unique_ptr<Key[]> old = std::move(keys_);
+    const std::size_t oldSize = size_;
+    resize(oldSize * 2);
+    for (std::size_t j = 0; j < oldSize; ++j) {
+      const Key& k = old[j];
+      if (k.lo == kEmpty) continue;
+      std::size_t i = hashKey(k) & mask_;
+      while (keys_[i].lo != kEmpty) i = (i + 1) & mask_;
+      keys_[i] = k;
     }
   }
-  std::vector<State> keys_;
+  std::unique_ptr<Key[]> keys_;
+  std::size_t size_ = 0;
   std::size_t mask_ = 0;
   std::size_t count_ = 0;
 };
@@ -70,15 +92,16 @@ class VisitedSet {
 Solution solve(const Board& board, const SolveOptions& options) {
   Solution out;
   std::vector<Node> nodes;
-  nodes.reserve(1 << 12);
+  nodes.reserve(1 << 10);
   VisitedSet visited;
-  visited.insert(board.start);
-  nodes.push_back({board.start, 0, 0});
+  visited.insert(Key::of(board.start));
+  nodes.push_back({Key::of(board.start), 0, 0});
   for (std::size_t head = 0; head < nodes.size(); ++head) {
     ++out.expanded;
-    const State s = nodes[head].state;
+    const State s = nodes[head].key.state();
     for (int mv = 0; mv < 5; ++mv) {
-      const TurnResult r = playTurn(board, s, static_cast<Move>(mv));
+      TurnResult r;
+      playTurn(board, s, static_cast<Move>(mv), r);
       if (r.outcome == Outcome::Won) {
         std::string moves(1, kMoveLetters[mv]);
         for (std::size_t at = head; at != 0; at = nodes[at].parent) moves += kMoveLetters[nodes[at].move];
@@ -89,13 +112,14 @@ Solution solve(const Board& board, const SolveOptions& options) {
         return out;
       }
       if (r.outcome != Outcome::Going) continue;
-      if (visited.insert(r.next)) {
+      const Key k = Key::of(r.next);
+      if (visited.insert(k)) {
         if (nodes.size() >= options.maxStates) {
           out.exhausted = false;
           out.seen = nodes.size();
           return out;
         }
-        nodes.push_back({r.next, static_cast<std::uint32_t>(head), static_cast<std::uint8_t>(mv)});
+        nodes.push_back({k, static_cast<std::uint32_t>(head), static_cast<std::uint8_t>(mv)});
       }
     }
   }

@@ -608,10 +608,21 @@ int firstTouch(const Board& b, const Path& one, const Path& two) {
   return t >= 0 ? 10 + t : 1000;
 }
 
+// The frame on which the first steps of a one-step and a two-step mummy
+// first touch (counted from D), or -1.
+int firstTouchOfFirstSteps(const Board& b, const Path& one, const Path& two) {
+  const int da = one.dir[0] < 0 ? 4 : one.dir[0], d1 = two.dir[0] < 0 ? 4 : two.dir[0];
+  return firstClose(b.col(one.cell[0]) * 10, b.row(one.cell[0]) * 10, kDirX[da], kDirZ[da], b.col(two.cell[0]) * 10,
+                    b.row(two.cell[0]) * 10, kDirX[d1], kDirZ[d1]);
+}
+
 }  // namespace
 
-TurnResult playTurn(const Board& b, const State& s, Move m) {
-  TurnResult r;
+void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
+  // Field by field: a whole-struct clear here is stored and reloaded in
+  // pieces, which stalls. `next` is written only when the turn goes on.
+  r.outcome = Outcome::Going;
+  r.removal = r.blocked = r.slow = false;
   bool closed = s.flags & State::kGateClosed;
   bool lowered = s.flags & State::kGateLowered;
   bool sees = s.flags & State::kExplorerSeesGateClosed;
@@ -623,22 +634,25 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
     const std::uint8_t seen = static_cast<std::uint8_t>(b.staticWalls[static_cast<std::size_t>(e)] | (sees ? b.gateBit[static_cast<std::size_t>(e)] : 0));
     if (seen & bit) {
       r.outcome = Outcome::Refused;
-      return r;
+      return;
     }
     if (e == b.exitCell && d == b.exitSide) {
       won = true;  // the explorer keeps its last cell; the mummies still chase it
       sees = closed;  // the step into the exit still ends by reading the walls
     } else {
       const int n = b.neighbour(e, d);
-      if (n < 0) return simulateTurnFrames(b, s, m);
+      if (n < 0) {
+        r = simulateTurnFrames(b, s, m);
+        return;
+      }
       for (int i = 0; i < b.mummies; ++i)
         if (!(s.removed >> i & 1) && s.mummy[static_cast<std::size_t>(i)] == n) {
           r.outcome = Outcome::Dead;
-          return r;
+          return;
         }
       if (b.trap[static_cast<std::size_t>(n)]) {
         r.outcome = Outcome::Dead;
-        return r;
+        return;
       }
       if (b.keyIndex[static_cast<std::size_t>(n)] >= 0) {
         closed = !closed;
@@ -659,7 +673,8 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
   // D + 1 from the same cell and walls, so it is blocked twice). Key plates
   // are reached after 6 units: D + 6 for first steps, D + 17 for second ones.
   Path paths[kMaxMummies];
-  int arrivalsD6 = 0, arrivalsD17 = 0;
+  int arrivalsD17 = 0;
+  int plateOf[kMaxMummies];  // the plate a first step ends on, or -1
   for (int i = 0; i < b.mummies; ++i) {
     if (s.removed >> i & 1) continue;
     const int kind = b.kind[static_cast<std::size_t>(i)];
@@ -667,41 +682,77 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
     p.cell[0] = p.cell[1] = p.cell[2] = s.mummy[static_cast<std::size_t>(i)];
     p.dir[0] = p.dir[1] = -1;
     p.blocked = false;
+    plateOf[i] = -1;
     const int t = chase(kind, p.cell[0], closed);
     if (t == Board::kChaseNothing) {  // already on the explorer's cell
       r.outcome = Outcome::Dead;
-      return r;
+      return;
     }
-    if (t == Board::kChaseOffBoard) return simulateTurnFrames(b, s, m);
+    if (t == Board::kChaseOffBoard) {
+      r = simulateTurnFrames(b, s, m);
+      return;
+    }
     if (t == Board::kChaseBlocked) {
       p.blocked = true;
       continue;
     }
     p.dir[0] = t & 7;
     p.cell[1] = p.cell[2] = t >> 3;
-    if (b.keyIndex[static_cast<std::size_t>(t >> 3)] >= 0) ++arrivalsD6;
+    plateOf[i] = b.keyIndex[static_cast<std::size_t>(t >> 3)];
   }
-  // Two arrivals on the same frame: the plates' own rules decide.
-  if (arrivalsD6 > 1) return simulateTurnFrames(b, s, m);
+  // Arrivals on D + 6. A one-step mummy that a two-step mummy's first step
+  // touches before then is lifted first and presses nothing (a touch on D + 6
+  // itself comes after the plate, whose contact is delivered first). Pieces
+  // arriving together on one plate flip it once; on two plates, the plates'
+  // own rules decide.
+  int arrivedPlate = -1;
+  for (int i = 0; i < b.mummies; ++i) {
+    if ((s.removed >> i & 1) || plateOf[i] < 0) continue;
+    if (!isTwoStep(b.kind[static_cast<std::size_t>(i)]) && b.anyTwoStep) {
+      bool liftedFirst = false;
+      for (int j = 0; j < b.mummies && !liftedFirst; ++j) {
+        if ((s.removed >> j & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(j)])) continue;
+        const int t = firstTouchOfFirstSteps(b, paths[i], paths[j]);
+        liftedFirst = t >= 0 && t < 6;
+      }
+      if (liftedFirst) continue;
+    }
+    if (arrivedPlate >= 0 && arrivedPlate != plateOf[i]) {
+      r = simulateTurnFrames(b, s, m);
+      return;
+    }
+    arrivedPlate = plateOf[i];
+  }
+  const int arrivalsD6 = arrivedPlate >= 0 ? 1 : 0;
   const bool closedForSecond = closed != (arrivalsD6 == 1);
+  int secondPlate = -1;
   for (int i = 0; i < b.mummies; ++i) {
     if ((s.removed >> i & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(i)]) || paths[i].dir[0] < 0) continue;
     Path& p = paths[i];
     const int t = chase(b.kind[static_cast<std::size_t>(i)], p.cell[1], closedForSecond);
     if (t == Board::kChaseNothing) {  // its first step ended on the explorer
       r.outcome = Outcome::Dead;
-      return r;
+      return;
     }
-    if (t == Board::kChaseOffBoard) return simulateTurnFrames(b, s, m);
+    if (t == Board::kChaseOffBoard) {
+      r = simulateTurnFrames(b, s, m);
+      return;
+    }
     if (t == Board::kChaseBlocked) {
       p.blocked = true;
       continue;
     }
     p.dir[1] = t & 7;
     p.cell[2] = t >> 3;
-    if (b.keyIndex[static_cast<std::size_t>(t >> 3)] >= 0) ++arrivalsD17;
+    const int plate = b.keyIndex[static_cast<std::size_t>(t >> 3)];
+    if (plate < 0) continue;
+    if (arrivalsD17 > 0 && plate != secondPlate) {  // two plates on D + 17
+      r = simulateTurnFrames(b, s, m);
+      return;
+    }
+    arrivalsD17 = 1;
+    secondPlate = plate;
   }
-  if (arrivalsD17 > 1) return simulateTurnFrames(b, s, m);
   const bool plateFlips = arrivalsD6 + arrivalsD17 > 0;
   for (int i = 0; i < b.mummies; ++i)
     if (!(s.removed >> i & 1)) r.blocked |= paths[i].blocked;
@@ -731,15 +782,13 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
       }
     }
     if (liftedOn < 1000) {
-      // A lifted mummy presses no plate: with plates in play, replay the frames.
-      if (plateFlips) return simulateTurnFrames(b, s, m);
       removed = static_cast<std::uint16_t>(removed | (1u << i));
       r.removal = true;
     }
     const bool catches = twoStep ? (p.cell[1] == e || p.cell[2] == e) : (p.cell[1] == e && liftedOn > 4);
     if (catches) {
       r.outcome = Outcome::Dead;
-      return r;
+      return;
     }
   }
   if (plateFlips) {
@@ -751,16 +800,17 @@ TurnResult playTurn(const Board& b, const State& s, Move m) {
       b.hasGate ? ((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
                    (sees && b.gateBit[static_cast<std::size_t>(e)] ? State::kExplorerSeesGateClosed : 0))
                 : 0;
-  std::uint64_t words[2] = {static_cast<std::uint64_t>(e) | flags << 8 | static_cast<std::uint64_t>(removed) << 16, 0};
+  std::uint64_t lo = static_cast<std::uint64_t>(e) | flags << 8 | static_cast<std::uint64_t>(removed) << 16, hi = 0;
   for (int i = 0; i < b.mummies; ++i) {
     const std::uint64_t cell = (removed >> i & 1) ? 0 : static_cast<std::uint64_t>(paths[i].cell[2]);
-    const int bit = (i + 4) * 8;
-    words[bit >> 6] |= cell << (bit & 63);
+    if (i < 4) lo |= cell << (32 + 8 * i);
+    else hi |= cell << (8 * (i - 4));
   }
-  static_assert(offsetof(State, mummy) == 4);
-  std::memcpy(&r.next, words, sizeof words);
+  static_assert(offsetof(State, mummy) == 4 && sizeof(State) == 16);
+  std::memcpy(static_cast<void*>(&r.next), &lo, 8);
+  std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &hi, 8);
   r.outcome = won ? Outcome::Won : Outcome::Going;
-  return r;
+  return;
 }
 
 }  // namespace sandtomb::solver

@@ -116,8 +116,14 @@ inline bool xAxisFirst(int kind) { return kind == 1 || kind == 3; }
 // The turn, frame by frame.
 TurnResult simulateTurnFrames(const Board& b, const State& s, Move m);
 
-// The same turn, fast.
-TurnResult playTurn(const Board& b, const State& s, Move m);
+// The same turn, fast. The search's form writes into `out`, so that the
+// next state is stored once, in the two words the search reads it back as.
+void playTurn(const Board& b, const State& s, Move m, TurnResult& out);
+inline TurnResult playTurn(const Board& b, const State& s, Move m) {
+  TurnResult r;
+  playTurn(b, s, m, r);
+  return r;
+}
 
 // Canonical form: fields that cannot matter are cleared.
 State normalized(const Board& b, State s);
