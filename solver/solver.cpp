@@ -1,18 +1,21 @@
 #include "solver/solver.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <memory>
 
 namespace sandtomb::solver {
 namespace {
 
-// A state as the two words it is stored in: hashing, comparing and copying
-// them as words keeps every load the size of the stores before it.
-struct Key {
+// A state as the words it is stored in: hashing, comparing and copying them
+// as words keeps every load the size of the stores before it. With at most
+// four mummies the whole state lies in the first word (the second is zero),
+// and the search keeps only that.
+struct WideKey {
   std::uint64_t lo, hi;
-  static Key of(const State& s) {
-    Key k;
+  static WideKey of(const State& s) {
+    WideKey k;
     std::memcpy(&k.lo, &s, 8);
     std::memcpy(&k.hi, reinterpret_cast<const char*>(&s) + 8, 8);
     return k;
@@ -23,27 +26,43 @@ struct Key {
     std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&s)) + 8, &hi, 8);
     return s;
   }
-  bool operator==(const Key&) const = default;
+  bool empty() const { return lo == ~0ull; }
+  std::uint64_t hash() const {
+    std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+  }
+  bool operator==(const WideKey&) const = default;
 };
-static_assert(sizeof(State) == 16);
 
-struct Node {
-  Key key;
-  std::uint32_t parent;
-  std::uint8_t move;
+struct NarrowKey {
+  std::uint64_t lo;
+  static NarrowKey of(const State& s) {
+    NarrowKey k;
+    std::memcpy(&k.lo, &s, 8);
+    return k;
+  }
+  State state() const {
+    State s;
+    std::memcpy(static_cast<void*>(&s), &lo, 8);
+    return s;
+  }
+  bool empty() const { return lo == ~0ull; }
+  std::uint64_t hash() const {
+    std::uint64_t h = lo * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    return h ^ (h >> 32);
+  }
+  bool operator==(const NarrowKey&) const = default;
 };
-
-inline std::uint64_t hashKey(const Key& k) {
-  std::uint64_t h = k.lo * 0x9E3779B97F4A7C15ull ^ (k.hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-  h ^= h >> 29;
-  h *= 0xBF58476D1CE4E5B9ull;
-  h ^= h >> 32;
-  return h;
-}
+static_assert(sizeof(State) == 16 && offsetof(State, mummy) == 4);
 
 // Open-addressing set of states, keys stored inline so that a probe reads
-// one cache line. A word of all ones marks an empty slot: no state has an
-// explorer cell of 255.
+// one cache line. All ones marks an empty slot: no state has an explorer
+// cell of 255.
+template <class Key>
 class VisitedSet {
  public:
   VisitedSet() { resize(1 << 10); }
@@ -51,8 +70,8 @@ class VisitedSet {
   // Returns true when `k` was new.
   bool insert(const Key& k) {
     if ((count_ + 1) * 2 > size_) grow();
-    std::size_t i = hashKey(k) & mask_;
-    while (keys_[i].lo != kEmpty) {
+    std::size_t i = k.hash() & mask_;
+    while (!keys_[i].empty()) {
       if (keys_[i] == k) return false;
       i = (i + 1) & mask_;
     }
@@ -62,10 +81,9 @@ class VisitedSet {
   }
 
  private:
-  static constexpr std::uint64_t kEmpty = ~0ull;
   void resize(std::size_t n) {
     keys_ = std::make_unique_for_overwrite<Key[]>(n);
-    std::memset(keys_.get(), 0xFF, n * sizeof(Key));
+    std::memset(static_cast<void*>(keys_.get()), 0xFF, n * sizeof(Key));
     size_ = n;
     mask_ = n - 1;
   }
@@ -75,9 +93,9 @@ class VisitedSet {
     resize(oldSize * 2);
     for (std::size_t j = 0; j < oldSize; ++j) {
       const Key& k = old[j];
-      if (k.lo == kEmpty) continue;
-      std::size_t i = hashKey(k) & mask_;
-      while (keys_[i].lo != kEmpty) i = (i + 1) & mask_;
+      if (k.empty()) continue;
+      std::size_t i = k.hash() & mask_;
+      while (!keys_[i].empty()) i = (i + 1) & mask_;
       keys_[i] = k;
     }
   }
@@ -87,13 +105,19 @@ class VisitedSet {
   std::size_t count_ = 0;
 };
 
-}  // namespace
+template <class Key>
+struct Node {
+  Key key;
+  std::uint32_t parent;
+  std::uint8_t move;
+};
 
-Solution solve(const Board& board, const SolveOptions& options) {
+template <class Key>
+Solution search(const Board& board, const SolveOptions& options) {
   Solution out;
-  std::vector<Node> nodes;
+  std::vector<Node<Key>> nodes;
   nodes.reserve(1 << 10);
-  VisitedSet visited;
+  VisitedSet<Key> visited;
   visited.insert(Key::of(board.start));
   nodes.push_back({Key::of(board.start), 0, 0});
   for (std::size_t head = 0; head < nodes.size(); ++head) {
@@ -125,6 +149,12 @@ Solution solve(const Board& board, const SolveOptions& options) {
   }
   out.seen = nodes.size();
   return out;
+}
+
+}  // namespace
+
+Solution solve(const Board& board, const SolveOptions& options) {
+  return board.mummies <= 4 ? search<NarrowKey>(board, options) : search<WideKey>(board, options);
 }
 
 Replay replay(const Board& board, const std::string& moves) {
