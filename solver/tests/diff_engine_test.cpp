@@ -431,6 +431,45 @@ const Reproducer kReproducers[] = {
      "|. . . . . . . .|\n"
      "+-+-+-+-+-+-+-+X+\n",
      "WWZ"},
+    {"undo leaves a key plate flipped when a two-step mummy stepped onto it and off again in the undone turn",
+     "+-+-+-+-+-+-+-+-+\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . 3 K . . E|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + +G+ + +\n"
+     "|. . . . . . . .|\n"
+     "+-+-+-+-+-+-+-+X+\n",
+     "WZ"},
+    {"the step into the exit ends, like every step, with the explorer reading its cell's walls: "
+     "a gate closed behind its back since its last step counts from then on",
+     "+-+-+-+-+-+-+-+-+\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + + +\n"
+     "|. . . . . . . .|\n"
+     "+ + + + + + + +g+\n"
+     "|. . . 1 K . . E|\n"
+     "+-+-+-+-+-+-+-+X+\n",
+     "WU"},
 };
 
 TEST(TurnModelAgainstGame, DrawnReproducers) {
