@@ -67,6 +67,9 @@ class VisitedSet {
  public:
   VisitedSet() { resize(1 << 10); }
 
+  // Starts fetching the slot where `k` would go.
+  void prefetch(const Key& k) const { __builtin_prefetch(&keys_[k.hash() & mask_]); }
+
   // Returns true when `k` was new.
   bool insert(const Key& k) {
     if ((count_ + 1) * 2 > size_) grow();
@@ -123,28 +126,35 @@ Solution search(const Board& board, const SolveOptions& options) {
   for (std::size_t head = 0; head < nodes.size(); ++head) {
     ++out.expanded;
     const State s = nodes[head].key.state();
+    // All five moves first, then the visited set: the slots of the new
+    // states are fetched while the others are still being computed.
+    Key next[5];
+    int moves[5], going = 0;
     for (int mv = 0; mv < 5; ++mv) {
       TurnResult r;
       playTurn(board, s, static_cast<Move>(mv), r);
       if (r.outcome == Outcome::Won) {
-        std::string moves(1, kMoveLetters[mv]);
-        for (std::size_t at = head; at != 0; at = nodes[at].parent) moves += kMoveLetters[nodes[at].move];
-        std::reverse(moves.begin(), moves.end());
+        std::string letters(1, kMoveLetters[mv]);
+        for (std::size_t at = head; at != 0; at = nodes[at].parent) letters += kMoveLetters[nodes[at].move];
+        std::reverse(letters.begin(), letters.end());
         out.won = true;
-        out.moves = std::move(moves);
+        out.moves = std::move(letters);
         out.seen = nodes.size();
         return out;
       }
       if (r.outcome != Outcome::Going) continue;
-      const Key k = Key::of(r.next);
-      if (visited.insert(k)) {
-        if (nodes.size() >= options.maxStates) {
-          out.exhausted = false;
-          out.seen = nodes.size();
-          return out;
-        }
-        nodes.push_back({k, static_cast<std::uint32_t>(head), static_cast<std::uint8_t>(mv)});
+      next[going] = Key::of(r.next);
+      visited.prefetch(next[going]);
+      moves[going++] = mv;
+    }
+    for (int k = 0; k < going; ++k) {
+      if (!visited.insert(next[k])) continue;
+      if (nodes.size() >= options.maxStates) {
+        out.exhausted = false;
+        out.seen = nodes.size();
+        return out;
       }
+      nodes.push_back({next[k], static_cast<std::uint32_t>(head), static_cast<std::uint8_t>(moves[k])});
     }
   }
   out.seen = nodes.size();
