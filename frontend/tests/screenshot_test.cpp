@@ -1,6 +1,7 @@
 // The game's own frames under a virtual display: where the top view puts
 // the board's pieces, a step's direction on screen, the camera control's
 // second view and the win panel.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -103,17 +105,42 @@ struct Shot {
   bool ok = false;
 };
 
-Shot run(const std::string& level, const std::string& name, int frames, const std::string& extra = "") {
+// Runs the game as its own process, without a shell in between.
+bool runGame(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  // The display and sound libraries keep memory until exit; that is theirs.
+  std::vector<std::string> env{"ASAN_OPTIONS=detect_leaks=0"};
+  for (char** e = environ; *e; ++e)
+    if (std::string_view(*e).rfind("ASAN_OPTIONS=", 0) != 0) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  posix_spawn_file_actions_t quiet;
+  posix_spawn_file_actions_init(&quiet);
+  posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&quiet);
+  if (rc != 0) return false;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return false;
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+Shot run(const std::string& level, const std::string& name, int frames, std::vector<std::string> extra = {}) {
   Shot s;
   std::string dir = ::testing::TempDir() + "sandtomb-shots-" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
   std::string levelPath = dir + "/" + name + ".level", png = dir + "/" + name + ".png";
   std::ofstream(levelPath) << level;
-  // The display and sound libraries keep memory until exit; that is theirs.
-  std::string cmd = std::string("ASAN_OPTIONS=detect_leaks=0 '") + SANDTOMB_EXE + "' --level-file '" + levelPath + "' --data-dir '" + dir +
-                    "/data' --mute --size " + std::to_string(kW) + "x" + std::to_string(kH) + " --frames " +
-                    std::to_string(frames) + " --screenshot '" + png + "' " + extra + " >/dev/null 2>&1";
-  s.ok = std::system(cmd.c_str()) == 0 && readPng(png, s.img) && s.img.width == kW && s.img.height == kH;
+  std::vector<std::string> args{SANDTOMB_EXE, "--level-file", levelPath, "--data-dir", dir + "/data", "--mute",
+                                "--size", std::to_string(kW) + "x" + std::to_string(kH), "--frames",
+                                std::to_string(frames), "--screenshot", png};
+  args.insert(args.end(), extra.begin(), extra.end());
+  s.ok = runGame(args) && readPng(png, s.img) && s.img.width == kW && s.img.height == kH;
   return s;
 }
 
@@ -203,7 +230,7 @@ TEST_F(Screens, TopViewPutsPiecesWhereTheDrawingDoes) {
 TEST_F(Screens, StepUpMovesTheExplorerDownTheScreen) {
   Shot before = run(kLevel, "before", 3);
   // The Down arrow presses the control that steps Up (+z), drawn at the bottom.
-  Shot after = run(kLevel, "after", 90, "--key 5:Down");
+  Shot after = run(kLevel, "after", 90, {"--key", "5:Down"});
   ASSERT_TRUE(before.ok && after.ok);
   Region a = explorerPack(before.img), b = explorerPack(after.img);
   ASSERT_GT(a.count, 20);
@@ -212,7 +239,7 @@ TEST_F(Screens, StepUpMovesTheExplorerDownTheScreen) {
   EXPECT_GT(b.y - a.y, kH * 0.06);
   EXPECT_LT(std::fabs(b.x - a.x), kW * 0.02);
   // The Left arrow moves it to the left of the screen (a step Right, +x).
-  Shot left = run(kLevel, "left", 90, "--key 5:Left");
+  Shot left = run(kLevel, "left", 90, {"--key", "5:Left"});
   ASSERT_TRUE(left.ok);
   Region c = explorerPack(left.img);
   EXPECT_LT(c.x - a.x, -kW * 0.04);
@@ -221,8 +248,8 @@ TEST_F(Screens, StepUpMovesTheExplorerDownTheScreen) {
 
 TEST_F(Screens, CameraControlSwitchesToASecondView) {
   Shot top = run(kLevel, "top", 10);
-  Shot tilted = run(kLevel, "tilted", 10, "--press 3:ButtonCamera");
-  Shot back = run(kLevel, "back", 20, "--press 3:ButtonCamera --press 12:ButtonCamera");
+  Shot tilted = run(kLevel, "tilted", 10, {"--press", "3:ButtonCamera"});
+  Shot back = run(kLevel, "back", 20, {"--press", "3:ButtonCamera", "--press", "12:ButtonCamera"});
   ASSERT_TRUE(top.ok && tilted.ok && back.ok);
   Region changed = difference(top.img, tilted.img);
   EXPECT_GT(changed.count, kW * kH / 5) << "the tilted view shows the board differently";
@@ -235,7 +262,7 @@ TEST_F(Screens, WinPanelAppearsAfterTheExit) {
   Shot before = run(nearExit, "near-exit", 3);
   // The advert notice and our advert card come and go after the win (a key
   // dismisses the card); the panel stays.
-  Shot won = run(nearExit, "won", 220, "--key 5:Down --key 190:Space");
+  Shot won = run(nearExit, "won", 220, {"--key", "5:Down", "--key", "190:Space"});
   ASSERT_TRUE(before.ok && won.ok);
   // A panel now covers the middle of the screen.
   RgbaImage crop;

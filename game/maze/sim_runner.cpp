@@ -13,6 +13,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/json_text.h"
 #include "content/level_file.h"
 #include "engine/settings.h"
 #include "level/level_flow.h"
@@ -20,6 +21,7 @@
 #include "maze/controls.h"
 #include "maze/mummy.h"
 #include "maze/player.h"
+#include "maze/turn_driver.h"
 #include "maze/undo.h"
 #include "scenes/game_scenes.h"
 
@@ -42,18 +44,6 @@ bool normalizeMoves(std::string_view text, bool raw, std::string& out, std::stri
 
 namespace {
 
-const char* controlNameOf(char letter) {
-  switch (letter) {
-    case 'U': return "ButtonUp";
-    case 'D': return "ButtonDown";
-    case 'L': return "ButtonLeft";
-    case 'R': return "ButtonRight";
-    case 'W': return "ButtonStand";
-    case 'Z': return "ButtonUndo";
-  }
-  return nullptr;
-}
-
 std::string sceneNameOf(int buildIndex) {
   if (buildIndex >= 3 && buildIndex <= 162) {
     const int pyramid = (buildIndex - 3) / 16 + 1;
@@ -65,46 +55,13 @@ std::string sceneNameOf(int buildIndex) {
 
 // ---- JSON, byte for byte the same on every run ---------------------------------
 
-// Floats are written in their shortest round-trip form, always with a decimal
-// point ("25.0", "2.4", "-10.0").
-void putFloat(std::string& s, float v) {
-  if (v == 0.0f) v = 0.0f;  // no "-0.0"
-  if (!std::isfinite(v)) {
-    s += "null";
-    return;
-  }
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
-  s += text;
-  if (text.find('.') == std::string_view::npos) s += ".0";
-}
-
-void putString(std::string& s, std::string_view v) {
-  s += '"';
-  for (char c : v) {
-    const auto u = static_cast<unsigned char>(c);
-    if (c == '"' || c == '\\') {
-      s += '\\';
-      s += c;
-    } else if (u < 0x20) {
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", u);
-      s += buf;
-    } else {
-      s += c;
-    }
-  }
-  s += '"';
-}
-
 struct Json {
   std::string s;
   bool first = true;
   void key(std::string_view k) {
     if (!first) s += ", ";
     first = false;
-    putString(s, k);
+    putJsonString(s, k);
     s += ": ";
   }
   void open() {
@@ -117,8 +74,8 @@ struct Json {
   }
   void b(std::string_view k, bool v) { key(k), s += v ? "true" : "false"; }
   void i(std::string_view k, long long v) { key(k), s += std::to_string(v); }
-  void f(std::string_view k, float v) { key(k), putFloat(s, v); }
-  void str(std::string_view k, std::string_view v) { key(k), putString(s, v); }
+  void f(std::string_view k, float v) { key(k), putJsonFloat(s, v); }
+  void str(std::string_view k, std::string_view v) { key(k), putJsonString(s, v); }
   void null(std::string_view k) { key(k), s += "null"; }
 };
 
@@ -129,23 +86,16 @@ int yawOf(const engine::Object& o) {
   return static_cast<int>(y);
 }
 
-// What the runner watches: the pieces, the gate and its two cells.
-struct Watch {
-  Player_Script* player = nullptr;
+// What the runner watches: the pieces and the gate, with the gate's two cells.
+struct Watch : PiecesInPlay {
   ButtonUndo* undo = nullptr;
-  std::vector<Mummy*> mummies;  // reading order
-  engine::Object* gate = nullptr;
   Block_Script* gateLower = nullptr;
   Block_Script* gateHigher = nullptr;
   Dir gateSide = Dir::Up;
 
   void find(engine::Engine& e, const LevelDesc& level) {
-    player = e.findObjectOfType<Player_Script>();
+    PiecesInPlay::find(e);
     undo = e.findObjectOfType<ButtonUndo>();
-    mummies.clear();
-    for (engine::Object* o : e.allObjects())
-      if (Mummy* m = o->getComponent<Mummy>()) mummies.push_back(m);
-    gate = level.gate ? e.find("LockDoor") : nullptr;
     if (level.gate) {
       auto cell = [&](GridPos p) -> Block_Script* {
         engine::Object* o = e.find("Block_" + std::to_string(p.col) + "_" + std::to_string(p.row));
@@ -154,6 +104,8 @@ struct Watch {
       gateLower = cell(level.gate->lower);
       gateHigher = cell(stepFrom(level.gate->lower, level.gate->side));
       gateSide = level.gate->side;
+    } else {
+      gate = nullptr;
     }
   }
 
@@ -161,27 +113,6 @@ struct Watch {
     if (!gateLower || !gateHigher) return false;
     if (gateSide == Dir::Up) return !gateLower->WallUp && !gateHigher->WallDown;
     return !gateLower->WallRight && !gateHigher->WallLeft;
-  }
-
-  bool acceptsInput() const { return player && player->PlayerTurn && !player->imMoving; }
-
-  bool anyoneStepping() const {
-    if (player && player->imMoving) return true;
-    for (const Mummy* m : mummies)
-      if (m->imMoving) return true;
-    return false;
-  }
-
-  std::vector<float> positions() const {
-    std::vector<float> v;
-    auto add = [&](const engine::Object& o) {
-      engine::Vec3 p = o.position();
-      v.insert(v.end(), {p.x, p.y, p.z});
-    };
-    if (player) add(player->object());
-    for (const Mummy* m : mummies) add(m->object());
-    if (gate) add(*gate);
-    return v;
   }
 };
 
@@ -213,51 +144,41 @@ class Runner {
   }
 
   // One frame; false when the frame limit stops the run.
-  bool frame(char input = 0) {
+  bool engineFrame(char input) {
     if (static_cast<long long>(e_.frameCount()) >= opt_.maxFrames) {
       summary_.hitFrameLimit = true;
       return false;
     }
     e_.frame();
-    std::vector<float> now = watch_.positions();
-    quiet_ = now == last_ ? quiet_ + 1 : 0;
-    last_ = std::move(now);
     if (opt_.traceFrames) {
       const char in[2] = {input, 0};
       line(input ? in : nullptr, nullptr);
     }
     return true;
   }
-
-  bool settled() const { return watch_.acceptsInput() && !watch_.anyoneStepping() && quiet_ >= kQuietFrames; }
+  bool frame(char input = 0) { return driver_.frame(input); }
 
   engine::Object* control(char letter) {
-    const char* name = controlNameOf(letter);
+    const char* name = moveControlName(letter);
     return name ? e_.find(name) : nullptr;
   }
 
   void playTurns() {
     for (char letter : opt_.moves) {
       const char in[2] = {letter, 0};
-      for (int waited = 0; !watch_.acceptsInput(); ++waited) {
-        if (waited >= kSettleLimit) {
+      const int moveBefore = watch_.player ? watch_.player->Move : 0;
+      switch (driver_.playMove(e_, letter, control(letter))) {
+        case TurnDriver::Result::Stalled: {
           summary_.stalled = true;
           const bool refused = false;
           line(in, &refused, true);
           return;
         }
-        if (!frame()) return stop(in);
+        case TurnDriver::Result::Stopped:
+          return stop(in);
+        case TurnDriver::Result::Settled:
+          break;
       }
-      const int moveBefore = watch_.player ? watch_.player->Move : 0;
-      engine::Object* obj = control(letter);
-      if (obj) e_.pressControl(*obj);
-      quiet_ = 0;
-      if (!frame(letter)) return stop(in);
-      if (obj) e_.releaseControl(*obj);
-      int spent = 1;
-      if (!frame()) return stop(in);
-      for (++spent; !settled() && spent < kSettleLimit; ++spent)
-        if (!frame()) return stop(in);
       const bool accepted = watch_.player && watch_.player->Move != moveBefore;
       if (!opt_.traceFrames) line(in, &accepted);
     }
@@ -277,8 +198,7 @@ class Runner {
     }
     if (held) e_.releaseControl(*held);
     if (!frame()) return stop(nullptr);
-    for (int spent = 1; !settled() && spent < kSettleLimit; ++spent)
-      if (!frame()) return stop(nullptr);
+    if (driver_.settle(1) == TurnDriver::Result::Stopped) return stop(nullptr);
     if (!opt_.traceFrames) line(nullptr, nullptr);
   }
 
@@ -387,9 +307,8 @@ class Runner {
   const SimOptions& opt_;
   std::ostream& out_;
   Watch watch_;
+  TurnDriver driver_{watch_, [this](char input) { return engineFrame(input); }};
   SimSummary summary_;
-  std::vector<float> last_;
-  int quiet_ = 0;
 };
 
 }  // namespace

@@ -44,10 +44,4 @@ SimSummary runSimulation(engine::Engine& e, const LevelDesc& level, const SimOpt
 int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
                std::function<std::string(const engine::Engine&)> extraFields = {});
 
-// Frames the runner allows for a turn to settle, or for the explorer's turn
-// to come back before an input.
-inline constexpr int kSettleLimit = 600;
-// A turn has settled after this many frames in a row with nothing moving.
-inline constexpr int kQuietFrames = 3;
-
 }  // namespace sandtomb

@@ -5,9 +5,11 @@
 #include <cmath>
 #include <ostream>
 
+#include "common/json_text.h"
 #include "input/key_map.h"
 #include "maze/mummy.h"
 #include "maze/player.h"
+#include "maze/turn_driver.h"
 #include "menu/start_options.h"
 
 namespace sandtomb {
@@ -22,49 +24,7 @@ std::string_view trim(std::string_view s) {
 
 // The control a move letter presses (board directions, as `sim --moves`).
 const char* moveControl(char letter) {
-  switch (std::toupper(static_cast<unsigned char>(letter))) {
-    case 'U': return "ButtonUp";
-    case 'D': return "ButtonDown";
-    case 'L': return "ButtonLeft";
-    case 'R': return "ButtonRight";
-    case 'W': return "ButtonStand";
-    case 'Z': return "ButtonUndo";
-    default: return nullptr;
-  }
-}
-
-void jsonString(std::string& out, std::string_view s) {
-  out += '"';
-  for (char ch : s) {
-    const auto c = static_cast<unsigned char>(ch);
-    switch (ch) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20) {
-          static const char* hex = "0123456789abcdef";
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 15];
-        } else {
-          out += ch;
-        }
-    }
-  }
-  out += '"';
-}
-
-void jsonFloat(std::string& out, float v) {
-  if (!std::isfinite(v)) {
-    out += "null";
-    return;
-  }
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  out.append(buf, r.ptr);
+  return moveControlName(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
 }
 
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
@@ -160,83 +120,31 @@ GameRunner::Result GameRunner::pressAndRelease(engine::Object& control) {
   return Result::Ok;
 }
 
-namespace {
-
-// The pieces of the level in play, watched as `sim` watches them.
-struct Pieces {
-  Player_Script* player = nullptr;
-  std::vector<Mummy*> mummies;
-  engine::Object* gate = nullptr;
-
-  explicit Pieces(engine::Engine& e) {
-    player = e.findObjectOfType<Player_Script>();
-    for (engine::Object* o : e.allActiveObjects())
-      if (Mummy* m = o->getComponent<Mummy>()) mummies.push_back(m);
-    gate = e.find("LockDoor");
-  }
-  bool acceptsInput() const { return player && player->PlayerTurn && !player->imMoving; }
-  bool anyoneStepping() const {
-    if (player && player->imMoving) return true;
-    for (const Mummy* m : mummies)
-      if (m->imMoving) return true;
-    return false;
-  }
-  std::vector<float> positions() const {
-    std::vector<float> v;
-    auto add = [&](const engine::Object& o) {
-      const engine::Vec3 p = o.position();
-      v.insert(v.end(), {p.x, p.y, p.z});
-    };
-    if (player) add(player->object());
-    for (const Mummy* m : mummies) add(m->object());
-    if (gate) add(*gate);
-    return v;
-  }
-};
-
-}  // namespace
-
 // Each letter waits for the explorer's turn, is pressed and released, and
-// the turn settles: the turn is back, nothing steps and no piece or gate has
-// moved for 3 frames (at most kSettleFrames).
+// the turn settles, as `sim` plays it.
 GameRunner::Result GameRunner::playMoves(const std::string& letters) {
-  const Pieces pieces(e_);
+  PiecesInPlay pieces;
+  pieces.find(e_);
   if (!pieces.player) {
     error_ = "no level in play for the moves";
     return Result::Failed;
   }
-  std::vector<float> last = pieces.positions();
-  int quiet = 0;
-  auto step = [&] {
-    if (!advance()) return false;
-    std::vector<float> now = pieces.positions();
-    quiet = now == last ? quiet + 1 : 0;
-    last = std::move(now);
-    return true;
-  };
+  TurnDriver driver(pieces, [this](char) { return advance(); });
   for (char letter : letters) {
-    for (int waited = 0; !pieces.acceptsInput(); ++waited) {
-      if (waited >= kSettleFrames) {
-        keyNote_ = std::string("stalled before the move '") + letter + "'";
-        stalled_ = true;
-        return Result::Ok;
-      }
-      if (!step()) return Result::OutOfFrames;
-    }
     engine::Object* control = liveControl(moveControl(letter));
     if (!control) {
       error_ = std::string("no active control '") + moveControl(letter) + "' for the move '" + letter + "'";
       return Result::Failed;
     }
-    const std::uint32_t id = control->id();
-    e_.pressControl(*control);
-    quiet = 0;
-    if (!step()) return Result::OutOfFrames;
-    if (engine::Object* still = e_.objectById(id)) e_.releaseControl(*still);
-    if (!step()) return Result::OutOfFrames;
-    for (int spent = 2; spent < kSettleFrames; ++spent) {
-      if (pieces.acceptsInput() && !pieces.anyoneStepping() && quiet >= 3) break;
-      if (!step()) return Result::OutOfFrames;
+    switch (driver.playMove(e_, letter, control)) {
+      case TurnDriver::Result::Stalled:
+        keyNote_ = std::string("stalled before the move '") + letter + "'";
+        stalled_ = true;
+        return Result::Ok;
+      case TurnDriver::Result::Stopped:
+        return Result::OutOfFrames;
+      case TurnDriver::Result::Settled:
+        break;
     }
   }
   return Result::Ok;
@@ -323,11 +231,11 @@ int GameRunner::run(const std::vector<ScriptStep>& steps) {
     line.pop_back();  // reopen the object for the run's own notes
     if (!keyNote_.empty()) {
       line += ", \"note\": ";
-      jsonString(line, keyNote_);
+      putJsonString(line, keyNote_);
     }
     if (r == Result::Failed) {
       line += ", \"error\": ";
-      jsonString(line, error_);
+      putJsonString(line, error_);
     } else if (r == Result::OutOfFrames) {
       line += ", \"stopped\": \"max-frames\"";
     } else if (stalled_) {
@@ -347,20 +255,20 @@ int GameRunner::run(const std::vector<ScriptStep>& steps) {
 std::string GameRunner::stateJson(const ScriptStep* step) const {
   std::string j = "{\"frame\": " + std::to_string(e_.frameCount()) + ", \"step\": ";
   if (step)
-    jsonString(j, step->text);
+    putJsonString(j, step->text);
   else
     j += "null";
 
   const engine::SceneInfo& scene = e_.activeScene();
   j += ", \"scene\": {\"name\": ";
-  jsonString(j, scene.name);
+  putJsonString(j, scene.name);
   j += ", \"index\": " + std::to_string(scene.buildIndex) + "}";
 
   j += ", \"logs\": [";
   const auto& logs = e_.app().logs();
   for (std::size_t i = logsShown_; i < logs.size(); ++i) {
     if (i > logsShown_) j += ", ";
-    jsonString(j, logs[i]);
+    putJsonString(j, logs[i]);
   }
   logsShown_ = logs.size();
   j += "]";
@@ -370,12 +278,12 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   for (auto& [key, value] : e_.settings().values()) {
     if (!first) j += ", ";
     first = false;
-    jsonString(j, key);
+    putJsonString(j, key);
     j += ": ";
     if (auto* i = std::get_if<int>(&value))
       j += std::to_string(*i);
     else
-      jsonFloat(j, std::get<float>(value));
+      putJsonFloat(j, std::get<float>(value));
   }
   j += "}";
 
@@ -391,9 +299,9 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   for (auto& [name, value] : e_.mixer().parameters()) {
     if (!first) j += ", ";
     first = false;
-    jsonString(j, name);
+    putJsonString(j, name);
     j += ": ";
-    jsonFloat(j, value);
+    putJsonFloat(j, value);
   }
   j += "}";
 
@@ -401,7 +309,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   for (auto* src : e_.findObjectsOfType<engine::AudioSource>())
     if (src->isActiveAndEnabled() && src->mixerGroup == "music" && src->mainPlaying()) {
       if (!music.empty()) music += ", ";
-      jsonString(music, src->clip->name);
+      putJsonString(music, src->clip->name);
     }
   j += ", \"music\": " + (music.empty() ? std::string("null") : "[" + music + "]");
 
@@ -414,7 +322,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
     if (auto* b = o->getComponent<engine::Button>()) {
       if (!buttons.empty()) buttons += ", ";
       buttons += "{\"name\": ";
-      jsonString(buttons, o->name());
+      putJsonString(buttons, o->name());
       buttons += ", \"interactable\": ";
       buttons += jsonBool(b->interactable);
       buttons += "}";
@@ -422,9 +330,9 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
     if (auto* s = o->getComponent<engine::Slider>()) {
       if (!sliders.empty()) sliders += ", ";
       sliders += "{\"name\": ";
-      jsonString(sliders, o->name());
+      putJsonString(sliders, o->name());
       sliders += ", \"value\": ";
-      jsonFloat(sliders, s->value());
+      putJsonFloat(sliders, s->value());
       sliders += "}";
     }
   }
@@ -437,7 +345,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
     if (p->OnBlock.empty())
       j += "null";
     else
-      jsonString(j, p->OnBlock);
+      putJsonString(j, p->OnBlock);
     j += ", \"Move\": " + std::to_string(p->Move) + ", \"PlayerTurn\": " + jsonBool(p->PlayerTurn) +
          ", \"isWin\": " + jsonBool(p->isWin) + ", \"isDeath\": " + jsonBool(p->isDeath) + "}";
   } else {
@@ -445,12 +353,12 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   }
 
   j += ", \"timeScale\": ";
-  jsonFloat(j, static_cast<float>(e_.timeScale()));
+  putJsonFloat(j, static_cast<float>(e_.timeScale()));
   j += ", \"urls\": [";
   const auto& urls = e_.app().openedUrls();
   for (std::size_t i = 0; i < urls.size(); ++i) {
     if (i) j += ", ";
-    jsonString(j, urls[i]);
+    putJsonString(j, urls[i]);
   }
   j += "], \"quit\": ";
   j += jsonBool(e_.quitRequested());

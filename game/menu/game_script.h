@@ -25,10 +25,8 @@ struct ScriptStep {
 // `error` saying which step and what is wrong.
 bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, std::string& error);
 
-// Frames a `until-scene` step waits at most, and a move waits for the
-// explorer's turn or for its turn to settle.
+// Frames a `until-scene` step waits at most.
 inline constexpr int kSceneWaitFrames = 600;
-inline constexpr int kSettleFrames = 600;
 
 class GameRunner {
  public:

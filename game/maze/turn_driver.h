@@ -1,0 +1,64 @@
+// Driving a level's turns without a window: the control each move letter
+// presses, the pieces a driver watches, and one move from waiting for the
+// explorer's turn to a settled board. The sim runner and the game script of
+// the headless runner both play moves through this.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace sandtomb {
+
+class Player_Script;
+class Mummy;
+
+// Frames allowed for a turn to settle, or for the explorer's turn to come
+// back before an input.
+inline constexpr int kSettleLimit = 600;
+// A turn has settled after this many frames in a row with nothing moving.
+inline constexpr int kQuietFrames = 3;
+
+// "ButtonUp" for 'U', ... "ButtonStand" for 'W', "ButtonUndo" for 'Z'; null
+// for anything else.
+const char* moveControlName(char letter);
+
+struct PiecesInPlay {
+  Player_Script* player = nullptr;
+  std::vector<Mummy*> mummies;  // creation order, which is the level file's reading order
+  engine::Object* gate = nullptr;
+
+  void find(engine::Engine& e);
+  bool acceptsInput() const;    // the explorer's turn, standing still
+  bool anyoneStepping() const;
+  std::vector<float> positions() const;  // every piece and the gate
+};
+
+class TurnDriver {
+ public:
+  // Runs one frame with `input` the letter pressed on it (0 for none);
+  // false stops the run.
+  using Advance = std::function<bool(char input)>;
+  enum class Result { Settled, Stalled, Stopped };
+
+  TurnDriver(const PiecesInPlay& pieces, Advance advance) : pieces_(pieces), advance_(std::move(advance)) {}
+
+  // One frame, counting the quiet ones.
+  bool frame(char input = 0);
+  // The explorer's turn is back, nothing steps and nothing has moved lately.
+  bool settled() const;
+  // Waits for the explorer's turn, presses `control` (if any) on the next
+  // frame, releases it on the frame after, and lets the turn settle.
+  Result playMove(engine::Engine& e, char letter, engine::Object* control);
+  // Frames until settled, counting `spent` frames as already used.
+  Result settle(int spent);
+
+ private:
+  const PiecesInPlay& pieces_;
+  Advance advance_;
+  std::vector<float> last_;
+  int quiet_ = 0;
+};
+
+}  // namespace sandtomb
