@@ -3,7 +3,10 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
+#include <type_traits>
 
 #include "audio_math.h"
 #include "synth.h"
@@ -14,6 +17,62 @@ namespace {
 constexpr int kOneShotVoices = 16;
 ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
+
+// OpenAL (and the sound system under it) is loaded only when sound is
+// wanted, so a muted game or one without the library maps none of it.
+struct OpenAl {
+  decltype(&::alBufferData) BufferData;
+  decltype(&::alDeleteBuffers) DeleteBuffers;
+  decltype(&::alDeleteSources) DeleteSources;
+  decltype(&::alGenBuffers) GenBuffers;
+  decltype(&::alGenSources) GenSources;
+  decltype(&::alGetSourcei) GetSourcei;
+  decltype(&::alSourcePlay) SourcePlay;
+  decltype(&::alSourceStop) SourceStop;
+  decltype(&::alSourcef) Sourcef;
+  decltype(&::alSourcei) Sourcei;
+  decltype(&::alcCloseDevice) CloseDevice;
+  decltype(&::alcCreateContext) CreateContext;
+  decltype(&::alcDestroyContext) DestroyContext;
+  decltype(&::alcMakeContextCurrent) MakeContextCurrent;
+  decltype(&::alcOpenDevice) OpenDevice;
+};
+const OpenAl* al = nullptr;
+
+const OpenAl* loadOpenAl() {
+  static OpenAl table;
+  static bool tried = false, loaded = false;
+  if (tried) return loaded ? &table : nullptr;
+  tried = true;
+  void* lib = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL);
+  if (!lib) return nullptr;
+  bool ok = true;
+  auto get = [&](auto& fn, const char* name) {
+    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+    ok = ok && fn != nullptr;
+  };
+  get(table.BufferData, "alBufferData");
+  get(table.DeleteBuffers, "alDeleteBuffers");
+  get(table.DeleteSources, "alDeleteSources");
+  get(table.GenBuffers, "alGenBuffers");
+  get(table.GenSources, "alGenSources");
+  get(table.GetSourcei, "alGetSourcei");
+  get(table.SourcePlay, "alSourcePlay");
+  get(table.SourceStop, "alSourceStop");
+  get(table.Sourcef, "alSourcef");
+  get(table.Sourcei, "alSourcei");
+  get(table.CloseDevice, "alcCloseDevice");
+  get(table.CreateContext, "alcCreateContext");
+  get(table.DestroyContext, "alcDestroyContext");
+  get(table.MakeContextCurrent, "alcMakeContextCurrent");
+  get(table.OpenDevice, "alcOpenDevice");
+  if (!ok) {
+    dlclose(lib);
+    return nullptr;
+  }
+  loaded = true;
+  return &table;
+}
 }  // namespace
 
 AudioPlayer::~AudioPlayer() { shutdown(); }
@@ -21,23 +80,28 @@ AudioPlayer::~AudioPlayer() { shutdown(); }
 bool AudioPlayer::init(bool muted) {
   muted_ = muted;
   if (muted) return false;
-  device_ = alcOpenDevice(nullptr);
+  al = loadOpenAl();
+  if (!al) {
+    std::fprintf(stderr, "sandtomb: cannot load the sound library (libopenal.so.1); playing without sound\n");
+    return false;
+  }
+  device_ = al->OpenDevice(nullptr);
   if (!device_) {
     std::fprintf(stderr, "sandtomb: no sound device; playing without sound\n");
     return false;
   }
-  context_ = alcCreateContext(dev(device_), nullptr);
-  if (!context_ || !alcMakeContextCurrent(ctx(context_))) {
+  context_ = al->CreateContext(dev(device_), nullptr);
+  if (!context_ || !al->MakeContextCurrent(ctx(context_))) {
     std::fprintf(stderr, "sandtomb: the sound device would not start; playing without sound\n");
-    if (context_) alcDestroyContext(ctx(context_));
-    alcCloseDevice(dev(device_));
+    if (context_) al->DestroyContext(ctx(context_));
+    al->CloseDevice(dev(device_));
     context_ = nullptr;
     device_ = nullptr;
     return false;
   }
   for (int i = 0; i < kOneShotVoices; ++i) {
     OneShotVoice v;
-    alGenSources(1, &v.source);
+    al->GenSources(1, &v.source);
     oneShots_.push_back(v);
   }
   return true;
@@ -48,15 +112,15 @@ void AudioPlayer::shutdown() {
   for (auto& [name, f] : pending_)
     if (f.valid()) f.wait();
   pending_.clear();
-  for (auto& [src, t] : tracked_) alDeleteSources(1, &t.main.source);
+  for (auto& [src, t] : tracked_) al->DeleteSources(1, &t.main.source);
   tracked_.clear();
-  for (auto& v : oneShots_) alDeleteSources(1, &v.source);
+  for (auto& v : oneShots_) al->DeleteSources(1, &v.source);
   oneShots_.clear();
-  for (auto& [n, b] : buffers_) alDeleteBuffers(1, &b);
+  for (auto& [n, b] : buffers_) al->DeleteBuffers(1, &b);
   buffers_.clear();
-  alcMakeContextCurrent(nullptr);
-  alcDestroyContext(ctx(context_));
-  alcCloseDevice(dev(device_));
+  al->MakeContextCurrent(nullptr);
+  al->DestroyContext(ctx(context_));
+  al->CloseDevice(dev(device_));
   context_ = nullptr;
   device_ = nullptr;
 }
@@ -75,8 +139,8 @@ void AudioPlayer::prepare(const engine::AudioLibrary& library) {
     } else {
       auto pcm = synthesizeClip(n, len, rate);
       unsigned b = 0;
-      alGenBuffers(1, &b);
-      alBufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2), rate);
+      al->GenBuffers(1, &b);
+      al->BufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2), rate);
       buffers_[name] = b;
     }
   }
@@ -90,8 +154,8 @@ void AudioPlayer::collectFinishedWork() {
     }
     auto pcm = it->second.get();
     unsigned b = 0;
-    alGenBuffers(1, &b);
-    alBufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2), pendingRate_[it->first]);
+    al->GenBuffers(1, &b);
+    al->BufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2), pendingRate_[it->first]);
     buffers_[it->first] = b;
     it = pending_.erase(it);
   }
@@ -105,7 +169,7 @@ unsigned AudioPlayer::buffer(const std::string& clipName) {
 unsigned AudioPlayer::freeOneShotSource() {
   for (auto& v : oneShots_) {
     ALint st = 0;
-    alGetSourcei(v.source, AL_SOURCE_STATE, &st);
+    al->GetSourcei(v.source, AL_SOURCE_STATE, &st);
     if (st != AL_PLAYING) return v.source;
   }
   return 0;
@@ -121,14 +185,14 @@ void AudioPlayer::update(engine::Engine& e) {
     auto [it, fresh] = tracked_.try_emplace(s);
     Tracked& t = it->second;
     if (!fresh && t.objectId != s->object().id()) {  // a new source where an old one was
-      alSourceStop(t.main.source);
-      alDeleteSources(1, &t.main.source);
+      al->SourceStop(t.main.source);
+      al->DeleteSources(1, &t.main.source);
       t = Tracked{};
       fresh = true;
     }
     if (fresh || t.main.source == 0) {
       t.objectId = s->object().id();
-      alGenSources(1, &t.main.source);
+      al->GenSources(1, &t.main.source);
       t.oneShotsSeen = 0;
       // Sounds started before we saw the source are not replayed late.
       for (auto& os : s->oneShots()) t.oneShotsSeen = std::max(t.oneShotsSeen, os.serial);
@@ -138,36 +202,36 @@ void AudioPlayer::update(engine::Engine& e) {
     bool want = s->isActiveAndEnabled() && s->mainPlaying();
     std::string clipName = s->clip ? s->clip->name : std::string();
     if (v.serial != s->playSerial() || v.clip != clipName || (want && !v.started)) {
-      alSourceStop(v.source);
+      al->SourceStop(v.source);
       v.started = false;
       v.serial = s->playSerial();
       v.clip = clipName;
       if (want) {
         if (unsigned b = buffer(clipName)) {
-          alSourcei(v.source, AL_BUFFER, static_cast<ALint>(b));
-          alSourcef(v.source, AL_SEC_OFFSET, static_cast<float>(e.time() - s->playStartTime()));
-          alSourcePlay(v.source);
+          al->Sourcei(v.source, AL_BUFFER, static_cast<ALint>(b));
+          al->Sourcef(v.source, AL_SEC_OFFSET, static_cast<float>(e.time() - s->playStartTime()));
+          al->SourcePlay(v.source);
           v.started = true;
         }
       }
     }
     if (v.started && !want) {
-      alSourceStop(v.source);
+      al->SourceStop(v.source);
       v.started = false;
     }
-    alSourcei(v.source, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
-    alSourcef(v.source, AL_GAIN, sourceGain(mixer, *s, 1.0f, muted_));
+    al->Sourcei(v.source, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
+    al->Sourcef(v.source, AL_GAIN, sourceGain(mixer, *s, 1.0f, muted_));
     for (auto& os : s->oneShots()) {
       if (os.serial <= t.oneShotsSeen) continue;
       t.oneShotsSeen = os.serial;
       unsigned b = buffer(os.clip->name);
       unsigned voice = b ? freeOneShotSource() : 0;
       if (!voice) continue;
-      alSourceStop(voice);
-      alSourcei(voice, AL_BUFFER, static_cast<ALint>(b));
-      alSourcei(voice, AL_LOOPING, AL_FALSE);
-      alSourcef(voice, AL_GAIN, sourceGain(mixer, *s, os.volumeScale, muted_));
-      alSourcePlay(voice);
+      al->SourceStop(voice);
+      al->Sourcei(voice, AL_BUFFER, static_cast<ALint>(b));
+      al->Sourcei(voice, AL_LOOPING, AL_FALSE);
+      al->Sourcef(voice, AL_GAIN, sourceGain(mixer, *s, os.volumeScale, muted_));
+      al->SourcePlay(voice);
       for (auto& ov : oneShots_)
         if (ov.source == voice) {
           ov.owner = s;
@@ -183,15 +247,15 @@ void AudioPlayer::update(engine::Engine& e) {
       ov.owner = nullptr;
       continue;
     }
-    alSourcef(ov.source, AL_GAIN, sourceGain(mixer, *ov.owner, ov.scale, muted_));
+    al->Sourcef(ov.source, AL_GAIN, sourceGain(mixer, *ov.owner, ov.scale, muted_));
   }
   for (auto it = tracked_.begin(); it != tracked_.end();) {
     if (it->second.seen) {
       ++it;
       continue;
     }
-    alSourceStop(it->second.main.source);
-    alDeleteSources(1, &it->second.main.source);
+    al->SourceStop(it->second.main.source);
+    al->DeleteSources(1, &it->second.main.source);
     it = tracked_.erase(it);
   }
 }
