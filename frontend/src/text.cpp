@@ -20,7 +20,8 @@ namespace sandtomb::desktop {
 
 namespace {
 constexpr float kBakeSize = 48.0f;
-constexpr int kAtlasW = 1024, kAtlasH = 1024;
+// Both faces fill about 350 rows of it at this size.
+constexpr int kAtlasW = 1024, kAtlasH = 512;
 struct Range {
   unsigned first, count;
 };
@@ -28,9 +29,8 @@ struct Range {
 constexpr Range kRanges[] = {{32, 224}, {0x2013, 2}, {0x2018, 8}, {0x2026, 1}, {0x2190, 4}, {0x21BA, 2}};
 }  // namespace
 
+// Only the packed glyph metrics stay: the font files are let go once packed.
 struct TextAtlas::Face {
-  std::vector<unsigned char> ttf;
-  stbtt_fontinfo info{};
   std::vector<std::vector<stbtt_packedchar>> chars;  // per range
   const stbtt_packedchar* find(unsigned cp) const {
     for (std::size_t i = 0; i < std::size(kRanges); ++i)
@@ -70,25 +70,32 @@ bool TextAtlas::load(const std::string& fontsDir) {
     auto face = std::make_unique<Face>();
     std::string path = fontsDir + "/" + file;
     std::ifstream in(path, std::ios::binary);
-    face->ttf.assign(std::istreambuf_iterator<char>(in), {});
-    if (face->ttf.empty() || !stbtt_InitFont(&face->info, face->ttf.data(), 0)) {
+    std::vector<unsigned char> ttf(std::istreambuf_iterator<char>(in), {});
+    stbtt_fontinfo info{};
+    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), 0)) {
       std::fprintf(stderr, "sandtomb: cannot read the font %s\n", path.c_str());
       stbtt_PackEnd(&pc);
       return false;
     }
     for (auto& r : kRanges) {
       face->chars.emplace_back(r.count);
-      stbtt_PackFontRange(&pc, face->ttf.data(), 0, kBakeSize, static_cast<int>(r.first), static_cast<int>(r.count),
-                          face->chars.back().data());
+      if (!stbtt_PackFontRange(&pc, ttf.data(), 0, kBakeSize, static_cast<int>(r.first), static_cast<int>(r.count),
+                               face->chars.back().data())) {
+        std::fprintf(stderr, "sandtomb: the glyphs of %s do not fit the text atlas\n", path.c_str());
+        stbtt_PackEnd(&pc);
+        return false;
+      }
+    }
+    if (faces_.empty()) {
+      int asc = 0, desc = 0, gap = 0;
+      stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
+      float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
+      ascent_ = static_cast<float>(asc) * scale / kBakeSize;
+      lineGap_ = static_cast<float>(asc - desc + gap) * scale / kBakeSize;
     }
     faces_.push_back(face.release());
   }
   stbtt_PackEnd(&pc);
-  int asc = 0, desc = 0, gap = 0;
-  stbtt_GetFontVMetrics(&faces_[0]->info, &asc, &desc, &gap);
-  float scale = stbtt_ScaleForPixelHeight(&faces_[0]->info, kBakeSize);
-  ascent_ = static_cast<float>(asc) * scale / kBakeSize;
-  lineGap_ = static_cast<float>(asc - desc + gap) * scale / kBakeSize;
   return true;
 }
 
