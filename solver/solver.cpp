@@ -130,9 +130,10 @@ Solution search(const Board& board, const SolveOptions& options) {
     // states are fetched while the others are still being computed.
     Key next[5];
     int moves[5], going = 0;
+    TurnResult results[5];
+    playTurns(board, s, results);
     for (int mv = 0; mv < 5; ++mv) {
-      TurnResult r;
-      playTurn(board, s, static_cast<Move>(mv), r);
+      const TurnResult& r = results[mv];
       if (r.outcome == Outcome::Won) {
         std::string letters(1, kMoveLetters[mv]);
         for (std::size_t at = head; at != 0; at = nodes[at].parent) letters += kMoveLetters[nodes[at].move];
