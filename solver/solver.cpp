@@ -67,13 +67,13 @@ class VisitedSet {
  public:
   VisitedSet() { resize(1 << 10); }
 
-  // Starts fetching the slot where `k` would go.
-  void prefetch(const Key& k) const { __builtin_prefetch(&keys_[k.hash() & mask_]); }
+  // Starts fetching the slot where a key of hash `h` would go.
+  void prefetch(std::uint64_t h) const { __builtin_prefetch(&keys_[h & mask_]); }
 
-  // Returns true when `k` was new.
-  bool insert(const Key& k) {
+  // Returns true when `k`, of hash `h`, was new.
+  bool insert(const Key& k, std::uint64_t h) {
     if ((count_ + 1) * 2 > size_) grow();
-    std::size_t i = k.hash() & mask_;
+    std::size_t i = h & mask_;
     while (!keys_[i].empty()) {
       if (keys_[i] == k) return false;
       i = (i + 1) & mask_;
@@ -121,20 +121,23 @@ Solution search(const Board& board, const SolveOptions& options) {
   std::vector<Node<Key>> nodes;
   nodes.reserve(1 << 10);
   VisitedSet<Key> visited;
-  visited.insert(Key::of(board.start));
+  visited.insert(Key::of(board.start), Key::of(board.start).hash());
   nodes.push_back({Key::of(board.start), 0, 0});
+  TurnResult results[5];  // built once: playTurns() writes what the search reads
   for (std::size_t head = 0; head < nodes.size(); ++head) {
     ++out.expanded;
     const State s = nodes[head].key.state();
     // All five moves first, then the visited set: the slots of the new
     // states are fetched while the others are still being computed.
+    // Successors are gathered without branching on the outcome, which the
+    // processor cannot guess.
     Key next[5];
+    std::uint64_t hashes[5];
     int moves[5], going = 0;
-    TurnResult results[5];
     playTurns(board, s, results);
     for (int mv = 0; mv < 5; ++mv) {
       const TurnResult& r = results[mv];
-      if (r.outcome == Outcome::Won) {
+      if (r.outcome == Outcome::Won) [[unlikely]] {
         std::string letters(1, kMoveLetters[mv]);
         for (std::size_t at = head; at != 0; at = nodes[at].parent) letters += kMoveLetters[nodes[at].move];
         std::reverse(letters.begin(), letters.end());
@@ -143,13 +146,14 @@ Solution search(const Board& board, const SolveOptions& options) {
         out.seen = nodes.size();
         return out;
       }
-      if (r.outcome != Outcome::Going) continue;
       next[going] = Key::of(r.next);
-      visited.prefetch(next[going]);
-      moves[going++] = mv;
+      hashes[going] = next[going].hash();
+      visited.prefetch(hashes[going]);
+      moves[going] = mv;
+      going += r.outcome == Outcome::Going;
     }
     for (int k = 0; k < going; ++k) {
-      if (!visited.insert(next[k])) continue;
+      if (!visited.insert(next[k], hashes[k])) continue;
       if (nodes.size() >= options.maxStates) {
         out.exhausted = false;
         out.seen = nodes.size();

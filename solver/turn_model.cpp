@@ -855,33 +855,25 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
   return;
 }
 
-void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
-  // The mummies in play, read once for all five moves: each one's steps by
-  // gate state, and where its cell goes in the state's words.
-  struct Chaser {
-    const std::array<std::uint16_t, 9>* step[2];  // from its cell, by gate state
-    const std::array<std::array<std::uint16_t, 9>, kMaxCells>* stepFrom[2];  // from any cell
-    const std::uint8_t* towards;  // from its cell, by the explorer's cell
-    int cell, shift, word;
-    bool twoStep;
-  } chasers[kMaxMummies];
-  int count = 0;
-  for (int i = 0, slot = 0; i < b.mummies; ++i, ++slot) {
-    if (s.removed >> i & 1) continue;
-    const int kind = b.kind[static_cast<std::size_t>(i)];
-    const auto cell = static_cast<std::size_t>(s.mummy[static_cast<std::size_t>(i)]);
-    const auto& steps = b.step[xAxisFirst(kind) ? 0 : 1];
-    chasers[count++] = {{&steps[0][cell], &steps[1][cell]}, {&steps[0], &steps[1]}, b.towards[cell].data(), static_cast<int>(cell),
-                        i < 4 ? 32 + 8 * i : 8 * (i - 4), i < 4 ? 0 : 1, isTwoStep(kind)};
-  }
-  // A one-step mummy's path (one cell) can come next to a two-step
-  // mummy's (two cells) only when they start at most four cells apart.
-  bool mayTouch = false;
-  if (b.anyOneStep && b.anyTwoStep)
-    for (int i = 0; i < count; ++i)
-      for (int j = 0; j < count; ++j)
-        mayTouch |= !chasers[i].twoStep && chasers[j].twoStep &&
-                    std::abs(b.col(chasers[i].cell) - b.col(chasers[j].cell)) + std::abs(b.row(chasers[i].cell) - b.row(chasers[j].cell)) <= 4;
+namespace {
+
+// A mummy in play, as playTurns() reads it once for all five moves: its
+// steps by gate state, and where its cell goes in the state's words.
+struct Chaser {
+  const std::array<std::uint16_t, 9>* step[2];  // from its cell, by gate state
+  const std::array<std::array<std::uint16_t, 9>, kMaxCells>* stepFrom[2];  // from any cell
+  const std::uint8_t* towards;  // from its cell, by the explorer's cell
+  int cell, shift, word;
+  bool twoStep;
+};
+
+// The five turns for `N` mummies in play (or `count` when N < 0), so that
+// the common counts run unrolled. `pairs` lists the one-step and two-step
+// mummies that start near enough to touch.
+template <int N>
+void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count, const std::uint8_t (*pairs)[2], int pairCount,
+               TurnResult (&out)[5]) {
+  const int n = N >= 0 ? N : count;
   std::uint64_t kept = 0;  // the removed mummies; explorer, flags and cells are written per move
   std::memcpy(&kept, &s, 8);
   kept &= 0xFFFF0000ull;
@@ -902,13 +894,13 @@ void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
     const bool lowered = flips ? !closed : static_cast<bool>(s.flags & State::kGateLowered);
     const bool sees = mv == static_cast<int>(Move::Wait) ? seesBefore : closed;
     // Every mummy's steps, as if nothing touched: a step onto a key plate or
-    // off the board, or paths that may touch, are left to playTurn(). A
-    // blocked two-step mummy is blocked on its second step too.
+    // off the board, or paths that touch, are left to playTurn(). A blocked
+    // two-step mummy is blocked on its second step too.
     bool dead = em & Board::kMoveDies;
     unsigned flags = em & Board::kMoveUnusual ? Board::kStepUnusual : 0;
     int mid[kMaxMummies], end[kMaxMummies];
     std::uint64_t words[2] = {kept, 0};
-    for (int k = 0; k < count; ++k) {
+    for (int k = 0; k < n; ++k) {
       const Chaser& c = chasers[k];
       const unsigned first = (*c.step[closed])[c.towards[e]];
       auto cell = static_cast<std::size_t>(first & 0xFF);
@@ -925,17 +917,13 @@ void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
       words[c.word] |= static_cast<std::uint64_t>(cell) << c.shift;
     }
     bool unusual = flags & Board::kStepUnusual;
-    if (mayTouch && !unusual)
-      for (int i = 0; i < count; ++i) {
-        if (chasers[i].twoStep) continue;
-        for (int j = 0; j < count; ++j) {
-          if (!chasers[j].twoStep) continue;
-          bool near = false;
-          for (int v : {chasers[j].cell, mid[j], end[j]}) near |= b.isAround(chasers[i].cell, v) | b.isAround(mid[i], v);
-          // Paths that come near may still pass: only a touch needs the lift rules.
-          if (near) unusual |= firstTouch(b, pathOf(b, chasers[i].cell, mid[i], mid[i]), pathOf(b, chasers[j].cell, mid[j], end[j])) != 1000;
-        }
-      }
+    for (int p = 0; p < pairCount && !unusual; ++p) {
+      const int i = pairs[p][0], j = pairs[p][1];
+      bool near = false;
+      for (int v : {chasers[j].cell, mid[j], end[j]}) near |= b.isAround(chasers[i].cell, v) | b.isAround(mid[i], v);
+      // Paths that come near may still pass: only a touch needs the lift rules.
+      if (near) unusual = firstTouch(b, pathOf(b, chasers[i].cell, mid[i], mid[i]), pathOf(b, chasers[j].cell, mid[j], end[j])) != 1000;
+    }
     if (unusual) {
       playTurn(b, s, static_cast<Move>(mv), r);
       continue;
@@ -949,6 +937,41 @@ void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
     std::memcpy(static_cast<void*>(&r.next), &words[0], 8);
     std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &words[1], 8);
     r.outcome = dead ? Outcome::Dead : (em & Board::kMoveWins) ? Outcome::Won : Outcome::Going;
+  }
+}
+
+}  // namespace
+
+void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
+  Chaser chasers[kMaxMummies];
+  int count = 0;
+  for (int i = 0; i < b.mummies; ++i) {
+    if (s.removed >> i & 1) continue;
+    const int kind = b.kind[static_cast<std::size_t>(i)];
+    const auto cell = static_cast<std::size_t>(s.mummy[static_cast<std::size_t>(i)]);
+    const auto& steps = b.step[xAxisFirst(kind) ? 0 : 1];
+    chasers[count++] = {{&steps[0][cell], &steps[1][cell]}, {&steps[0], &steps[1]}, b.towards[cell].data(), static_cast<int>(cell),
+                        i < 4 ? 32 + 8 * i : 8 * (i - 4), i < 4 ? 0 : 1, isTwoStep(kind)};
+  }
+  // A one-step mummy's path (one cell) can come next to a two-step
+  // mummy's (two cells) only when they start at most four cells apart.
+  std::uint8_t pairs[kMaxMummies * kMaxMummies][2];
+  int pairCount = 0;
+  if (b.anyOneStep && b.anyTwoStep)
+    for (int i = 0; i < count; ++i)
+      for (int j = 0; j < count; ++j)
+        if (!chasers[i].twoStep && chasers[j].twoStep &&
+            std::abs(b.col(chasers[i].cell) - b.col(chasers[j].cell)) + std::abs(b.row(chasers[i].cell) - b.row(chasers[j].cell)) <= 4) {
+          pairs[pairCount][0] = static_cast<std::uint8_t>(i);
+          pairs[pairCount++][1] = static_cast<std::uint8_t>(j);
+        }
+  switch (count) {
+    case 0: return fiveTurns<0>(b, s, chasers, count, pairs, pairCount, out);
+    case 1: return fiveTurns<1>(b, s, chasers, count, pairs, pairCount, out);
+    case 2: return fiveTurns<2>(b, s, chasers, count, pairs, pairCount, out);
+    case 3: return fiveTurns<3>(b, s, chasers, count, pairs, pairCount, out);
+    case 4: return fiveTurns<4>(b, s, chasers, count, pairs, pairCount, out);
+    default: return fiveTurns<-1>(b, s, chasers, count, pairs, pairCount, out);
   }
 }
 
