@@ -936,7 +936,10 @@ void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count,
     words[0] |= static_cast<std::uint64_t>(e) | gate << 8;
     std::memcpy(static_cast<void*>(&r.next), &words[0], 8);
     std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &words[1], 8);
-    r.outcome = dead ? Outcome::Dead : (em & Board::kMoveWins) ? Outcome::Won : Outcome::Going;
+    // Going, Won or Dead as arithmetic: a branch here is a coin toss.
+    static_assert(static_cast<int>(Outcome::Going) == 1 && static_cast<int>(Outcome::Won) == 2 && static_cast<int>(Outcome::Dead) == 3);
+    const unsigned wins = (em & Board::kMoveWins) ? 1 : 0;
+    r.outcome = static_cast<Outcome>(1 + wins + static_cast<unsigned>(dead) * (2 - wins));
   }
 }
 
