@@ -340,7 +340,8 @@ TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
   for (int level = 0; level < 400; ++level) {
     GenOptions o;
     o.size = 8 + 2 * rng.below(3);
-    const int mummies = 1 + rng.below(4);
+    // Every eighth level may have up to eight mummies: states of two words.
+    const int mummies = 1 + rng.below(level % 8 == 7 ? 8 : 4);
     for (int i = 0; i < mummies; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
     o.traps = rng.below(3);
     o.gate = rng.chance(50);
