@@ -1,6 +1,7 @@
 #include "solver/solver.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstring>
 #include <memory>
@@ -27,12 +28,8 @@ struct WideKey {
     return s;
   }
   bool empty() const { return lo == ~0ull; }
-  std::uint64_t hash() const {
-    std::uint64_t h = lo * 0x9E3779B97F4A7C15ull ^ (hi + 0x632BE59BD9B4E019ull) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 32);
-  }
+  // The set takes the high bits, which a multiply mixes from every bit.
+  std::uint64_t hash() const { return (lo ^ hi * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull; }
   bool operator==(const WideKey&) const = default;
 };
 
@@ -49,12 +46,7 @@ struct NarrowKey {
     return s;
   }
   bool empty() const { return lo == ~0ull; }
-  std::uint64_t hash() const {
-    std::uint64_t h = lo * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    return h ^ (h >> 32);
-  }
+  std::uint64_t hash() const { return lo * 0x9E3779B97F4A7C15ull; }
   bool operator==(const NarrowKey&) const = default;
 };
 static_assert(sizeof(State) == 16 && offsetof(State, mummy) == 4);
@@ -67,13 +59,13 @@ class VisitedSet {
  public:
   VisitedSet() { resize(1 << 10); }
 
-  // Starts fetching the slot where `k` would go.
-  void prefetch(const Key& k) const { __builtin_prefetch(&keys_[k.hash() & mask_]); }
+  // Starts fetching the slot where a key of hash `h` would go.
+  void prefetch(std::uint64_t h) const { __builtin_prefetch(&keys_[h >> shift_]); }
 
-  // Returns true when `k` was new.
-  bool insert(const Key& k) {
+  // Returns true when `k`, of hash `h`, was new.
+  bool insert(const Key& k, std::uint64_t h) {
     if ((count_ + 1) * 2 > size_) grow();
-    std::size_t i = k.hash() & mask_;
+    std::size_t i = h >> shift_;
     while (!keys_[i].empty()) {
       if (keys_[i] == k) return false;
       i = (i + 1) & mask_;
@@ -89,6 +81,7 @@ class VisitedSet {
     std::memset(static_cast<void*>(keys_.get()), 0xFF, n * sizeof(Key));
     size_ = n;
     mask_ = n - 1;
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(n));
   }
   void grow() {
     std::unique_ptr<Key[]> old = std::move(keys_);
@@ -97,7 +90,7 @@ class VisitedSet {
     for (std::size_t j = 0; j < oldSize; ++j) {
       const Key& k = old[j];
       if (k.empty()) continue;
-      std::size_t i = k.hash() & mask_;
+      std::size_t i = k.hash() >> shift_;
       while (!keys_[i].empty()) i = (i + 1) & mask_;
       keys_[i] = k;
     }
@@ -105,6 +98,7 @@ class VisitedSet {
   std::unique_ptr<Key[]> keys_;
   std::size_t size_ = 0;
   std::size_t mask_ = 0;
+  unsigned shift_ = 64;  // slot of a hash: its top log2(size) bits
   std::size_t count_ = 0;
 };
 
@@ -121,19 +115,23 @@ Solution search(const Board& board, const SolveOptions& options) {
   std::vector<Node<Key>> nodes;
   nodes.reserve(1 << 10);
   VisitedSet<Key> visited;
-  visited.insert(Key::of(board.start));
+  visited.insert(Key::of(board.start), Key::of(board.start).hash());
   nodes.push_back({Key::of(board.start), 0, 0});
+  TurnResult results[5];  // built once: playTurns() writes what the search reads
   for (std::size_t head = 0; head < nodes.size(); ++head) {
     ++out.expanded;
     const State s = nodes[head].key.state();
     // All five moves first, then the visited set: the slots of the new
     // states are fetched while the others are still being computed.
+    // Successors are gathered without branching on the outcome, which the
+    // processor cannot guess.
     Key next[5];
+    std::uint64_t hashes[5];
     int moves[5], going = 0;
+    playTurns(board, s, results);
     for (int mv = 0; mv < 5; ++mv) {
-      TurnResult r;
-      playTurn(board, s, static_cast<Move>(mv), r);
-      if (r.outcome == Outcome::Won) {
+      const TurnResult& r = results[mv];
+      if (r.outcome == Outcome::Won) [[unlikely]] {
         std::string letters(1, kMoveLetters[mv]);
         for (std::size_t at = head; at != 0; at = nodes[at].parent) letters += kMoveLetters[nodes[at].move];
         std::reverse(letters.begin(), letters.end());
@@ -142,13 +140,14 @@ Solution search(const Board& board, const SolveOptions& options) {
         out.seen = nodes.size();
         return out;
       }
-      if (r.outcome != Outcome::Going) continue;
       next[going] = Key::of(r.next);
-      visited.prefetch(next[going]);
-      moves[going++] = mv;
+      hashes[going] = next[going].hash();
+      visited.prefetch(hashes[going]);
+      moves[going] = mv;
+      going += r.outcome == Outcome::Going;
     }
     for (int k = 0; k < going; ++k) {
-      if (!visited.insert(next[k])) continue;
+      if (!visited.insert(next[k], hashes[k])) continue;
       if (nodes.size() >= options.maxStates) {
         out.exhausted = false;
         out.seen = nodes.size();

@@ -76,7 +76,40 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
               v = n < 0 ? Board::kChaseOffBoard : static_cast<std::int16_t>(n << 3 | static_cast<int>(ch));
             }
             b.chase[axis][closed][static_cast<std::size_t>(c)][static_cast<std::size_t>((sdx + 1) * 3 + sdz + 1)] = v;
+            std::uint16_t step = static_cast<std::uint16_t>(c);
+            if (v == Board::kChaseBlocked) step |= Board::kStepBlocked;
+            else if (v == Board::kChaseOffBoard) step |= Board::kStepUnusual;
+            else if (v >= 0) {
+              step = static_cast<std::uint16_t>(v >> 3);
+              if (b.keyIndex[static_cast<std::size_t>(v >> 3)] >= 0) step |= Board::kStepUnusual;
+            }
+            b.step[axis][closed][static_cast<std::size_t>(c)][static_cast<std::size_t>((sdx + 1) * 3 + sdz + 1)] = step;
           }
+  for (int c = 0; c < b.cells; ++c)
+    for (int e = 0; e < b.cells; ++e) {
+      const int dx = b.col(e) - b.col(c), dz = b.row(e) - b.row(c);
+      b.towards[static_cast<std::size_t>(c)][static_cast<std::size_t>(e)] =
+          static_cast<std::uint8_t>(((dx > 0) - (dx < 0) + 1) * 3 + (dz > 0) - (dz < 0) + 1);
+      if (std::abs(dx) + std::abs(dz) <= 1)
+        b.around[static_cast<std::size_t>(c)][static_cast<std::size_t>(e >> 6)] |= std::uint64_t{1} << (e & 63);
+    }
+  for (int c = 0; c < b.cells; ++c)
+    for (int sees = 0; sees < 2; ++sees)
+      for (int mv = 0; mv < 5; ++mv) {
+        std::uint16_t& out = b.explorerMove[static_cast<std::size_t>(c)][static_cast<std::size_t>(sees)][static_cast<std::size_t>(mv)];
+        out = static_cast<std::uint16_t>(c);
+        if (mv == static_cast<int>(Move::Wait)) continue;
+        const Dir d = static_cast<Dir>(mv);
+        if (b.walls(c, sees) & wallBitOf(d)) out |= Board::kMoveRefused;
+        else if (c == b.exitCell && d == b.exitSide) out |= Board::kMoveWins;
+        else if (b.neighbour(c, d) < 0) out |= Board::kMoveUnusual;
+        else {
+          const int n = b.neighbour(c, d);
+          out = static_cast<std::uint16_t>(n);
+          if (b.trap[static_cast<std::size_t>(n)]) out |= Board::kMoveDies;
+          if (b.keyIndex[static_cast<std::size_t>(n)] >= 0) out |= Board::kMoveFlipsGate;
+        }
+      }
   return {};
 }
 
@@ -616,6 +649,15 @@ int firstTouchOfFirstSteps(const Board& b, const Path& one, const Path& two) {
                     b.row(two.cell[0]) * 10, kDirX[d1], kDirZ[d1]);
 }
 
+// A mummy's path from the cells it passes through.
+Path pathOf(const Board& b, int start, int mid, int end) {
+  auto dirOf = [&](int from, int to) {
+    const int d = to - from;
+    return d == 0 ? -1 : d == b.size ? 0 : d == -b.size ? 1 : d == -1 ? 2 : 3;
+  };
+  return {{start, mid, end}, {dirOf(start, mid), dirOf(mid, end)}, false};
+}
+
 }  // namespace
 
 void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
@@ -811,6 +853,129 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
   std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &hi, 8);
   r.outcome = won ? Outcome::Won : Outcome::Going;
   return;
+}
+
+namespace {
+
+// A mummy in play, as playTurns() reads it once for all five moves: its
+// steps by gate state, and where its cell goes in the state's words.
+struct Chaser {
+  const std::array<std::uint16_t, 9>* step[2];  // from its cell, by gate state
+  const std::array<std::array<std::uint16_t, 9>, kMaxCells>* stepFrom[2];  // from any cell
+  const std::uint8_t* towards;  // from its cell, by the explorer's cell
+  int cell, shift, word;
+  bool twoStep;
+};
+
+// The five turns for `N` mummies in play (or `count` when N < 0), so that
+// the common counts run unrolled. `pairs` lists the one-step and two-step
+// mummies that start near enough to touch.
+template <int N>
+void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count, const std::uint8_t (*pairs)[2], int pairCount,
+               TurnResult (&out)[5]) {
+  const int n = N >= 0 ? N : count;
+  std::uint64_t kept = 0;  // the removed mummies; explorer, flags and cells are written per move
+  std::memcpy(&kept, &s, 8);
+  kept &= 0xFFFF0000ull;
+  const bool closedBefore = s.flags & State::kGateClosed;
+  const bool seesBefore = s.flags & State::kExplorerSeesGateClosed;
+  const auto& moves = b.explorerMove[s.explorer][seesBefore];
+  for (int mv = 0; mv < 5; ++mv) {
+    TurnResult& r = out[mv];
+    const unsigned em = moves[static_cast<std::size_t>(mv)];
+    r.removal = r.slow = r.blocked = false;
+    if (em & Board::kMoveRefused) {
+      r.outcome = Outcome::Refused;
+      continue;
+    }
+    const auto e = static_cast<std::size_t>(em & 0xFF);
+    const bool flips = em & Board::kMoveFlipsGate;
+    const bool closed = closedBefore != flips;
+    const bool lowered = flips ? !closed : static_cast<bool>(s.flags & State::kGateLowered);
+    const bool sees = mv == static_cast<int>(Move::Wait) ? seesBefore : closed;
+    // Every mummy's steps, as if nothing touched: a step onto a key plate or
+    // off the board, or paths that touch, are left to playTurn(). A blocked
+    // two-step mummy is blocked on its second step too.
+    bool dead = em & Board::kMoveDies;
+    unsigned flags = em & Board::kMoveUnusual ? Board::kStepUnusual : 0;
+    int mid[kMaxMummies], end[kMaxMummies];
+    std::uint64_t words[2] = {kept, 0};
+    for (int k = 0; k < n; ++k) {
+      const Chaser& c = chasers[k];
+      const unsigned first = (*c.step[closed])[c.towards[e]];
+      auto cell = static_cast<std::size_t>(first & 0xFF);
+      flags |= first;
+      dead |= (static_cast<std::size_t>(c.cell) == e) | (cell == e);
+      mid[k] = static_cast<int>(cell);
+      if (c.twoStep) {
+        const unsigned second = (*c.stepFrom[closed])[cell][b.towards[cell][e]];
+        cell = second & 0xFF;
+        flags |= second;
+        dead |= cell == e;
+      }
+      end[k] = static_cast<int>(cell);
+      words[c.word] |= static_cast<std::uint64_t>(cell) << c.shift;
+    }
+    bool unusual = flags & Board::kStepUnusual;
+    for (int p = 0; p < pairCount && !unusual; ++p) {
+      const int i = pairs[p][0], j = pairs[p][1];
+      bool near = false;
+      for (int v : {chasers[j].cell, mid[j], end[j]}) near |= b.isAround(chasers[i].cell, v) | b.isAround(mid[i], v);
+      // Paths that come near may still pass: only a touch needs the lift rules.
+      if (near) unusual = firstTouch(b, pathOf(b, chasers[i].cell, mid[i], mid[i]), pathOf(b, chasers[j].cell, mid[j], end[j])) != 1000;
+    }
+    if (unusual) {
+      playTurn(b, s, static_cast<Move>(mv), r);
+      continue;
+    }
+    r.blocked = flags & Board::kStepBlocked;
+    const std::uint64_t gate =
+        b.hasGate ? ((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
+                     (sees && b.gateBit[e] ? State::kExplorerSeesGateClosed : 0))
+                  : 0;
+    words[0] |= static_cast<std::uint64_t>(e) | gate << 8;
+    std::memcpy(static_cast<void*>(&r.next), &words[0], 8);
+    std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &words[1], 8);
+    // Going, Won or Dead as arithmetic: a branch here is a coin toss.
+    static_assert(static_cast<int>(Outcome::Going) == 1 && static_cast<int>(Outcome::Won) == 2 && static_cast<int>(Outcome::Dead) == 3);
+    const unsigned wins = (em & Board::kMoveWins) ? 1 : 0;
+    r.outcome = static_cast<Outcome>(1 + wins + static_cast<unsigned>(dead) * (2 - wins));
+  }
+}
+
+}  // namespace
+
+void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
+  Chaser chasers[kMaxMummies];
+  int count = 0;
+  for (int i = 0; i < b.mummies; ++i) {
+    if (s.removed >> i & 1) continue;
+    const int kind = b.kind[static_cast<std::size_t>(i)];
+    const auto cell = static_cast<std::size_t>(s.mummy[static_cast<std::size_t>(i)]);
+    const auto& steps = b.step[xAxisFirst(kind) ? 0 : 1];
+    chasers[count++] = {{&steps[0][cell], &steps[1][cell]}, {&steps[0], &steps[1]}, b.towards[cell].data(), static_cast<int>(cell),
+                        i < 4 ? 32 + 8 * i : 8 * (i - 4), i < 4 ? 0 : 1, isTwoStep(kind)};
+  }
+  // A one-step mummy's path (one cell) can come next to a two-step
+  // mummy's (two cells) only when they start at most four cells apart.
+  std::uint8_t pairs[kMaxMummies * kMaxMummies][2];
+  int pairCount = 0;
+  if (b.anyOneStep && b.anyTwoStep)
+    for (int i = 0; i < count; ++i)
+      for (int j = 0; j < count; ++j)
+        if (!chasers[i].twoStep && chasers[j].twoStep &&
+            std::abs(b.col(chasers[i].cell) - b.col(chasers[j].cell)) + std::abs(b.row(chasers[i].cell) - b.row(chasers[j].cell)) <= 4) {
+          pairs[pairCount][0] = static_cast<std::uint8_t>(i);
+          pairs[pairCount++][1] = static_cast<std::uint8_t>(j);
+        }
+  switch (count) {
+    case 0: return fiveTurns<0>(b, s, chasers, count, pairs, pairCount, out);
+    case 1: return fiveTurns<1>(b, s, chasers, count, pairs, pairCount, out);
+    case 2: return fiveTurns<2>(b, s, chasers, count, pairs, pairCount, out);
+    case 3: return fiveTurns<3>(b, s, chasers, count, pairs, pairCount, out);
+    case 4: return fiveTurns<4>(b, s, chasers, count, pairs, pairCount, out);
+    default: return fiveTurns<-1>(b, s, chasers, count, pairs, pairCount, out);
+  }
 }
 
 }  // namespace sandtomb::solver

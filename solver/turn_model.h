@@ -99,6 +99,26 @@ struct Board {
     return next[static_cast<std::size_t>(cell)][static_cast<std::size_t>(d)];
   }
   std::array<std::array<std::int16_t, 4>, kMaxCells> next{};  // -1 off the board
+
+  // The same turns as tables for playTurns(), so that a turn is loads and
+  // comparisons rather than branches. A mummy's step from a cell, for both
+  // axis orders and gate states, by the signs of the explorer's offset: the
+  // cell it ends on (its own when blocked), with kStepBlocked, or
+  // kStepUnusual when it steps onto a key plate or off the board.
+  static constexpr std::uint16_t kStepBlocked = 1 << 8, kStepUnusual = 1 << 9;
+  std::array<std::array<std::uint16_t, 9>, kMaxCells> step[2][2];
+  // The explorer's five moves from a cell, as it sees the gate (closed or
+  // not): the cell it ends on, with the flags below.
+  static constexpr std::uint16_t kMoveRefused = 1 << 8, kMoveWins = 1 << 9, kMoveDies = 1 << 10,
+                                 kMoveFlipsGate = 1 << 11, kMoveUnusual = 1 << 12;
+  std::array<std::array<std::array<std::uint16_t, 5>, 2>, kMaxCells> explorerMove{};
+  // The index into `step` for a mummy's cell and the explorer's cell.
+  std::array<std::array<std::uint8_t, kMaxCells>, kMaxCells> towards{};
+  // Per cell, the cells at most one step away (itself included), as bits.
+  std::array<std::array<std::uint64_t, 3>, kMaxCells> around{};
+  bool isAround(int from, int cell) const {
+    return around[static_cast<std::size_t>(from)][static_cast<std::size_t>(cell >> 6)] >> (cell & 63) & 1;
+  }
 };
 
 // Prepares a level; returns an empty string or the reason it cannot be
@@ -124,6 +144,12 @@ inline TurnResult playTurn(const Board& b, const State& s, Move m) {
   playTurn(b, s, m, r);
   return r;
 }
+
+// All five moves from one state, in Move order, with the same outcomes and
+// next states as playTurn(). The mummies are read once for all five moves;
+// a turn in which a mummy steps onto a key plate or off the board, or a
+// one-step and a two-step mummy may touch, goes through playTurn().
+void playTurns(const Board& b, const State& s, TurnResult (&out)[5]);
 
 // Canonical form: fields that cannot matter are cleared.
 State normalized(const Board& b, State s);

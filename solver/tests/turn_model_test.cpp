@@ -340,7 +340,8 @@ TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
   for (int level = 0; level < 400; ++level) {
     GenOptions o;
     o.size = 8 + 2 * rng.below(3);
-    const int mummies = 1 + rng.below(4);
+    // Every eighth level may have up to eight mummies: states of two words.
+    const int mummies = 1 + rng.below(level % 8 == 7 ? 8 : 4);
     for (int i = 0; i < mummies; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
     o.traps = rng.below(3);
     o.gate = rng.chance(50);
@@ -351,8 +352,17 @@ TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
     ASSERT_EQ(prepareBoard(l, b), "");
     State s = b.start;
     for (int turn = 0; turn < 40; ++turn) {
+      TurnResult all[5];
+      playTurns(b, s, all);
       for (int m = 0; m < 5; ++m) {
         const TurnResult fast = playTurn(b, s, static_cast<Move>(m));
+        // The search's five-at-once form must give the same turns.
+        ASSERT_EQ(all[m].outcome, fast.outcome) << writeLevel(l) << "turn " << turn << " move " << m;
+        if (fast.outcome == Outcome::Going || fast.outcome == Outcome::Won) {
+          ASSERT_EQ(all[m].next, fast.next) << writeLevel(l) << "turn " << turn << " move " << m;
+          EXPECT_EQ(all[m].removal, fast.removal);
+          EXPECT_EQ(all[m].blocked, fast.blocked);
+        }
         const TurnResult ref = simulateTurnFrames(b, s, static_cast<Move>(m));
         ++compared;
         slow += fast.slow;
