@@ -76,11 +76,11 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
               v = n < 0 ? Board::kChaseOffBoard : static_cast<std::int16_t>(n << 3 | static_cast<int>(ch));
             }
             b.chase[axis][closed][static_cast<std::size_t>(c)][static_cast<std::size_t>((sdx + 1) * 3 + sdz + 1)] = v;
-            std::uint16_t step = static_cast<std::uint16_t>(c);
+            std::uint16_t step = static_cast<std::uint16_t>(c | 4 << Board::kStepDirShift);
             if (v == Board::kChaseBlocked) step |= Board::kStepBlocked;
             else if (v == Board::kChaseOffBoard) step |= Board::kStepUnusual;
             else if (v >= 0) {
-              step = static_cast<std::uint16_t>(v >> 3);
+              step = static_cast<std::uint16_t>(v >> 3 | (v & 7) << Board::kStepDirShift);
               if (b.keyIndex[static_cast<std::size_t>(v >> 3)] >= 0) step |= Board::kStepUnusual;
             }
             b.step[axis][closed][static_cast<std::size_t>(c)][static_cast<std::size_t>((sdx + 1) * 3 + sdz + 1)] = step;
@@ -90,8 +90,6 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
       const int dx = b.col(e) - b.col(c), dz = b.row(e) - b.row(c);
       b.towards[static_cast<std::size_t>(c)][static_cast<std::size_t>(e)] =
           static_cast<std::uint8_t>(((dx > 0) - (dx < 0) + 1) * 3 + (dz > 0) - (dz < 0) + 1);
-      if (std::abs(dx) + std::abs(dz) <= 1)
-        b.around[static_cast<std::size_t>(c)][static_cast<std::size_t>(e >> 6)] |= std::uint64_t{1} << (e & 63);
     }
   for (int c = 0; c < b.cells; ++c)
     for (int sees = 0; sees < 2; ++sees)
@@ -629,17 +627,46 @@ constexpr int kDirX[5] = {0, 0, -1, 1, 0}, kDirZ[5] = {1, -1, 0, 0, 0};
 // frame D + k (so the contact begins on frame D + k + 1), or 1000. The
 // one-step walks frames D..D+9; the two-step too, then from D+11 its second
 // step (a two-step mummy blocked first stays put all turn).
-int firstTouch(const Board& b, const Path& one, const Path& two) {
-  const int da = one.dir[0] < 0 ? 4 : one.dir[0], d1 = two.dir[0] < 0 ? 4 : two.dir[0], d2 = two.dir[1] < 0 ? 4 : two.dir[1];
-  const int ax = b.col(one.cell[0]) * 10, az = b.row(one.cell[0]) * 10;
-  const int bx = b.col(two.cell[0]) * 10, bz = b.row(two.cell[0]) * 10;
+// The same from coordinates and directions (4: no step), so that the
+// answer can be tabled by the pieces' offset.
+int firstTouchAt(int ax, int az, int da, int bx, int bz, int d1, int d2) {
   int t = firstClose(ax, az, kDirX[da], kDirZ[da], bx, bz, kDirX[d1], kDirZ[d1]);
   if (t >= 0) return t - 1;  // t units moved after frame D + t - 1
-  if (two.dir[0] < 0) return 1000;
+  if (d1 == 4) return 1000;
   // Second step: the one-step mummy rests on its new cell; k = 10 + u.
   t = firstClose(ax + 10 * kDirX[da], az + 10 * kDirZ[da], 0, 0, bx + 10 * kDirX[d1], bz + 10 * kDirZ[d1], kDirX[d2], kDirZ[d2]);
   return t >= 0 ? 10 + t : 1000;
 }
+
+int firstTouch(const Board& b, const Path& one, const Path& two) {
+  const int da = one.dir[0] < 0 ? 4 : one.dir[0], d1 = two.dir[0] < 0 ? 4 : two.dir[0], d2 = two.dir[1] < 0 ? 4 : two.dir[1];
+  return firstTouchAt(b.col(one.cell[0]) * 10, b.row(one.cell[0]) * 10, da, b.col(two.cell[0]) * 10, b.row(two.cell[0]) * 10, d1, d2);
+}
+
+// Whether a one-step and a two-step mummy that start at most four cells
+// apart touch in a turn, by the two-step mummy's offset (kTouchOffsets of
+// them) and the three steps (kTouchSteps): playTurns() asks this for every
+// such pair and move, so it is a lookup. As in playTurn(), paths that never
+// come next to each other do not touch.
+constexpr int kTouchOffsets = 81, kTouchSteps = 125;
+int touchOffset(int dx, int dz) { return (dz + 4) * 9 + dx + 4; }
+const std::array<bool, kTouchOffsets * kTouchSteps> kTouches = [] {
+  std::array<bool, kTouchOffsets * kTouchSteps> t{};
+  for (int dz = -4; dz <= 4; ++dz)
+    for (int dx = -4; dx <= 4; ++dx)
+      for (int da = 0; da < 5; ++da)
+        for (int d1 = 0; d1 < 5; ++d1)
+          for (int d2 = 0; d2 < 5; ++d2) {
+            const int one[2][2] = {{0, 0}, {kDirX[da], kDirZ[da]}};
+            const int two[3][2] = {{dx, dz}, {dx + kDirX[d1], dz + kDirZ[d1]}, {dx + kDirX[d1] + kDirX[d2], dz + kDirZ[d1] + kDirZ[d2]}};
+            bool near = false;
+            for (const auto& u : one)
+              for (const auto& v : two) near |= std::abs(u[0] - v[0]) + std::abs(u[1] - v[1]) <= 1;
+            t[static_cast<std::size_t>(touchOffset(dx, dz) * kTouchSteps + da * 25 + d1 * 5 + d2)] =
+                near && firstTouchAt(0, 0, da, dx * 10, dz * 10, d1, d2) != 1000;
+          }
+  return t;
+}();
 
 // The frame on which the first steps of a one-step and a two-step mummy
 // first touch (counted from D), or -1.
@@ -647,15 +674,6 @@ int firstTouchOfFirstSteps(const Board& b, const Path& one, const Path& two) {
   const int da = one.dir[0] < 0 ? 4 : one.dir[0], d1 = two.dir[0] < 0 ? 4 : two.dir[0];
   return firstClose(b.col(one.cell[0]) * 10, b.row(one.cell[0]) * 10, kDirX[da], kDirZ[da], b.col(two.cell[0]) * 10,
                     b.row(two.cell[0]) * 10, kDirX[d1], kDirZ[d1]);
-}
-
-// A mummy's path from the cells it passes through.
-Path pathOf(const Board& b, int start, int mid, int end) {
-  auto dirOf = [&](int from, int to) {
-    const int d = to - from;
-    return d == 0 ? -1 : d == b.size ? 0 : d == -b.size ? 1 : d == -1 ? 2 : 3;
-  };
-  return {{start, mid, end}, {dirOf(start, mid), dirOf(mid, end)}, false};
 }
 
 }  // namespace
@@ -870,8 +888,13 @@ struct Chaser {
 // The five turns for `N` mummies in play (or `count` when N < 0), so that
 // the common counts run unrolled. `pairs` lists the one-step and two-step
 // mummies that start near enough to touch.
+struct Pair {
+  int one, two;  // chasers
+  int offset;    // the touch table's index of their offset
+};
+
 template <int N>
-void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count, const std::uint8_t (*pairs)[2], int pairCount,
+void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count, const Pair* pairs, int pairCount,
                TurnResult (&out)[5]) {
   const int n = N >= 0 ? N : count;
   std::uint64_t kept = 0;  // the removed mummies; explorer, flags and cells are written per move
@@ -898,7 +921,7 @@ void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count,
     // two-step mummy is blocked on its second step too.
     bool dead = em & Board::kMoveDies;
     unsigned flags = em & Board::kMoveUnusual ? Board::kStepUnusual : 0;
-    int mid[kMaxMummies], end[kMaxMummies];
+    int steps[kMaxMummies];  // the touch table's index of each mummy's steps
     std::uint64_t words[2] = {kept, 0};
     for (int k = 0; k < n; ++k) {
       const Chaser& c = chasers[k];
@@ -906,24 +929,21 @@ void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count,
       auto cell = static_cast<std::size_t>(first & 0xFF);
       flags |= first;
       dead |= (static_cast<std::size_t>(c.cell) == e) | (cell == e);
-      mid[k] = static_cast<int>(cell);
+      const int firstDir = static_cast<int>(first >> Board::kStepDirShift & 7);
       if (c.twoStep) {
         const unsigned second = (*c.stepFrom[closed])[cell][b.towards[cell][e]];
         cell = second & 0xFF;
         flags |= second;
         dead |= cell == e;
+        steps[k] = firstDir * 5 + static_cast<int>(second >> Board::kStepDirShift & 7);
+      } else {
+        steps[k] = firstDir * 25;
       }
-      end[k] = static_cast<int>(cell);
       words[c.word] |= static_cast<std::uint64_t>(cell) << c.shift;
     }
     bool unusual = flags & Board::kStepUnusual;
-    for (int p = 0; p < pairCount && !unusual; ++p) {
-      const int i = pairs[p][0], j = pairs[p][1];
-      bool near = false;
-      for (int v : {chasers[j].cell, mid[j], end[j]}) near |= b.isAround(chasers[i].cell, v) | b.isAround(mid[i], v);
-      // Paths that come near may still pass: only a touch needs the lift rules.
-      if (near) unusual = firstTouch(b, pathOf(b, chasers[i].cell, mid[i], mid[i]), pathOf(b, chasers[j].cell, mid[j], end[j])) != 1000;
-    }
+    // Only a touch needs the lift rules.
+    for (int p = 0; p < pairCount; ++p) unusual |= kTouches[static_cast<std::size_t>(pairs[p].offset + steps[pairs[p].one] + steps[pairs[p].two])];
     if (unusual) {
       playTurn(b, s, static_cast<Move>(mv), r);
       continue;
@@ -958,16 +978,15 @@ void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
   }
   // A one-step mummy's path (one cell) can come next to a two-step
   // mummy's (two cells) only when they start at most four cells apart.
-  std::uint8_t pairs[kMaxMummies * kMaxMummies][2];
+  Pair pairs[kMaxMummies * kMaxMummies];
   int pairCount = 0;
   if (b.anyOneStep && b.anyTwoStep)
     for (int i = 0; i < count; ++i)
-      for (int j = 0; j < count; ++j)
-        if (!chasers[i].twoStep && chasers[j].twoStep &&
-            std::abs(b.col(chasers[i].cell) - b.col(chasers[j].cell)) + std::abs(b.row(chasers[i].cell) - b.row(chasers[j].cell)) <= 4) {
-          pairs[pairCount][0] = static_cast<std::uint8_t>(i);
-          pairs[pairCount++][1] = static_cast<std::uint8_t>(j);
-        }
+      for (int j = 0; j < count; ++j) {
+        const int dx = b.col(chasers[j].cell) - b.col(chasers[i].cell), dz = b.row(chasers[j].cell) - b.row(chasers[i].cell);
+        if (!chasers[i].twoStep && chasers[j].twoStep && std::abs(dx) + std::abs(dz) <= 4)
+          pairs[pairCount++] = {i, j, touchOffset(dx, dz) * kTouchSteps};
+      }
   switch (count) {
     case 0: return fiveTurns<0>(b, s, chasers, count, pairs, pairCount, out);
     case 1: return fiveTurns<1>(b, s, chasers, count, pairs, pairCount, out);

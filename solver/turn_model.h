@@ -105,7 +105,9 @@ struct Board {
   // axis orders and gate states, by the signs of the explorer's offset: the
   // cell it ends on (its own when blocked), with kStepBlocked, or
   // kStepUnusual when it steps onto a key plate or off the board.
+  // The step's direction (4 for none) sits at kStepDirShift.
   static constexpr std::uint16_t kStepBlocked = 1 << 8, kStepUnusual = 1 << 9;
+  static constexpr int kStepDirShift = 12;
   std::array<std::array<std::uint16_t, 9>, kMaxCells> step[2][2];
   // The explorer's five moves from a cell, as it sees the gate (closed or
   // not): the cell it ends on, with the flags below.
@@ -114,11 +116,6 @@ struct Board {
   std::array<std::array<std::array<std::uint16_t, 5>, 2>, kMaxCells> explorerMove{};
   // The index into `step` for a mummy's cell and the explorer's cell.
   std::array<std::array<std::uint8_t, kMaxCells>, kMaxCells> towards{};
-  // Per cell, the cells at most one step away (itself included), as bits.
-  std::array<std::array<std::uint64_t, 3>, kMaxCells> around{};
-  bool isAround(int from, int cell) const {
-    return around[static_cast<std::size_t>(from)][static_cast<std::size_t>(cell >> 6)] >> (cell & 63) & 1;
-  }
 };
 
 // Prepares a level; returns an empty string or the reason it cannot be
