@@ -885,13 +885,14 @@ struct Chaser {
   bool twoStep;
 };
 
-// The five turns for `N` mummies in play (or `count` when N < 0), so that
-// the common counts run unrolled. `pairs` lists the one-step and two-step
-// mummies that start near enough to touch.
+// A one-step and a two-step mummy that start near enough to touch.
 struct Pair {
   int one, two;  // chasers
   int offset;    // the touch table's index of their offset
 };
+
+// The five turns for `N` mummies in play (or `count` when N < 0), so that
+// the common counts run unrolled.
 
 template <int N>
 void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count, const Pair* pairs, int pairCount,
