@@ -626,10 +626,9 @@ constexpr int kDirX[5] = {0, 0, -1, 1, 0}, kDirZ[5] = {1, -1, 0, 0, 0};
 // The first k for which a one-step and a two-step mummy overlap after
 // frame D + k (so the contact begins on frame D + k + 1), or 1000. The
 // one-step walks frames D..D+9; the two-step too, then from D+11 its second
-// step (a two-step mummy blocked first stays put all turn).
-// The same from coordinates and directions (4: no step), so that the
-// answer can be tabled by the pieces' offset.
-int firstTouchAt(int ax, int az, int da, int bx, int bz, int d1, int d2) {
+// step (a two-step mummy blocked first stays put all turn). Pieces start
+// at (ax, az) and (bx, bz) in world units; directions are 0..3, 4 for none.
+int firstTouch(int ax, int az, int da, int bx, int bz, int d1, int d2) {
   int t = firstClose(ax, az, kDirX[da], kDirZ[da], bx, bz, kDirX[d1], kDirZ[d1]);
   if (t >= 0) return t - 1;  // t units moved after frame D + t - 1
   if (d1 == 4) return 1000;
@@ -638,20 +637,17 @@ int firstTouchAt(int ax, int az, int da, int bx, int bz, int d1, int d2) {
   return t >= 0 ? 10 + t : 1000;
 }
 
-int firstTouch(const Board& b, const Path& one, const Path& two) {
-  const int da = one.dir[0] < 0 ? 4 : one.dir[0], d1 = two.dir[0] < 0 ? 4 : two.dir[0], d2 = two.dir[1] < 0 ? 4 : two.dir[1];
-  return firstTouchAt(b.col(one.cell[0]) * 10, b.row(one.cell[0]) * 10, da, b.col(two.cell[0]) * 10, b.row(two.cell[0]) * 10, d1, d2);
-}
-
-// Whether a one-step and a two-step mummy that start at most four cells
-// apart touch in a turn, by the two-step mummy's offset (kTouchOffsets of
-// them) and the three steps (kTouchSteps): playTurns() asks this for every
-// such pair and move, so it is a lookup. As in playTurn(), paths that never
+// firstTouch() for a one-step and a two-step mummy that start at most four
+// cells apart, by the two-step mummy's offset (kTouchOffsets of them) and
+// the three steps (kTouchSteps), plus one, or kNoTouch: both fast paths ask
+// this for every such pair and move, so it is a lookup. Paths that never
 // come next to each other do not touch.
 constexpr int kTouchOffsets = 81, kTouchSteps = 125;
+constexpr std::uint8_t kNoTouch = 255;
 int touchOffset(int dx, int dz) { return (dz + 4) * 9 + dx + 4; }
-const std::array<bool, kTouchOffsets * kTouchSteps> kTouches = [] {
-  std::array<bool, kTouchOffsets * kTouchSteps> t{};
+int touchSteps(int da, int d1, int d2) { return da * 25 + d1 * 5 + d2; }
+const std::array<std::uint8_t, kTouchOffsets * kTouchSteps> kTouches = [] {
+  std::array<std::uint8_t, kTouchOffsets * kTouchSteps> t{};
   for (int dz = -4; dz <= 4; ++dz)
     for (int dx = -4; dx <= 4; ++dx)
       for (int da = 0; da < 5; ++da)
@@ -662,8 +658,9 @@ const std::array<bool, kTouchOffsets * kTouchSteps> kTouches = [] {
             bool near = false;
             for (const auto& u : one)
               for (const auto& v : two) near |= std::abs(u[0] - v[0]) + std::abs(u[1] - v[1]) <= 1;
-            t[static_cast<std::size_t>(touchOffset(dx, dz) * kTouchSteps + da * 25 + d1 * 5 + d2)] =
-                near && firstTouchAt(0, 0, da, dx * 10, dz * 10, d1, d2) != 1000;
+            const int k = near ? firstTouch(0, 0, da, dx * 10, dz * 10, d1, d2) : 1000;
+            t[static_cast<std::size_t>(touchOffset(dx, dz) * kTouchSteps + touchSteps(da, d1, d2))] =
+                k == 1000 ? kNoTouch : static_cast<std::uint8_t>(k + 1);
           }
   return t;
 }();
@@ -831,14 +828,12 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
         if ((s.removed >> j & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(j)])) continue;
         // Touching needs some cell of one path next to some cell of the other.
         const Path& q = paths[j];
-        const int a = p.cell[0], c = q.cell[0];
-        if (std::abs(b.col(a) - b.col(c)) + std::abs(b.row(a) - b.row(c)) > 3) continue;
-        bool near = false;
-        for (int u = 0; u < 2 && !near; ++u)
-          for (int v = 0; v < 3 && !near; ++v)
-            near = std::abs(b.col(p.cell[u]) - b.col(q.cell[v])) + std::abs(b.row(p.cell[u]) - b.row(q.cell[v])) <= 1;
-        if (!near) continue;
-        liftedOn = std::min(liftedOn, firstTouch(b, p, paths[j]) + 1);
+        const int dx = b.col(q.cell[0]) - b.col(p.cell[0]), dz = b.row(q.cell[0]) - b.row(p.cell[0]);
+        if (std::abs(dx) + std::abs(dz) > 3) continue;
+        auto dirOrNone = [](int d) { return d < 0 ? 4 : d; };
+        const std::uint8_t t = kTouches[static_cast<std::size_t>(
+            touchOffset(dx, dz) * kTouchSteps + touchSteps(dirOrNone(p.dir[0]), dirOrNone(q.dir[0]), dirOrNone(q.dir[1])))];
+        if (t != kNoTouch) liftedOn = std::min(liftedOn, static_cast<int>(t));  // firstTouch() + 1
       }
     }
     if (liftedOn < 1000) {
@@ -944,7 +939,7 @@ void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count,
     }
     bool unusual = flags & Board::kStepUnusual;
     // Only a touch needs the lift rules.
-    for (int p = 0; p < pairCount; ++p) unusual |= kTouches[static_cast<std::size_t>(pairs[p].offset + steps[pairs[p].one] + steps[pairs[p].two])];
+    for (int p = 0; p < pairCount; ++p) unusual |= kTouches[static_cast<std::size_t>(pairs[p].offset + steps[pairs[p].one] + steps[pairs[p].two])] != kNoTouch;
     if (unusual) {
       playTurn(b, s, static_cast<Move>(mv), r);
       continue;
