@@ -878,6 +878,7 @@ struct Chaser {
   const std::uint8_t* towards;  // from its cell, by the explorer's cell
   int cell, shift, word;
   bool twoStep;
+  int index;  // among the level's mummies
 };
 
 // A one-step and a two-step mummy that start near enough to touch.
@@ -918,32 +919,45 @@ void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count,
     bool dead = em & Board::kMoveDies;
     unsigned flags = em & Board::kMoveUnusual ? Board::kStepUnusual : 0;
     int steps[kMaxMummies];  // the touch table's index of each mummy's steps
+    unsigned oneStepCatches = 0;  // by chaser: one-step mummies that enter the explorer's cell
     std::uint64_t words[2] = {kept, 0};
     for (int k = 0; k < n; ++k) {
       const Chaser& c = chasers[k];
       const unsigned first = (*c.step[closed])[c.towards[e]];
       auto cell = static_cast<std::size_t>(first & 0xFF);
       flags |= first;
-      dead |= (static_cast<std::size_t>(c.cell) == e) | (cell == e);
+      dead |= static_cast<std::size_t>(c.cell) == e;
       const int firstDir = static_cast<int>(first >> Board::kStepDirShift & 7);
       if (c.twoStep) {
         const unsigned second = (*c.stepFrom[closed])[cell][b.towards[cell][e]];
         cell = second & 0xFF;
         flags |= second;
-        dead |= cell == e;
+        dead |= (first & 0xFF) == e || cell == e;
         steps[k] = firstDir * 5 + static_cast<int>(second >> Board::kStepDirShift & 7);
       } else {
         steps[k] = firstDir * 25;
+        oneStepCatches |= static_cast<unsigned>(cell == e) << k;
       }
       words[c.word] |= static_cast<std::uint64_t>(cell) << c.shift;
     }
-    bool unusual = flags & Board::kStepUnusual;
-    // Only a touch needs the lift rules.
-    for (int p = 0; p < pairCount; ++p) unusual |= kTouches[static_cast<std::size_t>(pairs[p].offset + steps[pairs[p].one] + steps[pairs[p].two])] != kNoTouch;
-    if (unusual) {
+    if (flags & Board::kStepUnusual) {
       playTurn(b, s, static_cast<Move>(mv), r);
       continue;
     }
+    // A one-step mummy touched by a two-step mummy leaves play; it catches
+    // the explorer only when the touch comes after it entered the cell
+    // (frame D + 4).
+    for (int p = 0; p < pairCount; ++p) {
+      const std::uint8_t t = kTouches[static_cast<std::size_t>(pairs[p].offset + steps[pairs[p].one] + steps[pairs[p].two])];
+      if (t == kNoTouch) [[likely]]
+        continue;
+      const Chaser& c = chasers[pairs[p].one];
+      if (t <= 4) oneStepCatches &= ~(1u << pairs[p].one);
+      words[c.word] &= ~(std::uint64_t{0xFF} << c.shift);
+      words[0] |= std::uint64_t{1} << (16 + c.index);
+      r.removal = true;
+    }
+    dead |= oneStepCatches != 0;
     r.blocked = flags & Board::kStepBlocked;
     const std::uint64_t gate =
         b.hasGate ? ((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
@@ -970,7 +984,7 @@ void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
     const auto cell = static_cast<std::size_t>(s.mummy[static_cast<std::size_t>(i)]);
     const auto& steps = b.step[xAxisFirst(kind) ? 0 : 1];
     chasers[count++] = {{&steps[0][cell], &steps[1][cell]}, {&steps[0], &steps[1]}, b.towards[cell].data(), static_cast<int>(cell),
-                        i < 4 ? 32 + 8 * i : 8 * (i - 4), i < 4 ? 0 : 1, isTwoStep(kind)};
+                        i < 4 ? 32 + 8 * i : 8 * (i - 4), i < 4 ? 0 : 1, isTwoStep(kind), i};
   }
   // A one-step mummy's path (one cell) can come next to a two-step
   // mummy's (two cells) only when they start at most four cells apart.
