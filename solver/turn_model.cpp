@@ -900,6 +900,11 @@ void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count,
   const bool closedBefore = s.flags & State::kGateClosed;
   const bool seesBefore = s.flags & State::kExplorerSeesGateClosed;
   const auto& moves = b.explorerMove[s.explorer][seesBefore];
+  // The gate's flags after a move, by whether the explorer flips it; a
+  // lowered gate that flips closes, a closed one lowers.
+  const unsigned gateFlags = b.hasGate ? s.flags & (State::kGateClosed | State::kGateLowered) : 0u;
+  const unsigned gateAfter[2] = {gateFlags, b.hasGate ? (closedBefore ? State::kGateLowered : State::kGateClosed) : 0u};
+  const unsigned seesBit = b.hasGate ? State::kExplorerSeesGateClosed : 0u;
   for (int mv = 0; mv < 5; ++mv) {
     TurnResult& r = out[mv];
     const unsigned em = moves[static_cast<std::size_t>(mv)];
@@ -911,7 +916,6 @@ void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count,
     const auto e = static_cast<std::size_t>(em & 0xFF);
     const bool flips = em & Board::kMoveFlipsGate;
     const bool closed = closedBefore != flips;
-    const bool lowered = flips ? !closed : static_cast<bool>(s.flags & State::kGateLowered);
     const bool sees = mv == static_cast<int>(Move::Wait) ? seesBefore : closed;
     // Every mummy's steps, as if nothing touched: a step onto a key plate or
     // off the board, or paths that touch, are left to playTurn(). A blocked
@@ -959,10 +963,7 @@ void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count,
     }
     dead |= oneStepCatches != 0;
     r.blocked = flags & Board::kStepBlocked;
-    const std::uint64_t gate =
-        b.hasGate ? ((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
-                     (sees && b.gateBit[e] ? State::kExplorerSeesGateClosed : 0))
-                  : 0;
+    const std::uint64_t gate = gateAfter[flips] | (sees && b.gateBit[e] ? seesBit : 0u);
     words[0] |= static_cast<std::uint64_t>(e) | gate << 8;
     std::memcpy(static_cast<void*>(&r.next), &words[0], 8);
     std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &words[1], 8);
@@ -977,7 +978,7 @@ void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count,
 
 void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
   Chaser chasers[kMaxMummies];
-  int count = 0;
+  int count = 0, ones[kMaxMummies], twos[kMaxMummies], oneCount = 0, twoCount = 0;
   for (int i = 0; i < b.mummies; ++i) {
     if (s.removed >> i & 1) continue;
     const int kind = b.kind[static_cast<std::size_t>(i)];
@@ -985,18 +986,18 @@ void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
     const auto& steps = b.step[xAxisFirst(kind) ? 0 : 1];
     chasers[count++] = {{&steps[0][cell], &steps[1][cell]}, {&steps[0], &steps[1]}, b.towards[cell].data(), static_cast<int>(cell),
                         i < 4 ? 32 + 8 * i : 8 * (i - 4), i < 4 ? 0 : 1, isTwoStep(kind), i};
+    (isTwoStep(kind) ? twos[twoCount++] : ones[oneCount++]) = count - 1;
   }
   // A one-step mummy's path (one cell) can come next to a two-step
   // mummy's (two cells) only when they start at most four cells apart.
   Pair pairs[kMaxMummies * kMaxMummies];
   int pairCount = 0;
-  if (b.anyOneStep && b.anyTwoStep)
-    for (int i = 0; i < count; ++i)
-      for (int j = 0; j < count; ++j) {
-        const int dx = b.col(chasers[j].cell) - b.col(chasers[i].cell), dz = b.row(chasers[j].cell) - b.row(chasers[i].cell);
-        if (!chasers[i].twoStep && chasers[j].twoStep && std::abs(dx) + std::abs(dz) <= 4)
-          pairs[pairCount++] = {i, j, touchOffset(dx, dz) * kTouchSteps};
-      }
+  for (int a = 0; a < oneCount; ++a)
+    for (int c = 0; c < twoCount; ++c) {
+      const int i = ones[a], j = twos[c];
+      const int dx = b.col(chasers[j].cell) - b.col(chasers[i].cell), dz = b.row(chasers[j].cell) - b.row(chasers[i].cell);
+      if (std::abs(dx) + std::abs(dz) <= 4) pairs[pairCount++] = {i, j, touchOffset(dx, dz) * kTouchSteps};
+    }
   switch (count) {
     case 0: return fiveTurns<0>(b, s, chasers, count, pairs, pairCount, out);
     case 1: return fiveTurns<1>(b, s, chasers, count, pairs, pairCount, out);
