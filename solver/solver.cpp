@@ -21,11 +21,14 @@ struct WideKey {
     std::memcpy(&k.hi, reinterpret_cast<const char*>(&s) + 8, 8);
     return k;
   }
-  State state() const {
-    State s;
+  void storeInto(State& s) const {
     std::memcpy(static_cast<void*>(&s), &lo, 8);
     std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&s)) + 8, &hi, 8);
-    return s;
+  }
+  // `a` when `first`, else `b`, without a branch.
+  static WideKey pick(bool first, const WideKey& a, const WideKey& b) {
+    const std::uint64_t m = 0 - static_cast<std::uint64_t>(first);
+    return {(a.lo & m) | (b.lo & ~m), (a.hi & m) | (b.hi & ~m)};
   }
   bool empty() const { return lo == ~0ull; }
   // The set takes the high bits, which a multiply mixes from every bit.
@@ -40,10 +43,11 @@ struct NarrowKey {
     std::memcpy(&k.lo, &s, 8);
     return k;
   }
-  State state() const {
-    State s;
-    std::memcpy(static_cast<void*>(&s), &lo, 8);
-    return s;
+  // The second word of a narrow state is zero and stays so.
+  void storeInto(State& s) const { std::memcpy(static_cast<void*>(&s), &lo, 8); }
+  static NarrowKey pick(bool first, const NarrowKey& a, const NarrowKey& b) {
+    const std::uint64_t m = 0 - static_cast<std::uint64_t>(first);
+    return {(a.lo & m) | (b.lo & ~m)};
   }
   bool empty() const { return lo == ~0ull; }
   std::uint64_t hash() const { return lo * 0x9E3779B97F4A7C15ull; }
@@ -53,7 +57,8 @@ static_assert(sizeof(State) == 16 && offsetof(State, mummy) == 4);
 
 // Open-addressing set of states, keys stored inline so that a probe reads
 // one cache line. All ones marks an empty slot: no state has an explorer
-// cell of 255.
+// cell of 255. Whether a key was new is data, not a branch: the search
+// cannot guess it.
 template <class Key>
 class VisitedSet {
  public:
@@ -62,17 +67,29 @@ class VisitedSet {
   // Starts fetching the slot where a key of hash `h` would go.
   void prefetch(std::uint64_t h) const { __builtin_prefetch(&keys_[h >> shift_]); }
 
-  // Returns true when `k`, of hash `h`, was new.
+  // Returns true when `k`, of hash `h`, was new. The caller keeps the set
+  // at most half full (roomFor()), so the first slot mostly settles it.
   bool insert(const Key& k, std::uint64_t h) {
-    if ((count_ + 1) * 2 > size_) grow();
     std::size_t i = h >> shift_;
-    while (!keys_[i].empty()) {
-      if (keys_[i] == k) return false;
-      i = (i + 1) & mask_;
+    Key at = keys_[i];
+    if (!(at == k) & !at.empty()) [[unlikely]] {
+      do {
+        i = (i + 1) & mask_;
+        at = keys_[i];
+      } while (!(at == k) & !at.empty());
     }
     keys_[i] = k;
-    ++count_;
-    return true;
+    return at.empty();
+  }
+
+  // Makes room for `more` keys beyond the `count` in `keys`, which are all
+  // the keys the set holds: growing re-inserts them from there.
+  template <class Node>
+  void roomFor(const Node* nodes, std::size_t count, std::size_t more) {
+    if ((count + more) * 2 <= size_) [[likely]]
+      return;
+    resize(size_ * 2);
+    for (std::size_t j = 0; j < count; ++j) insert(nodes[j].key, nodes[j].key.hash());
   }
 
  private:
@@ -83,23 +100,10 @@ class VisitedSet {
     mask_ = n - 1;
     shift_ = 64 - static_cast<unsigned>(std::countr_zero(n));
   }
-  void grow() {
-    std::unique_ptr<Key[]> old = std::move(keys_);
-    const std::size_t oldSize = size_;
-    resize(oldSize * 2);
-    for (std::size_t j = 0; j < oldSize; ++j) {
-      const Key& k = old[j];
-      if (k.empty()) continue;
-      std::size_t i = k.hash() >> shift_;
-      while (!keys_[i].empty()) i = (i + 1) & mask_;
-      keys_[i] = k;
-    }
-  }
   std::unique_ptr<Key[]> keys_;
   std::size_t size_ = 0;
   std::size_t mask_ = 0;
   unsigned shift_ = 64;  // slot of a hash: its top log2(size) bits
-  std::size_t count_ = 0;
 };
 
 template <class Key>
@@ -109,29 +113,90 @@ struct Node {
   std::uint8_t move;
 };
 
+// The states found, in the order found: a node is written at the end
+// whether or not it is new, and kept by moving the end past it.
+template <class Key>
+class NodeList {
+ public:
+  void reserveMore(std::size_t more) {
+    if (size_ + more <= capacity_) [[likely]]
+      return;
+    const std::size_t grown = std::max<std::size_t>(capacity_ * 2, 1 << 10);
+    auto bigger = std::make_unique_for_overwrite<Node<Key>[]>(grown);
+    if (size_ > 0) std::memcpy(static_cast<void*>(bigger.get()), nodes_.get(), size_ * sizeof(Node<Key>));
+    nodes_ = std::move(bigger);
+    capacity_ = grown;
+  }
+  // Needs room reserved.
+  void pushIf(const Node<Key>& n, bool keep) {
+    nodes_[size_] = n;
+    size_ += keep;
+  }
+  void truncate(std::size_t n) { size_ = std::min(size_, n); }
+  const Node<Key>& operator[](std::size_t i) const { return nodes_[i]; }
+  const Node<Key>* data() const { return nodes_.get(); }
+  std::size_t size() const { return size_; }
+
+ private:
+  std::unique_ptr<Node<Key>[]> nodes_;
+  std::size_t size_ = 0, capacity_ = 0;
+};
+
 template <class Key>
 Solution search(const Board& board, const SolveOptions& options) {
   Solution out;
-  std::vector<Node<Key>> nodes;
-  nodes.reserve(1 << 10);
+  NodeList<Key> nodes;
   VisitedSet<Key> visited;
-  visited.insert(Key::of(board.start), Key::of(board.start).hash());
-  nodes.push_back({Key::of(board.start), 0, 0});
+  const Key start = Key::of(board.start);
+  nodes.reserveMore(1);
+  visited.insert(start, start.hash());
+  nodes.pushIf({start, 0, 0}, true);
   TurnResult results[5];  // built once: playTurns() writes what the search reads
-  for (std::size_t head = 0; head < nodes.size(); ++head) {
-    ++out.expanded;
-    const State s = nodes[head].key.state();
-    // All five moves first, then the visited set: the slots of the new
-    // states are fetched while the others are still being computed.
-    // Successors are gathered without branching on the outcome, which the
-    // processor cannot guess.
+  MummyTurns turns(board);
+  State s;  // written a word at a time: a whole-state copy would wait on those stores
+  // A state's successors go into the set while the next state's moves are
+  // worked out: their slots were fetched during a whole expansion. A move
+  // that does not go on looks up the start, which is always there, so that
+  // no branch depends on the outcome.
+  struct Successors {
     Key next[5];
     std::uint64_t hashes[5];
-    int moves[5], going = 0;
-    playTurns(board, s, results);
+    std::uint32_t parent;
+  } pending;
+  bool isPending = false;
+  // Adds the pending successors; false when that passes the state limit.
+  auto addPending = [&]() {
+    if (!isPending) return true;
+    isPending = false;
+    nodes.reserveMore(5);
+    visited.roomFor(nodes.data(), nodes.size(), 5);
+    for (int mv = 0; mv < 5; ++mv)
+      nodes.pushIf({pending.next[mv], pending.parent, static_cast<std::uint8_t>(mv)},
+                   visited.insert(pending.next[mv], pending.hashes[mv]));
+    if (nodes.size() <= options.maxStates) [[likely]]
+      return true;
+    nodes.truncate(options.maxStates);
+    out.exhausted = false;
+    out.seen = nodes.size();
+    return false;
+  };
+  for (std::size_t head = 0;; ++head) {
+    if (head == nodes.size()) {
+      if (!addPending()) return out;
+      if (head == nodes.size()) break;
+    }
+    ++out.expanded;
+    nodes[head].key.storeInto(s);
+    playTurns(turns, s, results);
+    Successors found;
+    found.parent = static_cast<std::uint32_t>(head);
     for (int mv = 0; mv < 5; ++mv) {
       const TurnResult& r = results[mv];
       if (r.outcome == Outcome::Won) [[unlikely]] {
+        if (!addPending()) {
+          --out.expanded;  // the limit came first: this state was never tried
+          return out;
+        }
         std::string letters(1, kMoveLetters[mv]);
         for (std::size_t at = head; at != 0; at = nodes[at].parent) letters += kMoveLetters[nodes[at].move];
         std::reverse(letters.begin(), letters.end());
@@ -140,21 +205,16 @@ Solution search(const Board& board, const SolveOptions& options) {
         out.seen = nodes.size();
         return out;
       }
-      next[going] = Key::of(r.next);
-      hashes[going] = next[going].hash();
-      visited.prefetch(hashes[going]);
-      moves[going] = mv;
-      going += r.outcome == Outcome::Going;
+      found.next[mv] = Key::pick(r.outcome == Outcome::Going, Key::of(r.next), start);
+      found.hashes[mv] = found.next[mv].hash();
+      visited.prefetch(found.hashes[mv]);
     }
-    for (int k = 0; k < going; ++k) {
-      if (!visited.insert(next[k], hashes[k])) continue;
-      if (nodes.size() >= options.maxStates) {
-        out.exhausted = false;
-        out.seen = nodes.size();
-        return out;
-      }
-      nodes.push_back({next[k], static_cast<std::uint32_t>(head), static_cast<std::uint8_t>(moves[k])});
+    if (!addPending()) {
+      --out.expanded;
+      return out;
     }
+    pending = found;
+    isPending = true;
   }
   out.seen = nodes.size();
   return out;

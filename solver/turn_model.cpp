@@ -644,10 +644,15 @@ int firstTouch(int ax, int az, int da, int bx, int bz, int d1, int d2) {
 // come next to each other do not touch.
 constexpr int kTouchOffsets = 81, kTouchSteps = 125;
 constexpr std::uint8_t kNoTouch = 255;
+// One more block of offsets, all kNoTouch, for pairs too far apart to
+// touch and pairs with a mummy out of play: playTurns() reads it rather
+// than branching.
+constexpr int kFarTouch = kTouchOffsets * kTouchSteps;
 int touchOffset(int dx, int dz) { return (dz + 4) * 9 + dx + 4; }
 int touchSteps(int da, int d1, int d2) { return da * 25 + d1 * 5 + d2; }
-const std::array<std::uint8_t, kTouchOffsets * kTouchSteps> kTouches = [] {
-  std::array<std::uint8_t, kTouchOffsets * kTouchSteps> t{};
+const std::array<std::uint8_t, (kTouchOffsets + 1) * kTouchSteps> kTouches = [] {
+  std::array<std::uint8_t, (kTouchOffsets + 1) * kTouchSteps> t{};
+  t.fill(kNoTouch);
   for (int dz = -4; dz <= 4; ++dz)
     for (int dx = -4; dx <= 4; ++dx)
       for (int da = 0; da < 5; ++da)
@@ -868,144 +873,181 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
   return;
 }
 
+MummyTurns::MummyTurns(const Board& b) : b_(b), outOfPlay_(static_cast<std::size_t>(2 * b.cells), kFilled) {
+  for (int one = 0; one < b.mummies; ++one)
+    for (int two = 0; two < b.mummies; ++two)
+      if (!isTwoStep(b.kind[static_cast<std::size_t>(one)]) && isTwoStep(b.kind[static_cast<std::size_t>(two)]))
+        pairs_.push_back({one, two});
+}
+
+std::uint32_t* MummyTurns::newRow() {
+  constexpr int kRowsPerBlock = 16;
+  const std::size_t rowSize = static_cast<std::size_t>(2 * b_.cells);
+  if (rowsLeft_ == 0) {
+    blocks_.push_back(std::make_unique<std::uint32_t[]>(rowSize * kRowsPerBlock));
+    rowsLeft_ = kRowsPerBlock;
+  }
+  return blocks_.back().get() + rowSize * static_cast<std::size_t>(kRowsPerBlock - rowsLeft_--);
+}
+
+std::uint32_t MummyTurns::fill(std::uint32_t* row, int kind, int cell, bool closed, int explorer) const {
+  const auto& steps = b_.step[xAxisFirst(kind) ? 0 : 1][closed];
+  const auto m = static_cast<std::size_t>(cell), e = static_cast<std::size_t>(explorer);
+  const unsigned first = steps[m][b_.towards[m][e]];
+  auto at = static_cast<std::size_t>(first & 0xFF);
+  unsigned flags = first;
+  std::uint32_t v = kFilled | (m == e ? kCatches : 0);
+  const unsigned firstDir = first >> Board::kStepDirShift & 7;
+  unsigned stepIndex;
+  if (isTwoStep(kind)) {
+    // A blocked two-step mummy decides again from the same cell and walls.
+    const unsigned second = steps[at][b_.towards[at][e]];
+    if (at == e) v |= kCatches;
+    at = second & 0xFF;
+    flags |= second;
+    if (at == e) v |= kCatches;
+    stepIndex = firstDir * 5 + (second >> Board::kStepDirShift & 7);
+  } else {
+    if (at == e) v |= 1u << kOneStepCatchesBit;  // unless a two-step mummy lifts it first
+    stepIndex = firstDir * 25;
+  }
+  if (flags & Board::kStepBlocked) v |= kBlocked;
+  if (flags & Board::kStepUnusual) v |= kUnusual;
+  v |= static_cast<std::uint32_t>(at) | stepIndex << kStepsShift;
+  row[static_cast<std::size_t>(closed) * static_cast<std::size_t>(b_.cells) + e] = v;
+  return v;
+}
+
 namespace {
 
-// A mummy in play, as playTurns() reads it once for all five moves: its
-// steps by gate state, and where its cell goes in the state's words.
+// A mummy as playTurns() reads it once for all five moves: its row of
+// whole turns (a row of nothing once out of play), kind and cell.
 struct Chaser {
-  const std::array<std::uint16_t, 9>* step[2];  // from its cell, by gate state
-  const std::array<std::array<std::uint16_t, 9>, kMaxCells>* stepFrom[2];  // from any cell
-  const std::uint8_t* towards;  // from its cell, by the explorer's cell
-  int cell, shift, word;
-  bool twoStep;
-  int index;  // among the level's mummies
+  std::uint32_t* turns;
+  int kind, cell;
 };
 
-// A one-step and a two-step mummy that start near enough to touch.
-struct Pair {
-  int one, two;  // chasers
-  int offset;    // the touch table's index of their offset
-};
+// Where mummy i's cell goes in the state's two words.
+constexpr int wordOf(int i) { return i < 4 ? 0 : 1; }
+constexpr int shiftOf(int i) { return i < 4 ? 32 + 8 * i : 8 * (i - 4); }
 
-// The five turns for `N` mummies in play (or `count` when N < 0), so that
-// the common counts run unrolled.
-
-template <int N>
-void fiveTurns(const Board& b, const State& s, const Chaser* chasers, int count, const Pair* pairs, int pairCount,
+// The five turns for `N` mummies (or the board's count when N < 0), so
+// that the common counts run unrolled; with `Gate` false the gate's flags
+// are never looked at.
+template <int N, bool Gate>
+void fiveTurns(const MummyTurns& turns, const State& s, const Chaser* chasers, const int* pairOffsets,
                TurnResult (&out)[5]) {
-  const int n = N >= 0 ? N : count;
-  std::uint64_t kept = 0;  // the removed mummies; explorer, flags and cells are written per move
-  std::memcpy(&kept, &s, 8);
-  kept &= 0xFFFF0000ull;
-  const bool closedBefore = s.flags & State::kGateClosed;
-  const bool seesBefore = s.flags & State::kExplorerSeesGateClosed;
+  const Board& b = turns.board();
+  const int n = N >= 0 ? N : b.mummies;
+  const std::vector<MummyTurns::Pair>& pairs = turns.pairs();
+  const int pairCount = static_cast<int>(pairs.size());
+  const std::uint64_t kept = static_cast<std::uint64_t>(s.removed) << 16;  // explorer, flags, cells per move
+  const bool closedBefore = Gate && (s.flags & State::kGateClosed);
+  const bool seesBefore = Gate && (s.flags & State::kExplorerSeesGateClosed);
   const auto& moves = b.explorerMove[s.explorer][seesBefore];
   // The gate's flags after a move, by whether the explorer flips it; a
   // lowered gate that flips closes, a closed one lowers.
-  const unsigned gateFlags = b.hasGate ? s.flags & (State::kGateClosed | State::kGateLowered) : 0u;
-  const unsigned gateAfter[2] = {gateFlags, b.hasGate ? (closedBefore ? State::kGateLowered : State::kGateClosed) : 0u};
-  const unsigned seesBit = b.hasGate ? State::kExplorerSeesGateClosed : 0u;
+  const unsigned gateAfter[2] = {static_cast<unsigned>(s.flags & (State::kGateClosed | State::kGateLowered)),
+                                 closedBefore ? State::kGateLowered : State::kGateClosed};
+#pragma GCC unroll 5
   for (int mv = 0; mv < 5; ++mv) {
     TurnResult& r = out[mv];
     const unsigned em = moves[static_cast<std::size_t>(mv)];
-    r.removal = r.slow = r.blocked = false;
-    if (em & Board::kMoveRefused) {
-      r.outcome = Outcome::Refused;
-      continue;
-    }
     const auto e = static_cast<std::size_t>(em & 0xFF);
-    const bool flips = em & Board::kMoveFlipsGate;
+    const bool flips = Gate && (em & Board::kMoveFlipsGate);
     const bool closed = closedBefore != flips;
-    const bool sees = mv == static_cast<int>(Move::Wait) ? seesBefore : closed;
-    // Every mummy's steps, as if nothing touched: a step onto a key plate or
-    // off the board, or paths that touch, are left to playTurn(). A blocked
-    // two-step mummy is blocked on its second step too.
-    bool dead = em & Board::kMoveDies;
-    unsigned flags = em & Board::kMoveUnusual ? Board::kStepUnusual : 0;
-    int steps[kMaxMummies];  // the touch table's index of each mummy's steps
-    unsigned oneStepCatches = 0;  // by chaser: one-step mummies that enter the explorer's cell
+    const std::size_t at = (closed ? static_cast<std::size_t>(b.cells) : 0) + e;
+    // Every mummy's turn as if nothing touched. A refused move is worked
+    // out too, towards the explorer's own cell, and thrown away: cheaper
+    // than a branch that cannot be guessed.
+    std::uint32_t all = 0;
+    unsigned steps[N > 0 ? N : kMaxMummies];  // the touch table's index of each mummy's steps
+    unsigned oneStepCatches = 0;  // by mummy: one-step mummies that enter the explorer's cell
     std::uint64_t words[2] = {kept, 0};
-    for (int k = 0; k < n; ++k) {
-      const Chaser& c = chasers[k];
-      const unsigned first = (*c.step[closed])[c.towards[e]];
-      auto cell = static_cast<std::size_t>(first & 0xFF);
-      flags |= first;
-      dead |= static_cast<std::size_t>(c.cell) == e;
-      const int firstDir = static_cast<int>(first >> Board::kStepDirShift & 7);
-      if (c.twoStep) {
-        const unsigned second = (*c.stepFrom[closed])[cell][b.towards[cell][e]];
-        cell = second & 0xFF;
-        flags |= second;
-        dead |= (first & 0xFF) == e || cell == e;
-        steps[k] = firstDir * 5 + static_cast<int>(second >> Board::kStepDirShift & 7);
-      } else {
-        steps[k] = firstDir * 25;
-        oneStepCatches |= static_cast<unsigned>(cell == e) << k;
-      }
-      words[c.word] |= static_cast<std::uint64_t>(cell) << c.shift;
+    for (int i = 0; i < n; ++i) {
+      const Chaser& c = chasers[i];
+      std::uint32_t v = c.turns[at];
+      if (v == 0) [[unlikely]]
+        v = turns.fill(c.turns, c.kind, c.cell, closed, static_cast<int>(e));
+      all |= v;
+      steps[i] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
+      oneStepCatches |= (v >> MummyTurns::kOneStepCatchesBit & 1) << i;
+      words[wordOf(i)] |= static_cast<std::uint64_t>(v & MummyTurns::kCellMask) << shiftOf(i);
     }
-    if (flags & Board::kStepUnusual) {
-      playTurn(b, s, static_cast<Move>(mv), r);
+    const bool refused = em & Board::kMoveRefused;
+    if (((all & MummyTurns::kUnusual) || (em & Board::kMoveUnusual)) && !refused) [[unlikely]] {
+      playTurn(b, s, static_cast<Move>(mv), r);  // a key plate or the board's edge
       continue;
     }
     // A one-step mummy touched by a two-step mummy leaves play; it catches
     // the explorer only when the touch comes after it entered the cell
     // (frame D + 4).
+    r.removal = false;
     for (int p = 0; p < pairCount; ++p) {
-      const std::uint8_t t = kTouches[static_cast<std::size_t>(pairs[p].offset + steps[pairs[p].one] + steps[pairs[p].two])];
+      const int one = pairs[static_cast<std::size_t>(p)].one, two = pairs[static_cast<std::size_t>(p)].two;
+      const std::uint8_t t = kTouches[static_cast<std::size_t>(pairOffsets[p]) + steps[one] + steps[two]];
       if (t == kNoTouch) [[likely]]
         continue;
-      const Chaser& c = chasers[pairs[p].one];
-      if (t <= 4) oneStepCatches &= ~(1u << pairs[p].one);
-      words[c.word] &= ~(std::uint64_t{0xFF} << c.shift);
-      words[0] |= std::uint64_t{1} << (16 + c.index);
+      if (t <= 4) oneStepCatches &= ~(1u << one);
+      words[wordOf(one)] &= ~(std::uint64_t{0xFF} << shiftOf(one));
+      words[0] |= std::uint64_t{1} << (16 + one);
       r.removal = true;
     }
-    dead |= oneStepCatches != 0;
-    r.blocked = flags & Board::kStepBlocked;
-    const std::uint64_t gate = gateAfter[flips] | (sees && b.gateBit[e] ? seesBit : 0u);
-    words[0] |= static_cast<std::uint64_t>(e) | gate << 8;
+    const unsigned dead = ((em & Board::kMoveDies) | (all & MummyTurns::kCatches) | oneStepCatches) != 0;
+    r.blocked = all & MummyTurns::kBlocked;
+    r.slow = false;
+    unsigned gate = 0;
+    if constexpr (Gate) {
+      const bool sees = mv == static_cast<int>(Move::Wait) ? seesBefore : closed;
+      gate = gateAfter[flips] | (b.gateBit[e] != 0 && sees ? State::kExplorerSeesGateClosed : 0u);
+    }
+    words[0] |= static_cast<std::uint64_t>(e) | static_cast<std::uint64_t>(gate) << 8;
     std::memcpy(static_cast<void*>(&r.next), &words[0], 8);
     std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &words[1], 8);
-    // Going, Won or Dead as arithmetic: a branch here is a coin toss.
-    static_assert(static_cast<int>(Outcome::Going) == 1 && static_cast<int>(Outcome::Won) == 2 && static_cast<int>(Outcome::Dead) == 3);
+    // Refused, Going, Won or Dead as arithmetic: a branch here is a coin toss.
+    static_assert(static_cast<int>(Outcome::Refused) == 0 && static_cast<int>(Outcome::Going) == 1 &&
+                  static_cast<int>(Outcome::Won) == 2 && static_cast<int>(Outcome::Dead) == 3);
     const unsigned wins = (em & Board::kMoveWins) ? 1 : 0;
-    r.outcome = static_cast<Outcome>(1 + wins + static_cast<unsigned>(dead) * (2 - wins));
+    r.outcome = static_cast<Outcome>((1 + wins + dead * (2 - wins)) * !refused);
+  }
+}
+
+template <bool Gate>
+void fiveTurnsFor(int n, const MummyTurns& turns, const State& s, const Chaser* chasers, const int* pairOffsets,
+                  TurnResult (&out)[5]) {
+  switch (n) {
+    case 0: return fiveTurns<0, Gate>(turns, s, chasers, pairOffsets, out);
+    case 1: return fiveTurns<1, Gate>(turns, s, chasers, pairOffsets, out);
+    case 2: return fiveTurns<2, Gate>(turns, s, chasers, pairOffsets, out);
+    case 3: return fiveTurns<3, Gate>(turns, s, chasers, pairOffsets, out);
+    case 4: return fiveTurns<4, Gate>(turns, s, chasers, pairOffsets, out);
+    default: return fiveTurns<-1, Gate>(turns, s, chasers, pairOffsets, out);
   }
 }
 
 }  // namespace
 
-void playTurns(const Board& b, const State& s, TurnResult (&out)[5]) {
+void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]) {
+  const Board& b = turns.board();
   Chaser chasers[kMaxMummies];
-  int count = 0, ones[kMaxMummies], twos[kMaxMummies], oneCount = 0, twoCount = 0;
   for (int i = 0; i < b.mummies; ++i) {
-    if (s.removed >> i & 1) continue;
     const int kind = b.kind[static_cast<std::size_t>(i)];
-    const auto cell = static_cast<std::size_t>(s.mummy[static_cast<std::size_t>(i)]);
-    const auto& steps = b.step[xAxisFirst(kind) ? 0 : 1];
-    chasers[count++] = {{&steps[0][cell], &steps[1][cell]}, {&steps[0], &steps[1]}, b.towards[cell].data(), static_cast<int>(cell),
-                        i < 4 ? 32 + 8 * i : 8 * (i - 4), i < 4 ? 0 : 1, isTwoStep(kind), i};
-    (isTwoStep(kind) ? twos[twoCount++] : ones[oneCount++]) = count - 1;
+    const int cell = s.mummy[static_cast<std::size_t>(i)];
+    const bool inPlay = !(s.removed >> i & 1);
+    chasers[i] = {inPlay ? turns.row(kind, cell) : turns.outOfPlay(), kind, cell};
   }
   // A one-step mummy's path (one cell) can come next to a two-step
   // mummy's (two cells) only when they start at most four cells apart.
-  Pair pairs[kMaxMummies * kMaxMummies];
-  int pairCount = 0;
-  for (int a = 0; a < oneCount; ++a)
-    for (int c = 0; c < twoCount; ++c) {
-      const int i = ones[a], j = twos[c];
-      const int dx = b.col(chasers[j].cell) - b.col(chasers[i].cell), dz = b.row(chasers[j].cell) - b.row(chasers[i].cell);
-      if (std::abs(dx) + std::abs(dz) <= 4) pairs[pairCount++] = {i, j, touchOffset(dx, dz) * kTouchSteps};
-    }
-  switch (count) {
-    case 0: return fiveTurns<0>(b, s, chasers, count, pairs, pairCount, out);
-    case 1: return fiveTurns<1>(b, s, chasers, count, pairs, pairCount, out);
-    case 2: return fiveTurns<2>(b, s, chasers, count, pairs, pairCount, out);
-    case 3: return fiveTurns<3>(b, s, chasers, count, pairs, pairCount, out);
-    case 4: return fiveTurns<4>(b, s, chasers, count, pairs, pairCount, out);
-    default: return fiveTurns<-1>(b, s, chasers, count, pairs, pairCount, out);
+  int pairOffsets[kMaxMummies * kMaxMummies];
+  const std::vector<MummyTurns::Pair>& pairs = turns.pairs();
+  for (std::size_t p = 0; p < pairs.size(); ++p) {
+    const int one = chasers[pairs[p].one].cell, two = chasers[pairs[p].two].cell;
+    const int dx = b.col(two) - b.col(one), dz = b.row(two) - b.row(one);
+    const bool far = std::abs(dx) + std::abs(dz) > 4 || ((s.removed >> pairs[p].one | s.removed >> pairs[p].two) & 1);
+    pairOffsets[p] = far ? kFarTouch : touchOffset(dx, dz) * kTouchSteps;
   }
+  if (b.hasGate) fiveTurnsFor<true>(b.mummies, turns, s, chasers, pairOffsets, out);
+  else fiveTurnsFor<false>(b.mummies, turns, s, chasers, pairOffsets, out);
 }
 
 }  // namespace sandtomb::solver

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -142,11 +143,59 @@ inline TurnResult playTurn(const Board& b, const State& s, Move m) {
   return r;
 }
 
+// A mummy's whole turn (one or two steps) from each cell towards each
+// explorer cell, by kind and gate state, filled in as playTurns() first
+// asks for it, so that a mummy costs one load a move. Rows are made only
+// for the cells the mummies stand on.
+class MummyTurns {
+ public:
+  explicit MummyTurns(const Board& b);
+
+  // A turn: the cell it ends on, the touch table's index of its steps, flags.
+  static constexpr std::uint32_t kCellMask = 0xFF;
+  static constexpr int kStepsShift = 8;
+  static constexpr std::uint32_t kStepsMask = 0x7F;
+  static constexpr std::uint32_t kBlocked = 1u << 16;  // some step was blocked
+  static constexpr std::uint32_t kUnusual = 1u << 17;  // onto a key plate or off the board
+  static constexpr std::uint32_t kCatches = 1u << 18;  // on the explorer's cell at some point, lift or not
+  static constexpr int kOneStepCatchesBit = 19;        // a one-step mummy entering the explorer's cell
+  static constexpr std::uint32_t kFilled = 1u << 31;   // never 0 once worked out
+
+  // The turns of a mummy of `kind` on `cell`: [closed * cells + explorer cell],
+  // 0 where not worked out yet.
+  std::uint32_t* row(int kind, int cell) {
+    std::uint32_t*& r = rowOf_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(cell)];
+    if (r == nullptr) [[unlikely]]
+      r = newRow();
+    return r;
+  }
+  // Works out one turn and keeps it in its row.
+  std::uint32_t fill(std::uint32_t* row, int kind, int cell, bool closed, int explorer) const;
+  const Board& board() const { return b_; }
+  // A row of turns that do nothing, for a mummy out of play.
+  std::uint32_t* outOfPlay() { return outOfPlay_.data(); }
+  // Every one-step and two-step mummy, by index: the pairs that may touch.
+  struct Pair {
+    int one, two;
+  };
+  const std::vector<Pair>& pairs() const { return pairs_; }
+
+ private:
+  std::uint32_t* newRow();
+  const Board& b_;
+  std::array<std::array<std::uint32_t*, kMaxCells>, 5> rowOf_{};  // by kind and cell
+  // Rows come in blocks that never move, zeroed as they are made.
+  std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
+  int rowsLeft_ = 0;
+  std::vector<std::uint32_t> outOfPlay_;
+  std::vector<Pair> pairs_;
+};
+
 // All five moves from one state, in Move order, with the same outcomes and
 // next states as playTurn(). The mummies are read once for all five moves;
-// a turn in which a mummy steps onto a key plate or off the board, or a
-// one-step and a two-step mummy may touch, goes through playTurn().
-void playTurns(const Board& b, const State& s, TurnResult (&out)[5]);
+// a turn in which a mummy steps onto a key plate or off the board goes
+// through playTurn().
+void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]);
 
 // Canonical form: fields that cannot matter are cleared.
 State normalized(const Board& b, State s);

@@ -351,9 +351,10 @@ TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
     Board b;
     ASSERT_EQ(prepareBoard(l, b), "");
     State s = b.start;
+    MummyTurns turns(b);
     for (int turn = 0; turn < 40; ++turn) {
       TurnResult all[5];
-      playTurns(b, s, all);
+      playTurns(turns, s, all);
       for (int m = 0; m < 5; ++m) {
         const TurnResult fast = playTurn(b, s, static_cast<Move>(m));
         // The search's five-at-once form must give the same turns.
