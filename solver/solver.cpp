@@ -72,11 +72,11 @@ class VisitedSet {
   bool insert(const Key& k, std::uint64_t h) {
     std::size_t i = h >> shift_;
     Key at = keys_[i];
-    if (!(at == k) & !at.empty()) [[unlikely]] {
+    if (!settles(at, k)) [[unlikely]] {
       do {
         i = (i + 1) & mask_;
         at = keys_[i];
-      } while (!(at == k) & !at.empty());
+      } while (!settles(at, k));
     }
     keys_[i] = k;
     return at.empty();
@@ -93,6 +93,14 @@ class VisitedSet {
   }
 
  private:
+  // Whether a probe stops at `at`: `k` itself or an empty slot. Worked out
+  // as a value and hidden from the optimiser, which would otherwise branch
+  // on each half, and whether a state is new cannot be guessed.
+  static bool settles(const Key& at, const Key& k) {
+    unsigned stop = static_cast<unsigned>(at == k) | static_cast<unsigned>(at.empty());
+    asm("" : "+r"(stop));
+    return stop != 0;
+  }
   void resize(std::size_t n) {
     keys_ = std::make_unique_for_overwrite<Key[]>(n);
     std::memset(static_cast<void*>(keys_.get()), 0xFF, n * sizeof(Key));
