@@ -86,7 +86,7 @@ class VisitedSet {
   // the keys the set holds: growing re-inserts them from there.
   template <class Node>
   void roomFor(const Node* nodes, std::size_t count, std::size_t more) {
-    if ((count + more) * 2 <= size_) [[likely]]
+    if ((count + more) * 4 <= size_) [[likely]]
       return;
     resize(size_ * 2);
     for (std::size_t j = 0; j < count; ++j) insert(nodes[j].key, nodes[j].key.hash());

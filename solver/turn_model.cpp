@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <utility>
 
 #include "content/level_file.h"
 
@@ -649,7 +650,18 @@ constexpr std::uint8_t kNoTouch = 255;
 // than branching.
 constexpr int kFarTouch = kTouchOffsets * kTouchSteps;
 int touchOffset(int dx, int dz) { return (dz + 4) * 9 + dx + 4; }
+
 int touchSteps(int da, int d1, int d2) { return da * 25 + d1 * 5 + d2; }
+// The touch table's block for a pair's offset anywhere on a board (kFarTouch
+// beyond four cells), by (dz + 11) * 23 + dx + 11.
+const std::array<std::int16_t, 23 * 23> kTouchBlocks = [] {
+  std::array<std::int16_t, 23 * 23> t{};
+  for (int dz = -11; dz <= 11; ++dz)
+    for (int dx = -11; dx <= 11; ++dx)
+      t[static_cast<std::size_t>((dz + 11) * 23 + dx + 11)] =
+          static_cast<std::int16_t>(std::abs(dx) + std::abs(dz) > 4 ? kFarTouch : touchOffset(dx, dz) * kTouchSteps);
+  return t;
+}();
 const std::array<std::uint8_t, (kTouchOffsets + 1) * kTouchSteps> kTouches = [] {
   std::array<std::uint8_t, (kTouchOffsets + 1) * kTouchSteps> t{};
   t.fill(kNoTouch);
@@ -873,11 +885,33 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
   return;
 }
 
-MummyTurns::MummyTurns(const Board& b) : b_(b), outOfPlay_(static_cast<std::size_t>(2 * b.cells), kFilled) {
-  for (int one = 0; one < b.mummies; ++one)
-    for (int two = 0; two < b.mummies; ++two)
-      if (!isTwoStep(b.kind[static_cast<std::size_t>(one)]) && isTwoStep(b.kind[static_cast<std::size_t>(two)]))
-        pairs_.push_back({one, two});
+MummyTurns::MummyTurns(const Board& b)
+    : b_(b), outOfPlay_(std::max<std::size_t>(9, static_cast<std::size_t>(2 * b.cells)), kFilled | 0xFFu << kCatchCellShift) {
+  bool axisUsed[2] = {false, false};
+  for (int i = 0; i < b.mummies; ++i) {
+    const int kind = b.kind[static_cast<std::size_t>(i)];
+    if (isTwoStep(kind)) twoStepIndex_[static_cast<std::size_t>(twoStepCount_++)] = i;
+    else oneStepIndex_[static_cast<std::size_t>(oneStepCount_++)] = i;
+    if (!isTwoStep(kind)) axisUsed[xAxisFirst(kind) ? 0 : 1] = true;
+  }
+  for (int axis = 0; axis < 2; ++axis)
+    for (int closed = 0; closed < (b.hasGate ? 2 : 1); ++closed) {
+      if (!axisUsed[axis]) continue;
+      for (int m = 0; m < b.cells; ++m)
+        for (int way = 0; way < 9; ++way) {
+          const unsigned step = b.step[axis][closed][static_cast<std::size_t>(m)][static_cast<std::size_t>(way)];
+          const unsigned cell = step & 0xFF;
+          std::uint32_t v = cell | (step >> Board::kStepDirShift & 7) * 25 << kStepsShift;
+          if (step & Board::kStepBlocked) v |= kBlocked;
+          if (step & Board::kStepUnusual) v |= kUnusual;
+          // The middle way is the explorer on this very cell.
+          v |= way == 4 ? kCatches | 0xFFu << kCatchCellShift : cell << kCatchCellShift;
+          oneStep_[axis][closed][static_cast<std::size_t>(m)][static_cast<std::size_t>(way)] = v;
+        }
+    }
+  if (!b.hasGate)  // the gate's state never changes the walls: share the open tables
+    for (int axis = 0; axis < 2; ++axis)
+      if (axisUsed[axis]) oneStep_[axis][1] = oneStep_[axis][0];
 }
 
 std::uint32_t* MummyTurns::newRow() {
@@ -894,53 +928,47 @@ std::uint32_t MummyTurns::fill(std::uint32_t* row, int kind, int cell, bool clos
   const auto& steps = b_.step[xAxisFirst(kind) ? 0 : 1][closed];
   const auto m = static_cast<std::size_t>(cell), e = static_cast<std::size_t>(explorer);
   const unsigned first = steps[m][b_.towards[m][e]];
-  auto at = static_cast<std::size_t>(first & 0xFF);
-  unsigned flags = first;
-  std::uint32_t v = kFilled | (m == e ? kCatches : 0);
-  const unsigned firstDir = first >> Board::kStepDirShift & 7;
-  unsigned stepIndex;
-  if (isTwoStep(kind)) {
-    // A blocked two-step mummy decides again from the same cell and walls.
-    const unsigned second = steps[at][b_.towards[at][e]];
-    if (at == e) v |= kCatches;
-    at = second & 0xFF;
-    flags |= second;
-    if (at == e) v |= kCatches;
-    stepIndex = firstDir * 5 + (second >> Board::kStepDirShift & 7);
-  } else {
-    if (at == e) v |= 1u << kOneStepCatchesBit;  // unless a two-step mummy lifts it first
-    stepIndex = firstDir * 25;
-  }
+  // A blocked two-step mummy decides again from the same cell and walls.
+  const auto mid = static_cast<std::size_t>(first & 0xFF);
+  const unsigned second = steps[mid][b_.towards[mid][e]];
+  const auto end = static_cast<std::size_t>(second & 0xFF);
+  const unsigned flags = first | second;
+  std::uint32_t v = kFilled | static_cast<std::uint32_t>(end) |
+                    ((first >> Board::kStepDirShift & 7) * 5 + (second >> Board::kStepDirShift & 7)) << kStepsShift;
+  if (m == e || mid == e || end == e) v |= kCatches;
   if (flags & Board::kStepBlocked) v |= kBlocked;
   if (flags & Board::kStepUnusual) v |= kUnusual;
-  v |= static_cast<std::uint32_t>(at) | stepIndex << kStepsShift;
   row[static_cast<std::size_t>(closed) * static_cast<std::size_t>(b_.cells) + e] = v;
   return v;
 }
 
 namespace {
 
-// A mummy as playTurns() reads it once for all five moves: its row of
-// whole turns (a row of nothing once out of play), kind and cell.
-struct Chaser {
-  std::uint32_t* turns;
-  int kind, cell;
-};
-
-// Where mummy i's cell goes in the state's two words.
-constexpr int wordOf(int i) { return i < 4 ? 0 : 1; }
+// Where mummy i's cell goes in the state's two words (the first for i < 4).
 constexpr int shiftOf(int i) { return i < 4 ? 32 + 8 * i : 8 * (i - 4); }
 
-// The five turns for `N` mummies (or the board's count when N < 0), so
-// that the common counts run unrolled; with `Gate` false the gate's flags
-// are never looked at.
-template <int N, bool Gate>
-void fiveTurns(const MummyTurns& turns, const State& s, const Chaser* chasers, const int* pairOffsets,
-               TurnResult (&out)[5]) {
+// The mummies as playTurns() reads them once for all five moves.
+struct OneStepChaser {
+  const std::uint32_t* turns[2];  // nine a gate state
+  const std::uint8_t* towards;    // by the explorer's cell
+  int index, shift;               // shift: where its cell goes in its word
+};
+struct TwoStepChaser {
+  std::uint32_t* turns;
+  int kind, cell, index, shift;
+};
+
+// The five turns for `Ones` one-step and `Twos` two-step mummies (or the
+// board's counts when negative), so that the common mixes run unrolled
+// with every cell in the state's first word; with `Gate` false the gate's
+// flags are never looked at.
+template <int Ones, int Twos, bool Gate>
+void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* ones, const TwoStepChaser* twos,
+               const std::uint8_t* const* pairTouches, TurnResult (&out)[5]) {
+  constexpr bool kOneWord = Ones >= 0;
   const Board& b = turns.board();
-  const int n = N >= 0 ? N : b.mummies;
-  const std::vector<MummyTurns::Pair>& pairs = turns.pairs();
-  const int pairCount = static_cast<int>(pairs.size());
+  const int oneCount = Ones >= 0 ? Ones : turns.oneStepCount();
+  const int twoCount = Twos >= 0 ? Twos : turns.twoStepCount();
   const std::uint64_t kept = static_cast<std::uint64_t>(s.removed) << 16;  // explorer, flags, cells per move
   const bool closedBefore = Gate && (s.flags & State::kGateClosed);
   const bool seesBefore = Gate && (s.flags & State::kExplorerSeesGateClosed);
@@ -956,43 +984,57 @@ void fiveTurns(const MummyTurns& turns, const State& s, const Chaser* chasers, c
     const auto e = static_cast<std::size_t>(em & 0xFF);
     const bool flips = Gate && (em & Board::kMoveFlipsGate);
     const bool closed = closedBefore != flips;
-    const std::size_t at = (closed ? static_cast<std::size_t>(b.cells) : 0) + e;
     // Every mummy's turn as if nothing touched. A refused move is worked
     // out too, towards the explorer's own cell, and thrown away: cheaper
     // than a branch that cannot be guessed.
     std::uint32_t all = 0;
-    unsigned steps[N > 0 ? N : kMaxMummies];  // the touch table's index of each mummy's steps
-    unsigned oneStepCatches = 0;  // by mummy: one-step mummies that enter the explorer's cell
-    std::uint64_t words[2] = {kept, 0};
-    for (int i = 0; i < n; ++i) {
-      const Chaser& c = chasers[i];
+    unsigned oneSteps[Ones > 0 ? Ones : kMaxMummies], twoSteps[Twos > 0 ? Twos : kMaxMummies];  // touch table indexes
+    unsigned oneStepCatches = 0;  // by one-step chaser: entering the explorer's cell
+    std::uint64_t word0 = kept, word1 = 0;
+    auto place = [&](int index, int shift, std::uint64_t cell) {
+      if (kOneWord || index < 4) word0 |= cell << shift;
+      else word1 |= cell << shift;
+    };
+    for (int a = 0; a < oneCount; ++a) {
+      const OneStepChaser& c = ones[a];
+      const std::uint32_t v = c.turns[closed][c.towards[e]];
+      all |= v;
+      oneSteps[a] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
+      oneStepCatches |= static_cast<unsigned>((v >> MummyTurns::kCatchCellShift) == e) << a;
+      place(c.index, c.shift, v & MummyTurns::kCellMask);
+    }
+    const std::size_t at = (closed ? static_cast<std::size_t>(b.cells) : 0) + e;
+    for (int k = 0; k < twoCount; ++k) {
+      const TwoStepChaser& c = twos[k];
       std::uint32_t v = c.turns[at];
       if (v == 0) [[unlikely]]
         v = turns.fill(c.turns, c.kind, c.cell, closed, static_cast<int>(e));
       all |= v;
-      steps[i] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
-      oneStepCatches |= (v >> MummyTurns::kOneStepCatchesBit & 1) << i;
-      words[wordOf(i)] |= static_cast<std::uint64_t>(v & MummyTurns::kCellMask) << shiftOf(i);
+      twoSteps[k] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
+      place(c.index, c.shift, v & MummyTurns::kCellMask);
     }
     const bool refused = em & Board::kMoveRefused;
-    if (((all & MummyTurns::kUnusual) || (em & Board::kMoveUnusual)) && !refused) [[unlikely]] {
+    if (((all & MummyTurns::kUnusual) | (em & Board::kMoveUnusual)) && !refused) [[unlikely]] {
       playTurn(b, s, static_cast<Move>(mv), r);  // a key plate or the board's edge
       continue;
     }
     // A one-step mummy touched by a two-step mummy leaves play; it catches
     // the explorer only when the touch comes after it entered the cell
     // (frame D + 4).
-    r.removal = false;
-    for (int p = 0; p < pairCount; ++p) {
-      const int one = pairs[static_cast<std::size_t>(p)].one, two = pairs[static_cast<std::size_t>(p)].two;
-      const std::uint8_t t = kTouches[static_cast<std::size_t>(pairOffsets[p]) + steps[one] + steps[two]];
-      if (t == kNoTouch) [[likely]]
-        continue;
-      if (t <= 4) oneStepCatches &= ~(1u << one);
-      words[wordOf(one)] &= ~(std::uint64_t{0xFF} << shiftOf(one));
-      words[0] |= std::uint64_t{1} << (16 + one);
-      r.removal = true;
-    }
+    bool removal = false;
+    for (int a = 0; a < oneCount; ++a)
+      for (int k = 0; k < twoCount; ++k) {
+        const std::uint8_t t = pairTouches[a * twoCount + k][oneSteps[a] + twoSteps[k]];
+        if (t == kNoTouch) [[likely]]
+          continue;
+        if (t <= 4) oneStepCatches &= ~(1u << a);
+        const int i = ones[a].index;
+        if (kOneWord || i < 4) word0 &= ~(std::uint64_t{0xFF} << ones[a].shift);
+        else word1 &= ~(std::uint64_t{0xFF} << ones[a].shift);
+        word0 |= std::uint64_t{1} << (16 + i);
+        removal = true;
+      }
+    r.removal = removal;
     const unsigned dead = ((em & Board::kMoveDies) | (all & MummyTurns::kCatches) | oneStepCatches) != 0;
     r.blocked = all & MummyTurns::kBlocked;
     r.slow = false;
@@ -1001,9 +1043,9 @@ void fiveTurns(const MummyTurns& turns, const State& s, const Chaser* chasers, c
       const bool sees = mv == static_cast<int>(Move::Wait) ? seesBefore : closed;
       gate = gateAfter[flips] | (b.gateBit[e] != 0 && sees ? State::kExplorerSeesGateClosed : 0u);
     }
-    words[0] |= static_cast<std::uint64_t>(e) | static_cast<std::uint64_t>(gate) << 8;
-    std::memcpy(static_cast<void*>(&r.next), &words[0], 8);
-    std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &words[1], 8);
+    word0 |= static_cast<std::uint64_t>(e) | static_cast<std::uint64_t>(gate) << 8;
+    std::memcpy(static_cast<void*>(&r.next), &word0, 8);
+    std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &word1, 8);
     // Refused, Going, Won or Dead as arithmetic: a branch here is a coin toss.
     static_assert(static_cast<int>(Outcome::Refused) == 0 && static_cast<int>(Outcome::Going) == 1 &&
                   static_cast<int>(Outcome::Won) == 2 && static_cast<int>(Outcome::Dead) == 3);
@@ -1012,42 +1054,62 @@ void fiveTurns(const MummyTurns& turns, const State& s, const Chaser* chasers, c
   }
 }
 
-template <bool Gate>
-void fiveTurnsFor(int n, const MummyTurns& turns, const State& s, const Chaser* chasers, const int* pairOffsets,
-                  TurnResult (&out)[5]) {
-  switch (n) {
-    case 0: return fiveTurns<0, Gate>(turns, s, chasers, pairOffsets, out);
-    case 1: return fiveTurns<1, Gate>(turns, s, chasers, pairOffsets, out);
-    case 2: return fiveTurns<2, Gate>(turns, s, chasers, pairOffsets, out);
-    case 3: return fiveTurns<3, Gate>(turns, s, chasers, pairOffsets, out);
-    case 4: return fiveTurns<4, Gate>(turns, s, chasers, pairOffsets, out);
-    default: return fiveTurns<-1, Gate>(turns, s, chasers, pairOffsets, out);
+// The mummies of a state as fiveTurns() reads them, then its turns.
+template <int Ones, int Twos, bool Gate>
+void expand(MummyTurns& turns, const State& s, TurnResult (&out)[5]) {
+  const Board& b = turns.board();
+  const int oneCount = Ones >= 0 ? Ones : turns.oneStepCount();
+  const int twoCount = Twos >= 0 ? Twos : turns.twoStepCount();
+  OneStepChaser ones[Ones > 0 ? Ones : kMaxMummies];
+  TwoStepChaser twos[Twos > 0 ? Twos : kMaxMummies];
+  for (int a = 0; a < oneCount; ++a) {
+    const int i = turns.oneStep(a);
+    const int kind = b.kind[static_cast<std::size_t>(i)], cell = s.mummy[static_cast<std::size_t>(i)];
+    const bool inPlay = !(s.removed >> i & 1);
+    ones[a] = {{inPlay ? turns.oneStepTurns(kind, cell, false) : turns.oneStepOutOfPlay(),
+                inPlay ? turns.oneStepTurns(kind, cell, true) : turns.oneStepOutOfPlay()},
+               b.towards[static_cast<std::size_t>(cell)].data(), i, shiftOf(i)};
   }
+  for (int k = 0; k < twoCount; ++k) {
+    const int i = turns.twoStep(k);
+    const int kind = b.kind[static_cast<std::size_t>(i)], cell = s.mummy[static_cast<std::size_t>(i)];
+    twos[k] = {(s.removed >> i & 1) ? turns.twoStepOutOfPlay() : turns.row(kind, cell), kind, cell, i, shiftOf(i)};
+  }
+  // A one-step mummy's path (one cell) can come next to a two-step
+  // mummy's (two cells) only when they start at most four cells apart.
+  const std::uint8_t* pairTouches[(Ones > 0 ? Ones : kMaxMummies) * (Twos > 0 ? Twos : kMaxMummies)];
+  for (int a = 0; a < oneCount; ++a)
+    for (int k = 0; k < twoCount; ++k) {
+      const int one = ones[a].index, two = twos[k].index;
+      const int oneCell = s.mummy[static_cast<std::size_t>(one)], twoCell = twos[k].cell;
+      const int dx = b.col(twoCell) - b.col(oneCell), dz = b.row(twoCell) - b.row(oneCell);
+      const int block = kTouchBlocks[static_cast<std::size_t>((dz + 11) * 23 + dx + 11)];
+      const bool gone = (s.removed >> one | s.removed >> two) & 1;
+      pairTouches[a * twoCount + k] = kTouches.data() + (gone ? kFarTouch : block);
+    }
+  fiveTurns<Ones, Twos, Gate>(turns, s, ones, twos, pairTouches, out);
+}
+
+using Expand = void (*)(MummyTurns&, const State&, TurnResult (&)[5]);
+
+// Every mix of up to four mummies unrolled, by one-step and two-step count.
+template <bool Gate>
+Expand expandFor(int ones, int twos) {
+  constexpr int kMax = 4;
+  static constexpr auto table = []<int... I>(std::integer_sequence<int, I...>) {
+    return std::array<Expand, sizeof...(I)>{&expand<I / (kMax + 1), I % (kMax + 1), Gate>...};
+  }(std::make_integer_sequence<int, (kMax + 1) * (kMax + 1)>{});
+  if (ones + twos > kMax) return &expand<-1, -1, Gate>;
+  return table[static_cast<std::size_t>(ones * (kMax + 1) + twos)];
 }
 
 }  // namespace
 
 void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]) {
-  const Board& b = turns.board();
-  Chaser chasers[kMaxMummies];
-  for (int i = 0; i < b.mummies; ++i) {
-    const int kind = b.kind[static_cast<std::size_t>(i)];
-    const int cell = s.mummy[static_cast<std::size_t>(i)];
-    const bool inPlay = !(s.removed >> i & 1);
-    chasers[i] = {inPlay ? turns.row(kind, cell) : turns.outOfPlay(), kind, cell};
-  }
-  // A one-step mummy's path (one cell) can come next to a two-step
-  // mummy's (two cells) only when they start at most four cells apart.
-  int pairOffsets[kMaxMummies * kMaxMummies];
-  const std::vector<MummyTurns::Pair>& pairs = turns.pairs();
-  for (std::size_t p = 0; p < pairs.size(); ++p) {
-    const int one = chasers[pairs[p].one].cell, two = chasers[pairs[p].two].cell;
-    const int dx = b.col(two) - b.col(one), dz = b.row(two) - b.row(one);
-    const bool far = std::abs(dx) + std::abs(dz) > 4 || ((s.removed >> pairs[p].one | s.removed >> pairs[p].two) & 1);
-    pairOffsets[p] = far ? kFarTouch : touchOffset(dx, dz) * kTouchSteps;
-  }
-  if (b.hasGate) fiveTurnsFor<true>(b.mummies, turns, s, chasers, pairOffsets, out);
-  else fiveTurnsFor<false>(b.mummies, turns, s, chasers, pairOffsets, out);
+  const bool gate = turns.board().hasGate;
+  const Expand run = gate ? expandFor<true>(turns.oneStepCount(), turns.twoStepCount())
+                          : expandFor<false>(turns.oneStepCount(), turns.twoStepCount());
+  run(turns, s, out);
 }
 
 }  // namespace sandtomb::solver

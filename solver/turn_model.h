@@ -143,10 +143,12 @@ inline TurnResult playTurn(const Board& b, const State& s, Move m) {
   return r;
 }
 
-// A mummy's whole turn (one or two steps) from each cell towards each
-// explorer cell, by kind and gate state, filled in as playTurns() first
-// asks for it, so that a mummy costs one load a move. Rows are made only
-// for the cells the mummies stand on.
+// A mummy's whole turn as playTurns() reads it, one word a mummy and move.
+// A one-step mummy's turn depends only on which way the explorer lies, so
+// it comes from nine turns a cell; a two-step mummy's second step depends
+// on the explorer's very cell, so its turns come from a row by explorer
+// cell, worked out as the search first asks for them. Rows are made only
+// for the cells two-step mummies stand on.
 class MummyTurns {
  public:
   explicit MummyTurns(const Board& b);
@@ -158,37 +160,50 @@ class MummyTurns {
   static constexpr std::uint32_t kBlocked = 1u << 16;  // some step was blocked
   static constexpr std::uint32_t kUnusual = 1u << 17;  // onto a key plate or off the board
   static constexpr std::uint32_t kCatches = 1u << 18;  // on the explorer's cell at some point, lift or not
-  static constexpr int kOneStepCatchesBit = 19;        // a one-step mummy entering the explorer's cell
-  static constexpr std::uint32_t kFilled = 1u << 31;   // never 0 once worked out
+  // One-step turns: the cell whose entering catches the explorer (unless a
+  // two-step mummy lifts it first), 0xFF for none.
+  static constexpr int kCatchCellShift = 24;
+  // Two-step rows: never 0 once worked out.
+  static constexpr std::uint32_t kFilled = 1u << 31;
 
-  // The turns of a mummy of `kind` on `cell`: [closed * cells + explorer cell],
-  // 0 where not worked out yet.
+  // A one-step mummy of `kind` on `cell`: its nine turns, by the signs of
+  // the explorer's offset (Board::towards), for the gate open or closed.
+  const std::uint32_t* oneStepTurns(int kind, int cell, bool closed) const {
+    return oneStep_[xAxisFirst(kind) ? 0 : 1][closed][static_cast<std::size_t>(cell)].data();
+  }
+  // The turns of a two-step mummy of `kind` on `cell`:
+  // [closed * cells + explorer cell], 0 where not worked out yet.
   std::uint32_t* row(int kind, int cell) {
     std::uint32_t*& r = rowOf_[static_cast<std::size_t>(kind)][static_cast<std::size_t>(cell)];
     if (r == nullptr) [[unlikely]]
       r = newRow();
     return r;
   }
-  // Works out one turn and keeps it in its row.
+  // Works out one two-step turn and keeps it in its row.
   std::uint32_t fill(std::uint32_t* row, int kind, int cell, bool closed, int explorer) const;
+  // Turns that do nothing, for a mummy out of play: nine, or a row.
+  const std::uint32_t* oneStepOutOfPlay() const { return outOfPlay_.data(); }
+  std::uint32_t* twoStepOutOfPlay() { return outOfPlay_.data(); }
+
   const Board& board() const { return b_; }
-  // A row of turns that do nothing, for a mummy out of play.
-  std::uint32_t* outOfPlay() { return outOfPlay_.data(); }
-  // Every one-step and two-step mummy, by index: the pairs that may touch.
-  struct Pair {
-    int one, two;
-  };
-  const std::vector<Pair>& pairs() const { return pairs_; }
+  // The mummies by index, one-step and two-step: every pair of one of
+  // each may touch.
+  int oneStepCount() const { return oneStepCount_; }
+  int twoStepCount() const { return twoStepCount_; }
+  int oneStep(int a) const { return oneStepIndex_[static_cast<std::size_t>(a)]; }
+  int twoStep(int k) const { return twoStepIndex_[static_cast<std::size_t>(k)]; }
 
  private:
   std::uint32_t* newRow();
   const Board& b_;
+  std::array<std::array<std::uint32_t, 9>, kMaxCells> oneStep_[2][2];
   std::array<std::array<std::uint32_t*, kMaxCells>, 5> rowOf_{};  // by kind and cell
   // Rows come in blocks that never move, zeroed as they are made.
   std::vector<std::unique_ptr<std::uint32_t[]>> blocks_;
   int rowsLeft_ = 0;
   std::vector<std::uint32_t> outOfPlay_;
-  std::vector<Pair> pairs_;
+  std::array<int, kMaxMummies> oneStepIndex_{}, twoStepIndex_{};
+  int oneStepCount_ = 0, twoStepCount_ = 0;
 };
 
 // All five moves from one state, in Move order, with the same outcomes and
