@@ -170,17 +170,18 @@ Solution search(const Board& board, const SolveOptions& options) {
     Key next[5];
     std::uint64_t hashes[5];
     std::uint32_t parent;
-  } pending;
-  bool isPending = false;
+  } found[2];  // the pending state's and the one being expanded, in turn
+  int pending = -1;
   // Adds the pending successors; false when that passes the state limit.
   auto addPending = [&]() {
-    if (!isPending) return true;
-    isPending = false;
+    if (pending < 0) return true;
+    const Successors& p = found[pending];
+    pending = -1;
     nodes.reserveMore(5);
     visited.roomFor(nodes.data(), nodes.size(), 5);
+#pragma GCC unroll 5
     for (int mv = 0; mv < 5; ++mv)
-      nodes.pushIf({pending.next[mv], pending.parent, static_cast<std::uint8_t>(mv)},
-                   visited.insert(pending.next[mv], pending.hashes[mv]));
+      nodes.pushIf({p.next[mv], p.parent, static_cast<std::uint8_t>(mv)}, visited.insert(p.next[mv], p.hashes[mv]));
     if (nodes.size() <= options.maxStates) [[likely]]
       return true;
     nodes.truncate(options.maxStates);
@@ -196,33 +197,37 @@ Solution search(const Board& board, const SolveOptions& options) {
     ++out.expanded;
     nodes[head].key.storeInto(s);
     playTurns(turns, s, results);
-    Successors found;
-    found.parent = static_cast<std::uint32_t>(head);
+    Successors& f = found[head & 1];
+    f.parent = static_cast<std::uint32_t>(head);
+    bool won = false;
+#pragma GCC unroll 5
     for (int mv = 0; mv < 5; ++mv) {
       const TurnResult& r = results[mv];
-      if (r.outcome == Outcome::Won) [[unlikely]] {
-        if (!addPending()) {
-          --out.expanded;  // the limit came first: this state was never tried
-          return out;
-        }
-        std::string letters(1, kMoveLetters[mv]);
-        for (std::size_t at = head; at != 0; at = nodes[at].parent) letters += kMoveLetters[nodes[at].move];
-        std::reverse(letters.begin(), letters.end());
-        out.won = true;
-        out.moves = std::move(letters);
-        out.seen = nodes.size();
+      won |= r.outcome == Outcome::Won;
+      f.next[mv] = Key::pick(r.outcome == Outcome::Going, Key::of(r.next), start);
+      f.hashes[mv] = f.next[mv].hash();
+      visited.prefetch(f.hashes[mv]);
+    }
+    if (won) [[unlikely]] {
+      if (!addPending()) {
+        --out.expanded;  // the limit came first: this state was never tried
         return out;
       }
-      found.next[mv] = Key::pick(r.outcome == Outcome::Going, Key::of(r.next), start);
-      found.hashes[mv] = found.next[mv].hash();
-      visited.prefetch(found.hashes[mv]);
+      int mv = 0;
+      while (results[mv].outcome != Outcome::Won) ++mv;
+      std::string letters(1, kMoveLetters[mv]);
+      for (std::size_t at = head; at != 0; at = nodes[at].parent) letters += kMoveLetters[nodes[at].move];
+      std::reverse(letters.begin(), letters.end());
+      out.won = true;
+      out.moves = std::move(letters);
+      out.seen = nodes.size();
+      return out;
     }
     if (!addPending()) {
       --out.expanded;
       return out;
     }
-    pending = found;
-    isPending = true;
+    pending = static_cast<int>(head & 1);
   }
   out.seen = nodes.size();
   return out;

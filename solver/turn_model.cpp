@@ -95,8 +95,8 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
   for (int c = 0; c < b.cells; ++c)
     for (int sees = 0; sees < 2; ++sees)
       for (int mv = 0; mv < 5; ++mv) {
-        std::uint16_t& out = b.explorerMove[static_cast<std::size_t>(c)][static_cast<std::size_t>(sees)][static_cast<std::size_t>(mv)];
-        out = static_cast<std::uint16_t>(c);
+        std::uint32_t& out = b.explorerMove[static_cast<std::size_t>(c)][static_cast<std::size_t>(sees)][static_cast<std::size_t>(mv)];
+        out = static_cast<std::uint32_t>(c);
         if (mv == static_cast<int>(Move::Wait)) continue;
         const Dir d = static_cast<Dir>(mv);
         if (b.walls(c, sees) & wallBitOf(d)) out |= Board::kMoveRefused;
@@ -104,7 +104,7 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
         else if (b.neighbour(c, d) < 0) out |= Board::kMoveUnusual;
         else {
           const int n = b.neighbour(c, d);
-          out = static_cast<std::uint16_t>(n);
+          out = static_cast<std::uint32_t>(n);
           if (b.trap[static_cast<std::size_t>(n)]) out |= Board::kMoveDies;
           if (b.keyIndex[static_cast<std::size_t>(n)] >= 0) out |= Board::kMoveFlipsGate;
         }
@@ -986,8 +986,9 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     const bool closed = closedBefore != flips;
     // Every mummy's turn as if nothing touched. A refused move is worked
     // out too, towards the explorer's own cell, and thrown away: cheaper
-    // than a branch that cannot be guessed.
-    std::uint32_t all = 0;
+    // than a branch that cannot be guessed. The explorer's own step onto a
+    // trap or off the board counts with the mummies' flags.
+    std::uint32_t all = em;
     unsigned oneSteps[Ones > 0 ? Ones : kMaxMummies], twoSteps[Twos > 0 ? Twos : kMaxMummies];  // touch table indexes
     unsigned oneStepCatches = 0;  // by one-step chaser: entering the explorer's cell
     std::uint64_t word0 = kept, word1 = 0;
@@ -1003,7 +1004,7 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       oneStepCatches |= static_cast<unsigned>((v >> MummyTurns::kCatchCellShift) == e) << a;
       place(c.index, c.shift, v & MummyTurns::kCellMask);
     }
-    const std::size_t at = (closed ? static_cast<std::size_t>(b.cells) : 0) + e;
+    const std::size_t at = e + (static_cast<std::size_t>(b.cells) & (0 - static_cast<std::size_t>(closed)));
     for (int k = 0; k < twoCount; ++k) {
       const TwoStepChaser& c = twos[k];
       std::uint32_t v = c.turns[at];
@@ -1013,8 +1014,9 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       twoSteps[k] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
       place(c.index, c.shift, v & MummyTurns::kCellMask);
     }
-    const bool refused = em & Board::kMoveRefused;
-    if (((all & MummyTurns::kUnusual) | (em & Board::kMoveUnusual)) && !refused) [[unlikely]] {
+    static_assert(Board::kMoveUnusual == MummyTurns::kUnusual && Board::kMoveDies == MummyTurns::kCatches &&
+                  Board::kMoveRefused == MummyTurns::kUnusual << 3);
+    if ((all & ~(em >> 3)) & MummyTurns::kUnusual) [[unlikely]] {  // and the move is not refused
       playTurn(b, s, static_cast<Move>(mv), r);  // a key plate or the board's edge
       continue;
     }
@@ -1035,7 +1037,7 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
         removal = true;
       }
     r.removal = removal;
-    const unsigned dead = ((em & Board::kMoveDies) | (all & MummyTurns::kCatches) | oneStepCatches) != 0;
+    const unsigned dead = ((all & MummyTurns::kCatches) | oneStepCatches) != 0;
     r.blocked = all & MummyTurns::kBlocked;
     r.slow = false;
     unsigned gate = 0;
@@ -1046,11 +1048,11 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     word0 |= static_cast<std::uint64_t>(e) | static_cast<std::uint64_t>(gate) << 8;
     std::memcpy(static_cast<void*>(&r.next), &word0, 8);
     std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &word1, 8);
-    // Refused, Going, Won or Dead as arithmetic: a branch here is a coin toss.
-    static_assert(static_cast<int>(Outcome::Refused) == 0 && static_cast<int>(Outcome::Going) == 1 &&
-                  static_cast<int>(Outcome::Won) == 2 && static_cast<int>(Outcome::Dead) == 3);
-    const unsigned wins = (em & Board::kMoveWins) ? 1 : 0;
-    r.outcome = static_cast<Outcome>((1 + wins + dead * (2 - wins)) * !refused);
+    // By refused, caught and won: a branch here is a coin toss.
+    static constexpr Outcome kOutcomes[8] = {Outcome::Going,   Outcome::Won,     Outcome::Dead,    Outcome::Dead,
+                                             Outcome::Refused, Outcome::Refused, Outcome::Refused, Outcome::Refused};
+    static_assert(Board::kMoveWins == 1u << 21 && Board::kMoveRefused == 1u << 20);
+    r.outcome = kOutcomes[(em >> 21 & 1) | dead << 1 | (em >> 20 & 1) << 2];
   }
 }
 
@@ -1106,10 +1108,10 @@ Expand expandFor(int ones, int twos) {
 }  // namespace
 
 void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]) {
-  const bool gate = turns.board().hasGate;
-  const Expand run = gate ? expandFor<true>(turns.oneStepCount(), turns.twoStepCount())
-                          : expandFor<false>(turns.oneStepCount(), turns.twoStepCount());
-  run(turns, s, out);
+  if (turns.expand_ == nullptr) [[unlikely]]
+    turns.expand_ = turns.board().hasGate ? expandFor<true>(turns.oneStepCount(), turns.twoStepCount())
+                                          : expandFor<false>(turns.oneStepCount(), turns.twoStepCount());
+  turns.expand_(turns, s, out);
 }
 
 }  // namespace sandtomb::solver

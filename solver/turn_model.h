@@ -112,9 +112,11 @@ struct Board {
   std::array<std::array<std::uint16_t, 9>, kMaxCells> step[2][2];
   // The explorer's five moves from a cell, as it sees the gate (closed or
   // not): the cell it ends on, with the flags below.
-  static constexpr std::uint16_t kMoveRefused = 1 << 8, kMoveWins = 1 << 9, kMoveDies = 1 << 10,
-                                 kMoveFlipsGate = 1 << 11, kMoveUnusual = 1 << 12;
-  std::array<std::array<std::array<std::uint16_t, 5>, 2>, kMaxCells> explorerMove{};
+  // kMoveUnusual and kMoveDies are the bits of a mummy turn's kUnusual and
+  // kCatches (MummyTurns), so that playTurns() merges them with the mummies'.
+  static constexpr std::uint32_t kMoveUnusual = 1u << 17, kMoveDies = 1u << 18, kMoveRefused = 1u << 20,
+                                 kMoveWins = 1u << 21, kMoveFlipsGate = 1u << 22;
+  std::array<std::array<std::array<std::uint32_t, 5>, 2>, kMaxCells> explorerMove{};
   // The index into `step` for a mummy's cell and the explorer's cell.
   std::array<std::array<std::uint8_t, kMaxCells>, kMaxCells> towards{};
 };
@@ -142,6 +144,9 @@ inline TurnResult playTurn(const Board& b, const State& s, Move m) {
   playTurn(b, s, m, r);
   return r;
 }
+
+class MummyTurns;
+void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]);
 
 // A mummy's whole turn as playTurns() reads it, one word a mummy and move.
 // A one-step mummy's turn depends only on which way the explorer lies, so
@@ -194,8 +199,11 @@ class MummyTurns {
   int twoStep(int k) const { return twoStepIndex_[static_cast<std::size_t>(k)]; }
 
  private:
+  friend void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]);
   std::uint32_t* newRow();
   const Board& b_;
+  // The five-move form for this board's mix of mummies and gate.
+  void (*expand_)(MummyTurns&, const State&, TurnResult (&)[5]) = nullptr;
   std::array<std::array<std::uint32_t, 9>, kMaxCells> oneStep_[2][2];
   std::array<std::array<std::uint32_t*, kMaxCells>, 5> rowOf_{};  // by kind and cell
   // Rows come in blocks that never move, zeroed as they are made.
