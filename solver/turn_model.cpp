@@ -977,6 +977,28 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
   // lowered gate that flips closes, a closed one lowers.
   const unsigned gateAfter[2] = {static_cast<unsigned>(s.flags & (State::kGateClosed | State::kGateLowered)),
                                  closedBefore ? State::kGateLowered : State::kGateClosed};
+  // First every mummy's turn for all five moves, as if nothing touched,
+  // so that their loads are all under way together; then each move. A
+  // refused move is worked out too, towards the explorer's own cell, and
+  // thrown away: cheaper than a branch that cannot be guessed.
+  constexpr int kOnes = Ones > 0 ? Ones : (Ones == 0 ? 1 : kMaxMummies);
+  constexpr int kTwos = Twos > 0 ? Twos : (Twos == 0 ? 1 : kMaxMummies);
+  std::uint32_t oneTurn[5][kOnes], twoTurn[5][kTwos];
+#pragma GCC unroll 5
+  for (int mv = 0; mv < 5; ++mv) {
+    const unsigned em = moves[static_cast<std::size_t>(mv)];
+    const auto e = static_cast<std::size_t>(em & 0xFF);
+    const bool closed = closedBefore != (Gate && (em & Board::kMoveFlipsGate));
+    for (int a = 0; a < oneCount; ++a) oneTurn[mv][a] = ones[a].turns[closed][ones[a].towards[e]];
+    const std::size_t at = e + (static_cast<std::size_t>(b.cells) & (0 - static_cast<std::size_t>(closed)));
+    for (int k = 0; k < twoCount; ++k) {
+      const TwoStepChaser& c = twos[k];
+      std::uint32_t v = c.turns[at];
+      if (v == 0) [[unlikely]]
+        v = turns.fill(c.turns, c.kind, c.cell, closed, static_cast<int>(e));
+      twoTurn[mv][k] = v;
+    }
+  }
 #pragma GCC unroll 5
   for (int mv = 0; mv < 5; ++mv) {
     TurnResult& r = out[mv];
@@ -984,12 +1006,10 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     const auto e = static_cast<std::size_t>(em & 0xFF);
     const bool flips = Gate && (em & Board::kMoveFlipsGate);
     const bool closed = closedBefore != flips;
-    // Every mummy's turn as if nothing touched. A refused move is worked
-    // out too, towards the explorer's own cell, and thrown away: cheaper
-    // than a branch that cannot be guessed. The explorer's own step onto a
-    // trap or off the board counts with the mummies' flags.
+    // The explorer's own step onto a trap or off the board counts with the
+    // mummies' flags.
     std::uint32_t all = em;
-    unsigned oneSteps[Ones > 0 ? Ones : kMaxMummies], twoSteps[Twos > 0 ? Twos : kMaxMummies];  // touch table indexes
+    unsigned oneSteps[kOnes], twoSteps[kTwos];  // touch table indexes
     unsigned oneStepCatches = 0;  // by one-step chaser: entering the explorer's cell
     std::uint64_t word0 = kept, word1 = 0;
     auto place = [&](int index, int shift, std::uint64_t cell) {
@@ -997,22 +1017,17 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       else word1 |= cell << shift;
     };
     for (int a = 0; a < oneCount; ++a) {
-      const OneStepChaser& c = ones[a];
-      const std::uint32_t v = c.turns[closed][c.towards[e]];
+      const std::uint32_t v = oneTurn[mv][a];
       all |= v;
       oneSteps[a] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
       oneStepCatches |= static_cast<unsigned>((v >> MummyTurns::kCatchCellShift) == e) << a;
-      place(c.index, c.shift, v & MummyTurns::kCellMask);
+      place(ones[a].index, ones[a].shift, v & MummyTurns::kCellMask);
     }
-    const std::size_t at = e + (static_cast<std::size_t>(b.cells) & (0 - static_cast<std::size_t>(closed)));
     for (int k = 0; k < twoCount; ++k) {
-      const TwoStepChaser& c = twos[k];
-      std::uint32_t v = c.turns[at];
-      if (v == 0) [[unlikely]]
-        v = turns.fill(c.turns, c.kind, c.cell, closed, static_cast<int>(e));
+      const std::uint32_t v = twoTurn[mv][k];
       all |= v;
       twoSteps[k] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
-      place(c.index, c.shift, v & MummyTurns::kCellMask);
+      place(twos[k].index, twos[k].shift, v & MummyTurns::kCellMask);
     }
     static_assert(Board::kMoveUnusual == MummyTurns::kUnusual && Board::kMoveDies == MummyTurns::kCatches &&
                   Board::kMoveRefused == MummyTurns::kUnusual << 3);
