@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <bit>
 #include <cstddef>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <memory>
 
 namespace sandtomb::solver {
@@ -129,24 +131,30 @@ class NodeList {
   void reserveMore(std::size_t more) {
     if (size_ + more <= capacity_) [[likely]]
       return;
+    // Nodes are plain bytes: realloc() can often grow them in place, or by
+    // remapping pages, rather than copying.
     const std::size_t grown = std::max<std::size_t>(capacity_ * 2, 1 << 10);
-    auto bigger = std::make_unique_for_overwrite<Node<Key>[]>(grown);
-    if (size_ > 0) std::memcpy(static_cast<void*>(bigger.get()), nodes_.get(), size_ * sizeof(Node<Key>));
-    nodes_ = std::move(bigger);
+    void* bigger = std::realloc(nodes_.get(), grown * sizeof(Node<Key>));
+    if (bigger == nullptr) throw std::bad_alloc();
+    (void)nodes_.release();
+    nodes_.reset(static_cast<Node<Key>*>(bigger));
     capacity_ = grown;
   }
   // Needs room reserved.
   void pushIf(const Node<Key>& n, bool keep) {
-    nodes_[size_] = n;
+    nodes_.get()[size_] = n;
     size_ += keep;
   }
   void truncate(std::size_t n) { size_ = std::min(size_, n); }
-  const Node<Key>& operator[](std::size_t i) const { return nodes_[i]; }
+  const Node<Key>& operator[](std::size_t i) const { return nodes_.get()[i]; }
   const Node<Key>* data() const { return nodes_.get(); }
   std::size_t size() const { return size_; }
 
  private:
-  std::unique_ptr<Node<Key>[]> nodes_;
+  struct Free {
+    void operator()(Node<Key>* p) const { std::free(p); }
+  };
+  std::unique_ptr<Node<Key>, Free> nodes_;
   std::size_t size_ = 0, capacity_ = 0;
 };
 
