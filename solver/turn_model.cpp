@@ -1038,19 +1038,28 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     // A one-step mummy touched by a two-step mummy leaves play; it catches
     // the explorer only when the touch comes after it entered the cell
     // (frame D + 4).
-    bool removal = false;
+    // Mostly nothing touches: one test for every pair, then the pairs.
+    std::uint8_t touches[kOnes * kTwos];
+    unsigned none = kNoTouch;
     for (int a = 0; a < oneCount; ++a)
       for (int k = 0; k < twoCount; ++k) {
-        const std::uint8_t t = pairTouches[a * twoCount + k][oneSteps[a] + twoSteps[k]];
-        if (t == kNoTouch) [[likely]]
-          continue;
-        if (t <= 4) oneStepCatches &= ~(1u << a);
-        const int i = ones[a].index;
-        if (kOneWord || i < 4) word0 &= ~(std::uint64_t{0xFF} << ones[a].shift);
-        else word1 &= ~(std::uint64_t{0xFF} << ones[a].shift);
-        word0 |= std::uint64_t{1} << (16 + i);
-        removal = true;
+        touches[a * twoCount + k] = pairTouches[a * twoCount + k][oneSteps[a] + twoSteps[k]];
+        none &= touches[a * twoCount + k];
       }
+    bool removal = false;
+    if (none != kNoTouch) [[unlikely]] {
+      for (int a = 0; a < oneCount; ++a)
+        for (int k = 0; k < twoCount; ++k) {
+          const std::uint8_t t = touches[a * twoCount + k];
+          if (t == kNoTouch) continue;
+          if (t <= 4) oneStepCatches &= ~(1u << a);
+          const int i = ones[a].index;
+          if (kOneWord || i < 4) word0 &= ~(std::uint64_t{0xFF} << ones[a].shift);
+          else word1 &= ~(std::uint64_t{0xFF} << ones[a].shift);
+          word0 |= std::uint64_t{1} << (16 + i);
+          removal = true;
+        }
+    }
     r.removal = removal;
     const unsigned dead = ((all & MummyTurns::kCatches) | oneStepCatches) != 0;
     r.blocked = all & MummyTurns::kBlocked;
