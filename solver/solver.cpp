@@ -23,14 +23,10 @@ struct WideKey {
     std::memcpy(&k.hi, reinterpret_cast<const char*>(&s) + 8, 8);
     return k;
   }
+  static WideKey of(const std::uint64_t (&words)[2]) { return {words[0], words[1]}; }
   void storeInto(State& s) const {
     std::memcpy(static_cast<void*>(&s), &lo, 8);
     std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&s)) + 8, &hi, 8);
-  }
-  // `a` when `first`, else `b`, without a branch.
-  static WideKey pick(bool first, const WideKey& a, const WideKey& b) {
-    const std::uint64_t m = 0 - static_cast<std::uint64_t>(first);
-    return {(a.lo & m) | (b.lo & ~m), (a.hi & m) | (b.hi & ~m)};
   }
   bool empty() const { return lo == ~0ull; }
   // The set takes the high bits, which a multiply mixes from every bit.
@@ -45,12 +41,9 @@ struct NarrowKey {
     std::memcpy(&k.lo, &s, 8);
     return k;
   }
+  static NarrowKey of(const std::uint64_t (&words)[2]) { return {words[0]}; }
   // The second word of a narrow state is zero and stays so.
   void storeInto(State& s) const { std::memcpy(static_cast<void*>(&s), &lo, 8); }
-  static NarrowKey pick(bool first, const NarrowKey& a, const NarrowKey& b) {
-    const std::uint64_t m = 0 - static_cast<std::uint64_t>(first);
-    return {(a.lo & m) | (b.lo & ~m)};
-  }
   bool empty() const { return lo == ~0ull; }
   std::uint64_t hash() const { return lo * 0x9E3779B97F4A7C15ull; }
   bool operator==(const NarrowKey&) const = default;
@@ -167,14 +160,16 @@ Solution search(const Board& board, const SolveOptions& options) {
   nodes.reserveMore(1);
   visited.insert(start, start.hash());
   nodes.pushIf({start, 0, 0}, true);
-  TurnResult results[5];  // built once: playTurns() writes what the search reads
+  Successors results;  // built once: playTurns() writes what the search reads
+  std::uint64_t startWords[2];  // in place of the moves that do not go on: always seen
+  std::memcpy(startWords, &board.start, sizeof(State));
   MummyTurns turns(board);
   State s;  // written a word at a time: a whole-state copy would wait on those stores
   // A state's successors go into the set while the next state's moves are
   // worked out: their slots were fetched during a whole expansion. A move
-  // that does not go on looks up the start, which is always there, so that
-  // no branch depends on the outcome.
-  struct Successors {
+  // that does not go on comes back as the start, which is always there, so
+  // that no branch depends on the outcome.
+  struct Pending {
     Key next[5];
     std::uint64_t hashes[5];
     std::uint32_t parent;
@@ -183,7 +178,7 @@ Solution search(const Board& board, const SolveOptions& options) {
   // Adds the pending successors; false when that passes the state limit.
   auto addPending = [&]() {
     if (pending < 0) return true;
-    const Successors& p = found[pending];
+    const Pending& p = found[pending];
     pending = -1;
     nodes.reserveMore(5);
     visited.roomFor(nodes.data(), nodes.size(), 5);
@@ -204,25 +199,21 @@ Solution search(const Board& board, const SolveOptions& options) {
     }
     ++out.expanded;
     nodes[head].key.storeInto(s);
-    playTurns(turns, s, results);
-    Successors& f = found[head & 1];
+    playTurns(turns, s, startWords, results);
+    Pending& f = found[head & 1];
     f.parent = static_cast<std::uint32_t>(head);
-    bool won = false;
 #pragma GCC unroll 5
     for (int mv = 0; mv < 5; ++mv) {
-      const TurnResult& r = results[mv];
-      won |= r.outcome == Outcome::Won;
-      f.next[mv] = Key::pick(r.outcome == Outcome::Going, Key::of(r.next), start);
+      f.next[mv] = Key::of(results.words[mv]);
       f.hashes[mv] = f.next[mv].hash();
       visited.prefetch(f.hashes[mv]);
     }
-    if (won) [[unlikely]] {
+    if (results.won) [[unlikely]] {
       if (!addPending()) {
         --out.expanded;  // the limit came first: this state was never tried
         return out;
       }
-      int mv = 0;
-      while (results[mv].outcome != Outcome::Won) ++mv;
+      const int mv = std::countr_zero(results.won);  // the first winning move
       std::string letters(1, kMoveLetters[mv]);
       for (std::size_t at = head; at != 0; at = nodes[at].parent) letters += kMoveLetters[nodes[at].move];
       std::reverse(letters.begin(), letters.end());

@@ -964,7 +964,7 @@ struct TwoStepChaser {
 // flags are never looked at.
 template <int Ones, int Twos, bool Gate>
 void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* ones, const TwoStepChaser* twos,
-               const std::uint8_t* const* pairTouches, TurnResult (&out)[5]) {
+               const std::uint8_t* const* pairTouches, const std::uint64_t (&fallback)[2], Successors& out) {
   constexpr bool kOneWord = Ones >= 0;
   const Board& b = turns.board();
   const int oneCount = Ones >= 0 ? Ones : turns.oneStepCount();
@@ -999,9 +999,9 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       twoTurn[mv][k] = v;
     }
   }
+  out.won = out.removal = out.blocked = 0;
 #pragma GCC unroll 5
   for (int mv = 0; mv < 5; ++mv) {
-    TurnResult& r = out[mv];
     const unsigned em = moves[static_cast<std::size_t>(mv)];
     const auto e = static_cast<std::size_t>(em & 0xFF);
     const bool flips = Gate && (em & Board::kMoveFlipsGate);
@@ -1032,7 +1032,15 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     static_assert(Board::kMoveUnusual == MummyTurns::kUnusual && Board::kMoveDies == MummyTurns::kCatches &&
                   Board::kMoveRefused == MummyTurns::kUnusual << 3);
     if ((all & ~(em >> 3)) & MummyTurns::kUnusual) [[unlikely]] {  // and the move is not refused
+      TurnResult r;
       playTurn(b, s, static_cast<Move>(mv), r);  // a key plate or the board's edge
+      const bool keep = r.outcome == Outcome::Going || r.outcome == Outcome::Won;
+      std::memcpy(out.words[mv], &r.next, sizeof(State));
+      if (!keep) std::memcpy(out.words[mv], fallback, sizeof(State));
+      out.outcome[mv] = r.outcome;
+      out.won |= static_cast<std::uint8_t>((r.outcome == Outcome::Won) << mv);
+      out.removal |= static_cast<std::uint8_t>(r.removal << mv);
+      out.blocked |= static_cast<std::uint8_t>(r.blocked << mv);
       continue;
     }
     // A one-step mummy touched by a two-step mummy leaves play; it catches
@@ -1060,29 +1068,31 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
           removal = true;
         }
     }
-    r.removal = removal;
     const unsigned dead = ((all & MummyTurns::kCatches) | oneStepCatches) != 0;
-    r.blocked = all & MummyTurns::kBlocked;
-    r.slow = false;
     unsigned gate = 0;
     if constexpr (Gate) {
       const bool sees = mv == static_cast<int>(Move::Wait) ? seesBefore : closed;
       gate = gateAfter[flips] | (b.gateBit[e] != 0 && sees ? State::kExplorerSeesGateClosed : 0u);
     }
     word0 |= static_cast<std::uint64_t>(e) | static_cast<std::uint64_t>(gate) << 8;
-    std::memcpy(static_cast<void*>(&r.next), &word0, 8);
-    std::memcpy(reinterpret_cast<char*>(static_cast<void*>(&r.next)) + 8, &word1, 8);
     // By refused, caught and won: a branch here is a coin toss.
     static constexpr Outcome kOutcomes[8] = {Outcome::Going,   Outcome::Won,     Outcome::Dead,    Outcome::Dead,
                                              Outcome::Refused, Outcome::Refused, Outcome::Refused, Outcome::Refused};
     static_assert(Board::kMoveWins == 1u << 21 && Board::kMoveRefused == 1u << 20);
-    r.outcome = kOutcomes[(em >> 21 & 1) | dead << 1 | (em >> 20 & 1) << 2];
+    const unsigned outcome = (em >> 21 & 1) | dead << 1 | (em >> 20 & 1) << 2;
+    const std::uint64_t keep = 0 - static_cast<std::uint64_t>(outcome < 2);  // going on, or won
+    out.words[mv][0] = (word0 & keep) | (fallback[0] & ~keep);
+    out.words[mv][1] = (word1 & keep) | (fallback[1] & ~keep);
+    out.outcome[mv] = kOutcomes[outcome];
+    out.won |= static_cast<std::uint8_t>((outcome == 1) << mv);
+    out.removal |= static_cast<std::uint8_t>(removal << mv);
+    out.blocked |= static_cast<std::uint8_t>(((all & MummyTurns::kBlocked) != 0) << mv);
   }
 }
 
 // The mummies of a state as fiveTurns() reads them, then its turns.
 template <int Ones, int Twos, bool Gate>
-void expand(MummyTurns& turns, const State& s, TurnResult (&out)[5]) {
+void expand(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out) {
   const Board& b = turns.board();
   const int oneCount = Ones >= 0 ? Ones : turns.oneStepCount();
   const int twoCount = Twos >= 0 ? Twos : turns.twoStepCount();
@@ -1113,10 +1123,10 @@ void expand(MummyTurns& turns, const State& s, TurnResult (&out)[5]) {
       const bool gone = (s.removed >> one | s.removed >> two) & 1;
       pairTouches[a * twoCount + k] = kTouches.data() + (gone ? kFarTouch : block);
     }
-  fiveTurns<Ones, Twos, Gate>(turns, s, ones, twos, pairTouches, out);
+  fiveTurns<Ones, Twos, Gate>(turns, s, ones, twos, pairTouches, fallback, out);
 }
 
-using Expand = void (*)(MummyTurns&, const State&, TurnResult (&)[5]);
+using Expand = void (*)(MummyTurns&, const State&, const std::uint64_t (&)[2], Successors&);
 
 // Every mix of up to four mummies unrolled, by one-step and two-step count.
 template <bool Gate>
@@ -1131,11 +1141,24 @@ Expand expandFor(int ones, int twos) {
 
 }  // namespace
 
-void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]) {
+void playTurns(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out) {
   if (turns.expand_ == nullptr) [[unlikely]]
     turns.expand_ = turns.board().hasGate ? expandFor<true>(turns.oneStepCount(), turns.twoStepCount())
                                           : expandFor<false>(turns.oneStepCount(), turns.twoStepCount());
-  turns.expand_(turns, s, out);
+  turns.expand_(turns, s, fallback, out);
+}
+
+void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]) {
+  Successors next;
+  playTurns(turns, s, {0, 0}, next);
+  for (int mv = 0; mv < 5; ++mv) {
+    TurnResult& r = out[mv];
+    r.outcome = next.outcome[mv];
+    std::memcpy(static_cast<void*>(&r.next), next.words[mv], sizeof(State));
+    r.removal = next.removal >> mv & 1;
+    r.blocked = next.blocked >> mv & 1;
+    r.slow = false;
+  }
 }
 
 }  // namespace sandtomb::solver

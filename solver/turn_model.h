@@ -146,7 +146,18 @@ inline TurnResult playTurn(const Board& b, const State& s, Move m) {
 }
 
 class MummyTurns;
-void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]);
+
+// The five moves from a state as the search reads them: each move's next
+// state as the two words of a State, with `fallback` in place of a move
+// that is refused or loses, so that the search need not look at outcomes.
+struct Successors {
+  std::uint64_t words[5][2];
+  Outcome outcome[5];
+  std::uint8_t won = 0;      // bit per move
+  std::uint8_t removal = 0;  // bit per move: a mummy was lifted out of play
+  std::uint8_t blocked = 0;  // bit per move: some mummy spent a blocked step
+};
+void playTurns(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out);
 
 // A mummy's whole turn as playTurns() reads it, one word a mummy and move.
 // A one-step mummy's turn depends only on which way the explorer lies, so
@@ -199,11 +210,11 @@ class MummyTurns {
   int twoStep(int k) const { return twoStepIndex_[static_cast<std::size_t>(k)]; }
 
  private:
-  friend void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]);
+  friend void playTurns(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out);
   std::uint32_t* newRow();
   const Board& b_;
   // The five-move form for this board's mix of mummies and gate.
-  void (*expand_)(MummyTurns&, const State&, TurnResult (&)[5]) = nullptr;
+  void (*expand_)(MummyTurns&, const State&, const std::uint64_t (&)[2], Successors&) = nullptr;
   std::array<std::array<std::uint32_t, 9>, kMaxCells> oneStep_[2][2];
   std::array<std::array<std::uint32_t*, kMaxCells>, 5> rowOf_{};  // by kind and cell
   // Rows come in blocks that never move, zeroed as they are made.
@@ -215,7 +226,8 @@ class MummyTurns {
 };
 
 // All five moves from one state, in Move order, with the same outcomes and
-// next states as playTurn(). The mummies are read once for all five moves;
+// next states as playTurn() (the form above, for the search, gives the same
+// turns). The mummies are read once for all five moves;
 // a turn in which a mummy steps onto a key plate or off the board goes
 // through playTurn().
 void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]);
