@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdlib>
+#include <bit>
 #include <utility>
 
 #include "content/level_file.h"
@@ -947,6 +948,24 @@ namespace {
 // Where mummy i's cell goes in the state's two words (the first for i < 4).
 constexpr int shiftOf(int i) { return i < 4 ? 32 + 8 * i : 8 * (i - 4); }
 
+// A board's mummies when there are `N` of them (at most four), bit i of
+// `TwoStep` set for a two-step mummy: which index each one-step and
+// two-step chaser stands for, known when compiling, so that every index
+// and shift is a constant. N < 0 reads them from MummyTurns instead.
+template <int N, unsigned TwoStep>
+struct Mix {
+  static constexpr int ones = N >= 0 ? N - std::popcount(TwoStep) : -1;
+  static constexpr int twos = N >= 0 ? std::popcount(TwoStep) : -1;
+  static constexpr std::array<int, 4> indexes(bool twoStep) {
+    std::array<int, 4> out{};
+    int n = 0;
+    for (int i = 0; i < (N > 0 ? N : 0); ++i)
+      if (((TwoStep >> i & 1) != 0) == twoStep) out[static_cast<std::size_t>(n++)] = i;
+    return out;
+  }
+  static constexpr std::array<int, 4> oneIndex = indexes(false), twoIndex = indexes(true);
+};
+
 // The mummies as playTurns() reads them once for all five moves.
 struct OneStepChaser {
   const std::uint32_t* turns[2];  // nine a gate state
@@ -962,10 +981,14 @@ struct TwoStepChaser {
 // board's counts when negative), so that the common mixes run unrolled
 // with every cell in the state's first word; with `Gate` false the gate's
 // flags are never looked at.
-template <int Ones, int Twos, bool Gate>
+template <int N, unsigned TwoStep, bool Gate>
 void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* ones, const TwoStepChaser* twos,
                const std::uint8_t* const* pairTouches, const std::uint64_t (&fallback)[2], Successors& out) {
-  constexpr bool kOneWord = Ones >= 0;
+  using M = Mix<N, TwoStep>;
+  constexpr int Ones = M::ones, Twos = M::twos;
+  constexpr bool kOneWord = N >= 0;
+  auto oneIndex = [&](int a) { return N >= 0 ? M::oneIndex[static_cast<std::size_t>(a)] : ones[a].index; };
+  auto twoIndex = [&](int k) { return N >= 0 ? M::twoIndex[static_cast<std::size_t>(k)] : twos[k].index; };
   const Board& b = turns.board();
   const int oneCount = Ones >= 0 ? Ones : turns.oneStepCount();
   const int twoCount = Twos >= 0 ? Twos : turns.twoStepCount();
@@ -1021,13 +1044,13 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       all |= v;
       oneSteps[a] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
       oneStepCatches |= static_cast<unsigned>((v >> MummyTurns::kCatchCellShift) == e) << a;
-      place(ones[a].index, ones[a].shift, v & MummyTurns::kCellMask);
+      place(oneIndex(a), shiftOf(oneIndex(a)), v & MummyTurns::kCellMask);
     }
     for (int k = 0; k < twoCount; ++k) {
       const std::uint32_t v = twoTurn[mv][k];
       all |= v;
       twoSteps[k] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
-      place(twos[k].index, twos[k].shift, v & MummyTurns::kCellMask);
+      place(twoIndex(k), shiftOf(twoIndex(k)), v & MummyTurns::kCellMask);
     }
     static_assert(Board::kMoveUnusual == MummyTurns::kUnusual && Board::kMoveDies == MummyTurns::kCatches &&
                   Board::kMoveRefused == MummyTurns::kUnusual << 3);
@@ -1061,9 +1084,9 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
           const std::uint8_t t = touches[a * twoCount + k];
           if (t == kNoTouch) continue;
           if (t <= 4) oneStepCatches &= ~(1u << a);
-          const int i = ones[a].index;
-          if (kOneWord || i < 4) word0 &= ~(std::uint64_t{0xFF} << ones[a].shift);
-          else word1 &= ~(std::uint64_t{0xFF} << ones[a].shift);
+          const int i = oneIndex(a);
+          if (kOneWord || i < 4) word0 &= ~(std::uint64_t{0xFF} << shiftOf(i));
+          else word1 &= ~(std::uint64_t{0xFF} << shiftOf(i));
           word0 |= std::uint64_t{1} << (16 + i);
           removal = true;
         }
@@ -1091,15 +1114,17 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
 }
 
 // The mummies of a state as fiveTurns() reads them, then its turns.
-template <int Ones, int Twos, bool Gate>
+template <int N, unsigned TwoStep, bool Gate>
 void expand(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out) {
+  using M = Mix<N, TwoStep>;
+  constexpr int Ones = M::ones, Twos = M::twos;
   const Board& b = turns.board();
   const int oneCount = Ones >= 0 ? Ones : turns.oneStepCount();
   const int twoCount = Twos >= 0 ? Twos : turns.twoStepCount();
   OneStepChaser ones[Ones > 0 ? Ones : kMaxMummies];
   TwoStepChaser twos[Twos > 0 ? Twos : kMaxMummies];
   for (int a = 0; a < oneCount; ++a) {
-    const int i = turns.oneStep(a);
+    const int i = N >= 0 ? M::oneIndex[static_cast<std::size_t>(a)] : turns.oneStep(a);
     const int kind = b.kind[static_cast<std::size_t>(i)], cell = s.mummy[static_cast<std::size_t>(i)];
     const bool inPlay = !(s.removed >> i & 1);
     ones[a] = {{inPlay ? turns.oneStepTurns(kind, cell, false) : turns.oneStepOutOfPlay(),
@@ -1107,7 +1132,7 @@ void expand(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2
                b.towards[static_cast<std::size_t>(cell)].data(), i, shiftOf(i)};
   }
   for (int k = 0; k < twoCount; ++k) {
-    const int i = turns.twoStep(k);
+    const int i = N >= 0 ? M::twoIndex[static_cast<std::size_t>(k)] : turns.twoStep(k);
     const int kind = b.kind[static_cast<std::size_t>(i)], cell = s.mummy[static_cast<std::size_t>(i)];
     twos[k] = {(s.removed >> i & 1) ? turns.twoStepOutOfPlay() : turns.row(kind, cell), kind, cell, i, shiftOf(i)};
   }
@@ -1123,28 +1148,31 @@ void expand(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2
       const bool gone = (s.removed >> one | s.removed >> two) & 1;
       pairTouches[a * twoCount + k] = kTouches.data() + (gone ? kFarTouch : block);
     }
-  fiveTurns<Ones, Twos, Gate>(turns, s, ones, twos, pairTouches, fallback, out);
+  fiveTurns<N, TwoStep, Gate>(turns, s, ones, twos, pairTouches, fallback, out);
 }
 
 using Expand = void (*)(MummyTurns&, const State&, const std::uint64_t (&)[2], Successors&);
 
-// Every mix of up to four mummies unrolled, by one-step and two-step count.
+// Every mix of up to four mummies unrolled, by count and which are two-step.
 template <bool Gate>
-Expand expandFor(int ones, int twos) {
-  constexpr int kMax = 4;
+Expand expandFor(const Board& b) {
+  constexpr int kMax = 4, kMasks = 1 << kMax;
   static constexpr auto table = []<int... I>(std::integer_sequence<int, I...>) {
-    return std::array<Expand, sizeof...(I)>{&expand<I / (kMax + 1), I % (kMax + 1), Gate>...};
-  }(std::make_integer_sequence<int, (kMax + 1) * (kMax + 1)>{});
-  if (ones + twos > kMax) return &expand<-1, -1, Gate>;
-  return table[static_cast<std::size_t>(ones * (kMax + 1) + twos)];
+    // Entry N * kMasks + mask; masks beyond N mummies are never asked for.
+    return std::array<Expand, sizeof...(I)>{
+        (I % kMasks < (1 << (I / kMasks)) ? &expand<I / kMasks, unsigned{I % kMasks}, Gate> : nullptr)...};
+  }(std::make_integer_sequence<int, (kMax + 1) * kMasks>{});
+  if (b.mummies > kMax) return &expand<-1, 0, Gate>;
+  unsigned twoStep = 0;
+  for (int i = 0; i < b.mummies; ++i) twoStep |= static_cast<unsigned>(isTwoStep(b.kind[static_cast<std::size_t>(i)])) << i;
+  return table[static_cast<std::size_t>(b.mummies * kMasks) + twoStep];
 }
 
 }  // namespace
 
 void playTurns(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out) {
   if (turns.expand_ == nullptr) [[unlikely]]
-    turns.expand_ = turns.board().hasGate ? expandFor<true>(turns.oneStepCount(), turns.twoStepCount())
-                                          : expandFor<false>(turns.oneStepCount(), turns.twoStepCount());
+    turns.expand_ = turns.board().hasGate ? expandFor<true>(turns.board()) : expandFor<false>(turns.board());
   turns.expand_(turns, s, fallback, out);
 }
 
