@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <bit>
+#include <type_traits>
 #include <utility>
 
 #include "content/level_file.h"
@@ -981,9 +982,10 @@ struct TwoStepChaser {
 // board's counts when negative), so that the common mixes run unrolled
 // with every cell in the state's first word; with `Gate` false the gate's
 // flags are never looked at.
-template <int N, unsigned TwoStep, bool Gate>
+template <int N, unsigned TwoStep, bool Gate, class Out>
 void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* ones, const TwoStepChaser* twos,
-               const std::uint8_t* const* pairTouches, const std::uint64_t (&fallback)[2], Successors& out) {
+               const std::uint8_t* const* pairTouches, const std::uint64_t (&fallback)[2], Out& out) {
+  constexpr bool kFull = std::is_same_v<Out, SuccessorsInFull>;
   using M = Mix<N, TwoStep>;
   constexpr int Ones = M::ones, Twos = M::twos;
   constexpr bool kOneWord = N >= 0;
@@ -1022,7 +1024,8 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       twoTurn[mv][k] = v;
     }
   }
-  out.won = out.removal = out.blocked = 0;
+  out.won = 0;
+  if constexpr (kFull) out.removal = out.blocked = 0;
 #pragma GCC unroll 5
   for (int mv = 0; mv < 5; ++mv) {
     const unsigned em = moves[static_cast<std::size_t>(mv)];
@@ -1060,10 +1063,12 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       const bool keep = r.outcome == Outcome::Going || r.outcome == Outcome::Won;
       std::memcpy(out.words[mv], &r.next, sizeof(State));
       if (!keep) std::memcpy(out.words[mv], fallback, sizeof(State));
-      out.outcome[mv] = r.outcome;
       out.won |= static_cast<std::uint8_t>((r.outcome == Outcome::Won) << mv);
-      out.removal |= static_cast<std::uint8_t>(r.removal << mv);
-      out.blocked |= static_cast<std::uint8_t>(r.blocked << mv);
+      if constexpr (kFull) {
+        out.outcome[mv] = r.outcome;
+        out.removal |= static_cast<std::uint8_t>(r.removal << mv);
+        out.blocked |= static_cast<std::uint8_t>(r.blocked << mv);
+      }
       continue;
     }
     // A one-step mummy touched by a two-step mummy leaves play; it catches
@@ -1105,17 +1110,19 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     const unsigned outcome = (em >> 21 & 1) | dead << 1 | (em >> 20 & 1) << 2;
     const std::uint64_t keep = 0 - static_cast<std::uint64_t>(outcome < 2);  // going on, or won
     out.words[mv][0] = (word0 & keep) | (fallback[0] & ~keep);
-    out.words[mv][1] = (word1 & keep) | (fallback[1] & ~keep);
-    out.outcome[mv] = kOutcomes[outcome];
+    if (kFull || !kOneWord) out.words[mv][1] = (word1 & keep) | (fallback[1] & ~keep);
     out.won |= static_cast<std::uint8_t>((outcome == 1) << mv);
-    out.removal |= static_cast<std::uint8_t>(removal << mv);
-    out.blocked |= static_cast<std::uint8_t>(((all & MummyTurns::kBlocked) != 0) << mv);
+    if constexpr (kFull) {
+      out.outcome[mv] = kOutcomes[outcome];
+      out.removal |= static_cast<std::uint8_t>(removal << mv);
+      out.blocked |= static_cast<std::uint8_t>(((all & MummyTurns::kBlocked) != 0) << mv);
+    }
   }
 }
 
 // The mummies of a state as fiveTurns() reads them, then its turns.
-template <int N, unsigned TwoStep, bool Gate>
-void expand(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out) {
+template <int N, unsigned TwoStep, bool Gate, class Out>
+void expand(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Out& out) {
   using M = Mix<N, TwoStep>;
   constexpr int Ones = M::ones, Twos = M::twos;
   const Board& b = turns.board();
@@ -1148,37 +1155,46 @@ void expand(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2
       const bool gone = (s.removed >> one | s.removed >> two) & 1;
       pairTouches[a * twoCount + k] = kTouches.data() + (gone ? kFarTouch : block);
     }
-  fiveTurns<N, TwoStep, Gate>(turns, s, ones, twos, pairTouches, fallback, out);
+  fiveTurns<N, TwoStep, Gate, Out>(turns, s, ones, twos, pairTouches, fallback, out);
 }
 
-using Expand = void (*)(MummyTurns&, const State&, const std::uint64_t (&)[2], Successors&);
+template <class Out>
+using Expand = void (*)(MummyTurns&, const State&, const std::uint64_t (&)[2], Out&);
 
 // Every mix of up to four mummies unrolled, by count and which are two-step.
-template <bool Gate>
-Expand expandFor(const Board& b) {
+template <bool Gate, class Out>
+Expand<Out> expandFor(const Board& b) {
   constexpr int kMax = 4, kMasks = 1 << kMax;
   static constexpr auto table = []<int... I>(std::integer_sequence<int, I...>) {
     // Entry N * kMasks + mask; masks beyond N mummies are never asked for.
-    return std::array<Expand, sizeof...(I)>{
-        (I % kMasks < (1 << (I / kMasks)) ? &expand<I / kMasks, unsigned{I % kMasks}, Gate> : nullptr)...};
+    return std::array<Expand<Out>, sizeof...(I)>{
+        (I % kMasks < (1 << (I / kMasks)) ? &expand<I / kMasks, unsigned{I % kMasks}, Gate, Out> : nullptr)...};
   }(std::make_integer_sequence<int, (kMax + 1) * kMasks>{});
-  if (b.mummies > kMax) return &expand<-1, 0, Gate>;
+  if (b.mummies > kMax) return &expand<-1, 0, Gate, Out>;
   unsigned twoStep = 0;
   for (int i = 0; i < b.mummies; ++i) twoStep |= static_cast<unsigned>(isTwoStep(b.kind[static_cast<std::size_t>(i)])) << i;
   return table[static_cast<std::size_t>(b.mummies * kMasks) + twoStep];
+}
+
+template <class Out>
+Expand<Out> expandFor(const Board& b) {
+  return b.hasGate ? expandFor<true, Out>(b) : expandFor<false, Out>(b);
 }
 
 }  // namespace
 
 void playTurns(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out) {
   if (turns.expand_ == nullptr) [[unlikely]]
-    turns.expand_ = turns.board().hasGate ? expandFor<true>(turns.board()) : expandFor<false>(turns.board());
+    turns.expand_ = expandFor<Successors>(turns.board());
   turns.expand_(turns, s, fallback, out);
 }
 
 void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]) {
-  Successors next;
-  playTurns(turns, s, {0, 0}, next);
+  if (turns.expandInFull_ == nullptr) [[unlikely]]
+    turns.expandInFull_ = expandFor<SuccessorsInFull>(turns.board());
+  SuccessorsInFull next;
+  const std::uint64_t nothing[2] = {0, 0};
+  turns.expandInFull_(turns, s, nothing, next);
   for (int mv = 0; mv < 5; ++mv) {
     TurnResult& r = out[mv];
     r.outcome = next.outcome[mv];

@@ -146,18 +146,25 @@ inline TurnResult playTurn(const Board& b, const State& s, Move m) {
 }
 
 class MummyTurns;
+void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]);
 
 // The five moves from a state as the search reads them: each move's next
-// state as the two words of a State, with `fallback` in place of a move
-// that is refused or loses, so that the search need not look at outcomes.
+// state as the two words of a State (the second left alone for a board of
+// at most four mummies, whose second word is zero), with `fallback` in
+// place of a move that is refused or loses, so that the search need not
+// look at outcomes; and which moves win.
 struct Successors {
   std::uint64_t words[5][2];
+  std::uint8_t won = 0;  // bit per move
+};
+void playTurns(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out);
+
+// The same with every outcome and what happened, for the form below.
+struct SuccessorsInFull : Successors {
   Outcome outcome[5];
-  std::uint8_t won = 0;      // bit per move
   std::uint8_t removal = 0;  // bit per move: a mummy was lifted out of play
   std::uint8_t blocked = 0;  // bit per move: some mummy spent a blocked step
 };
-void playTurns(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out);
 
 // A mummy's whole turn as playTurns() reads it, one word a mummy and move.
 // A one-step mummy's turn depends only on which way the explorer lies, so
@@ -211,10 +218,12 @@ class MummyTurns {
 
  private:
   friend void playTurns(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2], Successors& out);
+  friend void playTurns(MummyTurns& turns, const State& s, TurnResult (&out)[5]);
   std::uint32_t* newRow();
   const Board& b_;
   // The five-move form for this board's mix of mummies and gate.
   void (*expand_)(MummyTurns&, const State&, const std::uint64_t (&)[2], Successors&) = nullptr;
+  void (*expandInFull_)(MummyTurns&, const State&, const std::uint64_t (&)[2], SuccessorsInFull&) = nullptr;
   std::array<std::array<std::uint32_t, 9>, kMaxCells> oneStep_[2][2];
   std::array<std::array<std::uint32_t*, kMaxCells>, 5> rowOf_{};  // by kind and cell
   // Rows come in blocks that never move, zeroed as they are made.
