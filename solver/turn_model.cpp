@@ -1036,7 +1036,7 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     // mummies' flags.
     std::uint32_t all = em;
     unsigned oneSteps[kOnes], twoSteps[kTwos];  // touch table indexes
-    unsigned oneStepCatches = 0;  // by one-step chaser: entering the explorer's cell
+    unsigned oneStepCatches = 0;  // some one-step mummy enters the explorer's cell
     std::uint64_t word0 = kept, word1 = 0;
     auto place = [&](int index, int shift, std::uint64_t cell) {
       if (kOneWord || index < 4) word0 |= cell << shift;
@@ -1046,7 +1046,7 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       const std::uint32_t v = oneTurn[mv][a];
       all |= v;
       oneSteps[a] = v >> MummyTurns::kStepsShift & MummyTurns::kStepsMask;
-      oneStepCatches |= static_cast<unsigned>((v >> MummyTurns::kCatchCellShift) == e) << a;
+      oneStepCatches |= static_cast<unsigned>((v >> MummyTurns::kCatchCellShift) == e);
       place(oneIndex(a), shiftOf(oneIndex(a)), v & MummyTurns::kCellMask);
     }
     for (int k = 0; k < twoCount; ++k) {
@@ -1084,11 +1084,18 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       }
     bool removal = false;
     if (none != kNoTouch) [[unlikely]] {
+      // Catches again, one mummy at a time: a lift before it enters the
+      // explorer's cell (frame D + 4) takes its catch away.
+      oneStepCatches = 0;
+      for (int a = 0; a < oneCount; ++a) {
+        bool liftedFirst = false;
+        for (int k = 0; k < twoCount; ++k) liftedFirst |= touches[a * twoCount + k] <= 4;
+        oneStepCatches |= static_cast<unsigned>((oneTurn[mv][a] >> MummyTurns::kCatchCellShift) == e && !liftedFirst);
+      }
       for (int a = 0; a < oneCount; ++a)
         for (int k = 0; k < twoCount; ++k) {
           const std::uint8_t t = touches[a * twoCount + k];
           if (t == kNoTouch) continue;
-          if (t <= 4) oneStepCatches &= ~(1u << a);
           const int i = oneIndex(a);
           if (kOneWord || i < 4) word0 &= ~(std::uint64_t{0xFF} << shiftOf(i));
           else word1 &= ~(std::uint64_t{0xFF} << shiftOf(i));
@@ -1103,16 +1110,20 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       gate = gateAfter[flips] | (b.gateBit[e] != 0 && sees ? State::kExplorerSeesGateClosed : 0u);
     }
     word0 |= static_cast<std::uint64_t>(e) | static_cast<std::uint64_t>(gate) << 8;
-    // By refused, caught and won: a branch here is a coin toss.
-    static constexpr Outcome kOutcomes[8] = {Outcome::Going,   Outcome::Won,     Outcome::Dead,    Outcome::Dead,
-                                             Outcome::Refused, Outcome::Refused, Outcome::Refused, Outcome::Refused};
+    // Kept unless refused or caught, as arithmetic: a branch here is a coin
+    // toss. A refused move never wins (its table entry has one flag or the
+    // other).
     static_assert(Board::kMoveWins == 1u << 21 && Board::kMoveRefused == 1u << 20);
-    const unsigned outcome = (em >> 21 & 1) | dead << 1 | (em >> 20 & 1) << 2;
-    const std::uint64_t keep = 0 - static_cast<std::uint64_t>(outcome < 2);  // going on, or won
+    const unsigned lost = dead | (em >> 20 & 1);
+    const std::uint64_t keep = static_cast<std::uint64_t>(lost) - 1;
     out.words[mv][0] = (word0 & keep) | (fallback[0] & ~keep);
     if (kFull || !kOneWord) out.words[mv][1] = (word1 & keep) | (fallback[1] & ~keep);
-    out.won |= static_cast<std::uint8_t>((outcome == 1) << mv);
+    out.won |= static_cast<std::uint8_t>((em >> 21 & ~dead & 1) << mv);
     if constexpr (kFull) {
+      // By refused, caught and won.
+      static constexpr Outcome kOutcomes[8] = {Outcome::Going,   Outcome::Won,     Outcome::Dead,    Outcome::Dead,
+                                               Outcome::Refused, Outcome::Refused, Outcome::Refused, Outcome::Refused};
+      const unsigned outcome = (em >> 21 & 1) | dead << 1 | (em >> 20 & 1) << 2;
       out.outcome[mv] = kOutcomes[outcome];
       out.removal |= static_cast<std::uint8_t>(removal << mv);
       out.blocked |= static_cast<std::uint8_t>(((all & MummyTurns::kBlocked) != 0) << mv);
