@@ -10,7 +10,7 @@
 namespace sandtomb::solver {
 
 struct SolveOptions {
-  std::uint64_t maxStates = 5'000'000;  // give up (unknown) beyond this many states (about 300 MB)
+  std::uint64_t maxStates = 5'000'000;  // give up (unknown) beyond this many states (about 500 MB)
 };
 
 struct Solution {

@@ -2,13 +2,16 @@
 // then every mummy takes its one or two steps, with the same decisions,
 // walls, gate flips, removals and catches as the frame-by-frame game.
 //
-// Two implementations share the chase decision:
+// Three forms share the chase decision and give the same turns:
 //  - simulateTurnFrames() replays a turn frame by frame (positions in world
 //    units, trigger contacts, per-frame steps in the game's order). It is the
-//    readable statement of the rules and is used whenever pieces interact.
-//  - playTurn() is the fast path the search uses: it computes the turn from
-//    cell-level tables and falls back to simulateTurnFrames() when a one-step
-//    and a two-step mummy may touch or a mummy steps onto a key plate.
+//    readable statement of the rules.
+//  - playTurn() computes one turn from cell-level tables, and hands what they
+//    cannot settle (arrivals on two key plates at once, a step off the board)
+//    to simulateTurnFrames().
+//  - playTurns() computes a state's five moves at once from whole-turn
+//    tables (MummyTurns) for the search, and hands a move in which a mummy
+//    steps onto a key plate or off the board to playTurn().
 #pragma once
 
 #include <array>
