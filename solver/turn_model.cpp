@@ -971,17 +971,17 @@ struct Mix {
 struct OneStepChaser {
   const std::uint32_t* turns[2];  // nine a gate state
   const std::uint8_t* towards;    // by the explorer's cell
-  int index, shift;               // shift: where its cell goes in its word
+  int index;
 };
 struct TwoStepChaser {
   std::uint32_t* turns;
-  int kind, cell, index, shift;
+  int kind, cell, index;
 };
 
-// The five turns for `Ones` one-step and `Twos` two-step mummies (or the
-// board's counts when negative), so that the common mixes run unrolled
-// with every cell in the state's first word; with `Gate` false the gate's
-// flags are never looked at.
+// The five turns for a mix of mummies (Mix; N < 0 for more than four,
+// counted at run time), so that the common mixes run unrolled with every
+// cell in the state's first word; with `Gate` false the gate's flags are
+// never looked at. `Out` is the search's form or the full one.
 template <int N, unsigned TwoStep, bool Gate, class Out>
 void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* ones, const TwoStepChaser* twos,
                const std::uint8_t* const* pairTouches, const std::uint64_t (&fallback)[2], Out& out) {
@@ -1147,12 +1147,12 @@ void expand(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2
     const bool inPlay = !(s.removed >> i & 1);
     ones[a] = {{inPlay ? turns.oneStepTurns(kind, cell, false) : turns.oneStepOutOfPlay(),
                 inPlay ? turns.oneStepTurns(kind, cell, true) : turns.oneStepOutOfPlay()},
-               b.towards[static_cast<std::size_t>(cell)].data(), i, shiftOf(i)};
+               b.towards[static_cast<std::size_t>(cell)].data(), i};
   }
   for (int k = 0; k < twoCount; ++k) {
     const int i = N >= 0 ? M::twoIndex[static_cast<std::size_t>(k)] : turns.twoStep(k);
     const int kind = b.kind[static_cast<std::size_t>(i)], cell = s.mummy[static_cast<std::size_t>(i)];
-    twos[k] = {(s.removed >> i & 1) ? turns.twoStepOutOfPlay() : turns.row(kind, cell), kind, cell, i, shiftOf(i)};
+    twos[k] = {(s.removed >> i & 1) ? turns.twoStepOutOfPlay() : turns.row(kind, cell), kind, cell, i};
   }
   // A one-step mummy's path (one cell) can come next to a two-step
   // mummy's (two cells) only when they start at most four cells apart.
