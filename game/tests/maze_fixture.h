@@ -22,6 +22,28 @@
 
 namespace sandtomb::test {
 
+// A plate right of the explorer (column 1, row 0) and a closed gate above
+// column 0 between rows 1 and 2.
+inline constexpr const char* kPlateAndGate = R"(
++-+-+-+-+-+-+-+-+
+|. . . . . . K E|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + +G+
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++-+-+-+-+-+-+-+X+
+)";
+
 inline const char* controlFor(char letter) {
   switch (letter) {
     case 'U': return "ButtonUp";

@@ -8,28 +8,6 @@
 namespace sandtomb::test {
 namespace {
 
-// A plate right of the explorer (column 1, row 0) and a closed gate above
-// column 0 between rows 1 and 2.
-constexpr const char* kPlateAndGate = R"(
-+-+-+-+-+-+-+-+-+
-|. . . . . . K E|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + +G+
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+-+-+-+-+-+-+-+X+
-)";
-
 TEST(MazeKeys, ThePlateNamesBothCellsOfTheGateAndTheGateStandsOnItsEdge) {
   Maze m(kPlateAndGate);
   Key_Script& key = *m.object("Key").getComponent<Key_Script>();

@@ -180,26 +180,6 @@ TEST(MazeUndo, ARemovedMummyComesBackOnlyFromBeforeItsRemoval) {
   EXPECT_EQ(one.object().position().y, 0.0f);
 }
 
-constexpr const char* kPlateAndGate = R"(
-+-+-+-+-+-+-+-+-+
-|. . . . . . K E|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + +G+
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+-+-+-+-+-+-+-+X+
-)";
-
 TEST(MazeUndo, GatesComeBackThroughThePlates) {
   {
     Maze m(kPlateAndGate);
