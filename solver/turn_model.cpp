@@ -911,9 +911,6 @@ MummyTurns::MummyTurns(const Board& b)
           oneStep_[axis][closed][static_cast<std::size_t>(m)][static_cast<std::size_t>(way)] = v;
         }
     }
-  if (!b.hasGate)  // the gate's state never changes the walls: share the open tables
-    for (int axis = 0; axis < 2; ++axis)
-      if (axisUsed[axis]) oneStep_[axis][1] = oneStep_[axis][0];
 }
 
 std::uint32_t* MummyTurns::newRow() {
@@ -1145,8 +1142,9 @@ void expand(MummyTurns& turns, const State& s, const std::uint64_t (&fallback)[2
     const int i = N >= 0 ? M::oneIndex[static_cast<std::size_t>(a)] : turns.oneStep(a);
     const int kind = b.kind[static_cast<std::size_t>(i)], cell = s.mummy[static_cast<std::size_t>(i)];
     const bool inPlay = !(s.removed >> i & 1);
+    // Without a gate only the open tables are made: the walls never change.
     ones[a] = {{inPlay ? turns.oneStepTurns(kind, cell, false) : turns.oneStepOutOfPlay(),
-                inPlay ? turns.oneStepTurns(kind, cell, true) : turns.oneStepOutOfPlay()},
+                inPlay ? turns.oneStepTurns(kind, cell, Gate) : turns.oneStepOutOfPlay()},
                b.towards[static_cast<std::size_t>(cell)].data(), i};
   }
   for (int k = 0; k < twoCount; ++k) {
