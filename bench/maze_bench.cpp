@@ -4,10 +4,10 @@
 
 #include <cstdio>
 
-#include "content/level_file.h"
 #include "engine/engine.h"
-#include "maze/level_assembly.h"
-#include "maze/player.h"
+#include "game/maze/level_assembly.h"
+#include "game/maze/player.h"
+#include "levelfile/level_file.h"
 
 namespace {
 

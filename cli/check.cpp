@@ -1,19 +1,20 @@
 // sandtomb-cli check PATH...: every level loads, can be won, its par is the
 // fewest turns that win it, and the game itself wins with those moves.
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
 
-#include "content/level_file.h"
+#include "command.h"
 #include "engine/engine.h"
-#include "maze/sim_runner.h"
+#include "levelfile/level_file.h"
+#include "runner/sim_runner.h"
 #include "solver/solver.h"
 
-using namespace sandtomb;
+namespace sandtomb::cli {
 namespace fs = std::filesystem;
 
 namespace {
@@ -27,8 +28,6 @@ std::string fieldOf(const std::string& line, const std::string& key) {
   const std::size_t from = at + tag.size();
   return line.substr(from, line.find_first_of(",}", from) - from);
 }
-
-}  // namespace
 
 // Replays the solver's moves through the game itself, with the runner behind
 // `sandtomb-cli sim`: an empty string when the explorer wins without being
@@ -50,14 +49,18 @@ std::string replayThroughEngine(const LevelDesc& level, const std::string& moves
   return {};
 }
 
-int runCheck(int argc, char** argv) {
-  if (argc < 2) {
-    std::fputs("usage: sandtomb-cli check PATH...\n", stderr);
-    return 2;
-  }
+}  // namespace
+
+int checkCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> paths;
+  Args args("check", "PATH...",
+            "Checks level files, and the .level files in folders: each loads, can be won, has the fewest turns that "
+            "win it as its par, and the game itself wins with those moves. Exit status 0 when all pass.");
+  args.positionals("level file or folder", 1, static_cast<std::size_t>(-1), paths);
+  if (auto status = args.parse(argc, argv, out, err)) return *status;
   std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const fs::path p = argv[i];
+  for (const std::string& path : paths) {
+    const fs::path p = path;
     std::error_code ec;
     if (fs::is_directory(p, ec)) {
       std::vector<std::string> found;
@@ -89,9 +92,12 @@ int runCheck(int argc, char** argv) {
     }
     if (!reason.empty()) {
       ++failed;
-      std::printf("FAIL %s\n", reason.c_str());
+      out << "FAIL " << reason << "\n";
     }
   }
-  std::printf("checked %zu levels: %zu passed, %d failed\n", files.size(), files.size() - static_cast<std::size_t>(failed), failed);
-  return failed == 0 && !files.empty() ? 0 : 1;
+  out << "checked " << files.size() << " levels: " << files.size() - static_cast<std::size_t>(failed) << " passed, "
+      << failed << " failed\n";
+  return failed == 0 && !files.empty() ? kExitOk : kExitBadInput;
 }
+
+}  // namespace sandtomb::cli

@@ -1,19 +1,34 @@
-// Subcommands of sandtomb-cli register themselves here, one file each.
+// The subcommands of sandtomb-cli, one file each. Each takes its arguments
+// (argv[0] is its own name) and the streams to write to, and returns the
+// exit status.
 #pragma once
 
-#include <string>
+#include <iosfwd>
+
+#include "args.h"
 
 namespace sandtomb::cli {
 
-using CommandFn = int (*)(int argc, char** argv);  // argv[0] is the subcommand
+using CommandFn = int (*)(int argc, char** argv, std::ostream& out, std::ostream& err);
 
-struct CommandRegistrar {
-  CommandRegistrar(const char* name, CommandFn fn, const char* usage);
+int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+int solveCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+int checkCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+int genCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+
+struct Command {
+  const char* name;
+  CommandFn run;
+  const char* summary;
 };
 
-// Exit statuses shared by the subcommands.
-constexpr int kExitOk = 0;
-constexpr int kExitBadInput = 1;  // a level or settings file that cannot be used
-constexpr int kExitUsage = 2;     // bad arguments
+inline constexpr Command kCommands[] = {
+    {"sim", simCommand, "play a level headless from a string of moves (JSON Lines)"},
+    {"run", runCommand, "play the whole game headless from a script of steps (JSON Lines)"},
+    {"solve", solveCommand, "the fewest turns that win a level"},
+    {"check", checkCommand, "check level files and folders: they load, win and have their par"},
+    {"gen", genCommand, "generate candidate levels"},
+};
 
 }  // namespace sandtomb::cli

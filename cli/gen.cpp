@@ -1,107 +1,71 @@
 // sandtomb-cli gen --size N --seed S [options]: random levels that are worth
 // playing, chosen by the solver.
-#include <cstdio>
-#include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <string>
 
-#include "content/level_file.h"
+#include "command.h"
+#include "levelfile/level_file.h"
 #include "solver/generator.h"
 
-using namespace sandtomb;
+namespace sandtomb::cli {
 
-namespace {
-const char* kUsage =
-    "usage: sandtomb-cli gen --size 8|10|12 --seed S [options]\n"
-    "  --mummies KINDS   one digit 1-4 per mummy, e.g. 13 (default none)\n"
-    "  --traps N         traps (default 0)\n"
-    "  --gate            a gate with key plates; --keys N plates (default 1)\n"
-    "  --treasures N     decoration (default 1)\n"
-    "  --par A-B         keep levels whose par lies in A..B\n"
-    "  --walls P         percent of a perfect maze's walls kept (default 35)\n"
-    "  --need IDEA       the solution must use: wait, removal, blocked or gate\n"
-    "  --allow-greedy    keep levels that a walk to the exit wins\n"
-    "  --any-pieces      keep levels with pieces that change nothing\n"
-    "  --count K         levels to find (default 1); --tries T candidates (default 20000)\n"
-    "  --title TEXT, --coffin   written into the level\n"
-    "  --out FILE        write the (single) level there instead of printing it\n"
-    "  --max-states N    search limit per candidate (default 2000000)\n";
-
-bool number(const char* s, long long lo, long long hi, long long& out) {
-  char* end = nullptr;
-  out = std::strtoll(s, &end, 10);
-  return end && *end == 0 && end != s && out >= lo && out <= hi;
-}
-}  // namespace
-
-int runGen(int argc, char** argv) {
+int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
   solver::GenOptions o;
-  bool haveSize = false, haveSeed = false, coffin = false;
-  std::string title, out;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    const bool hasValue = i + 1 < argc;
-    long long v = 0;
-    auto bad = [&] {
-      std::fprintf(stderr, "sandtomb-cli gen: bad option '%s'\n%s", a.c_str(), kUsage);
-      return 2;
-    };
-    if (a == "--help") { std::fputs(kUsage, stdout); return 0; }
-    else if (a == "--size" && hasValue && number(argv[++i], 8, 12, v) && (v == 8 || v == 10 || v == 12)) { o.size = static_cast<int>(v); haveSize = true; }
-    else if (a == "--seed" && hasValue) {
-      char* end = nullptr;
-      o.seed = std::strtoull(argv[++i], &end, 10);
-      if (!end || *end) return bad();
-      haveSeed = true;
-    }
-    else if (a == "--mummies" && hasValue) {
-      o.kinds = argv[++i];
-      if (o.kinds.size() > 12 || o.kinds.find_first_not_of("1234") != std::string::npos) return bad();
-    }
-    else if (a == "--traps" && hasValue && number(argv[++i], 0, 20, v)) o.traps = static_cast<int>(v);
-    else if (a == "--gate") o.gate = true;
-    else if (a == "--keys" && hasValue && number(argv[++i], 1, 4, v)) o.keys = static_cast<int>(v);
-    else if (a == "--treasures" && hasValue && number(argv[++i], 0, 10, v)) o.treasures = static_cast<int>(v);
-    else if (a == "--par" && hasValue) {
-      const std::string band = argv[++i];
-      const auto dash = band.find('-');
-      long long lo, hi;
-      if (dash == std::string::npos || !number(band.substr(0, dash).c_str(), 1, 100000, lo) ||
-          !number(band.substr(dash + 1).c_str(), lo, 100000, hi))
-        return bad();
-      o.parMin = static_cast<int>(lo);
-      o.parMax = static_cast<int>(hi);
-    }
-    else if (a == "--walls" && hasValue && number(argv[++i], 0, 100, v)) o.wallKeep = static_cast<int>(v);
-    else if (a == "--need" && hasValue) {
-      o.need = argv[++i];
-      if (o.need != "wait" && o.need != "removal" && o.need != "blocked" && o.need != "gate") return bad();
-    }
-    else if (a == "--allow-greedy") o.allowGreedy = true;
-    else if (a == "--any-pieces") o.everyPieceMatters = false;
-    else if (a == "--count" && hasValue && number(argv[++i], 1, 10000, v)) o.count = static_cast<int>(v);
-    else if (a == "--tries" && hasValue && number(argv[++i], 1, 100000000, v)) o.tries = static_cast<int>(v);
-    else if (a == "--max-states" && hasValue && number(argv[++i], 1, 100000000, v)) o.maxStates = static_cast<std::uint64_t>(v);
-    else if (a == "--title" && hasValue) title = argv[++i];
-    else if (a == "--coffin") coffin = true;
-    else if (a == "--out" && hasValue) out = argv[++i];
-    else return bad();
+  bool coffin = false, anyPieces = false;
+  std::string title, out, kinds, par, need;
+  Args args("gen", "--size 8|10|12 --seed S [options]",
+            "Generates random candidate levels and keeps those the solver finds worth playing. Exit status 3 when "
+            "none was found.");
+  args.number("--size", 8, 12, o.size, "board size: 8, 10 or 12")
+      .number("--seed", std::uint64_t{0}, ~std::uint64_t{0}, o.seed, "the seed; the same seed gives the same levels")
+      .text("--mummies", "KINDS", kinds, "one digit 1-4 per mummy, e.g. 13 (default none)",
+            [](const std::string& k) -> std::optional<std::string> {
+              if (k.size() > 12 || k.find_first_not_of("1234") != std::string::npos)
+                return "'" + k + "' is not up to 12 digits 1-4";
+              return std::nullopt;
+            })
+      .number("--traps", 0, 20, o.traps, "traps (default 0)")
+      .flag("--gate", o.gate, "a gate with key plates")
+      .number("--keys", 1, 4, o.keys, "key plates with --gate (default 1)")
+      .number("--treasures", 0, 10, o.treasures, "decoration (default 1)")
+      .text("--par", "A-B", par, "keep levels whose par lies in A..B")
+      .number("--walls", 0, 100, o.wallKeep, "percent of a perfect maze's walls kept (default 35)")
+      .text("--need", "IDEA", need, "the solution must use: wait, removal, blocked or gate",
+            [](const std::string& n) -> std::optional<std::string> {
+              if (n == "wait" || n == "removal" || n == "blocked" || n == "gate") return std::nullopt;
+              return "'" + n + "' is not wait, removal, blocked or gate";
+            })
+      .flag("--allow-greedy", o.allowGreedy, "keep levels that a walk to the exit wins")
+      .flag("--any-pieces", anyPieces, "keep levels with pieces that change nothing")
+      .number("--count", 1, 10000, o.count, "levels to find (default 1)")
+      .number("--tries", 1, 100000000, o.tries, "candidates to try (default 20000)")
+      .text("--title", "TEXT", title, "the title written into the level")
+      .flag("--coffin", coffin, "the level holds a coffin (no advert after its win)")
+      .text("--out", "FILE", out, "write the (single) level there instead of printing it")
+      .number("--max-states", std::uint64_t{1}, std::uint64_t{100000000}, o.maxStates,
+              "search limit per candidate (default 2000000)");
+  if (auto status = args.parse(argc, argv, stdOut, err)) return *status;
+  if (!args.given("--size") || !args.given("--seed")) return args.usageError(err, "--size and --seed are needed");
+  if (o.size != 8 && o.size != 10 && o.size != 12) return args.usageError(err, "--size: give 8, 10 or 12");
+  o.kinds = kinds;
+  o.need = need;
+  o.everyPieceMatters = !anyPieces;
+  if (!par.empty()) {
+    const auto dash = par.find('-');
+    long long lo = 0, hi = 0;
+    if (dash == std::string::npos || Args::checkWholeNumber(par.substr(0, dash), 1, 100000, lo) ||
+        Args::checkWholeNumber(par.substr(dash + 1), lo, 100000, hi))
+      return args.usageError(err, "--par: '" + par + "' is not a band A-B of whole numbers, A at most B");
+    o.parMin = static_cast<int>(lo);
+    o.parMax = static_cast<int>(hi);
   }
-  if (!haveSize || !haveSeed) {
-    std::fputs(kUsage, stderr);
-    return 2;
-  }
-  if (!out.empty() && o.count != 1) {
-    std::fputs("sandtomb-cli gen: --out writes one level; use --count 1\n", stderr);
-    return 2;
-  }
+  if (!out.empty() && o.count != 1) return args.usageError(err, "--out writes one level; use --count 1");
   solver::GenStats stats;
   std::vector<solver::Generated> found = solver::generate(o, &stats);
-  std::fprintf(stderr,
-               "gen: %d candidates: %d unwinnable, %d par out of band, %d won by a plain walk, "
-               "%d with an idle piece, %d missing the idea; %zu kept\n",
-               stats.candidates, stats.unwinnable, stats.outOfBand, stats.greedy, stats.idlePiece,
-               stats.missingIdea, found.size());
+  err << "gen: " << stats.candidates << " candidates: " << stats.unwinnable << " unwinnable, " << stats.outOfBand
+      << " par out of band, " << stats.greedy << " won by a plain walk, " << stats.idlePiece << " with an idle piece, "
+      << stats.missingIdea << " missing the idea; " << found.size() << " kept\n";
   for (solver::Generated& g : found) {
     g.level.title = title;
     g.level.coffin = coffin;
@@ -118,16 +82,18 @@ int runGen(int argc, char** argv) {
                                 " | par " + std::to_string(g.solution.turns()) + " | states " +
                                 std::to_string(g.solution.expanded) + " | moves " + g.solution.moves;
     if (out.empty()) {
-      std::printf("%s%s# %s\n\n", origin.c_str(), text.c_str(), summary.c_str());
+      stdOut << origin << text << "# " << summary << "\n\n";
     } else {
       std::ofstream f(out, std::ios::binary);
       f << origin << text;
       if (!f) {
-        std::fprintf(stderr, "sandtomb-cli gen: cannot write %s\n", out.c_str());
-        return 1;
+        err << "sandtomb-cli gen: cannot write " << out << "\n";
+        return kExitBadInput;
       }
-      std::printf("%s | %s\n", out.c_str(), summary.c_str());
+      stdOut << out << " | " << summary << "\n";
     }
   }
-  return found.empty() ? 3 : 0;
+  return found.empty() ? kExitUnwinnable : kExitOk;
 }
+
+}  // namespace sandtomb::cli

@@ -1,56 +1,32 @@
 // sandtomb-cli run: the whole game headless, scene after scene, driven by a
 // script of presses on named controls; one JSON line after each step.
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "command.h"
 #include "engine/engine.h"
 #include "engine/settings.h"
-#include "menu/game_script.h"
-#include "scenes/game_scenes.h"
+#include "game/scenes/game_scenes.h"
+#include "runner/game_script.h"
 
-namespace {
+namespace sandtomb::cli {
 
-constexpr const char* kUsage =
-    "usage: sandtomb-cli run [--scene NAME|INDEX] [--script SCRIPT] [--store FILE] [--max-frames N]";
-
-int usage(const std::string& problem) {
-  std::fprintf(stderr, "sandtomb-cli run: %s\n%s\n", problem.c_str(), kUsage);
-  return sandtomb::cli::kExitUsage;
-}
-
-bool parseCount(const std::string& s, long long& out) {
-  if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 15) return false;
-  out = std::stoll(s);
-  return true;
-}
-
-int runGame(int argc, char** argv) {
+int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string scene = "0", script, storePath;
   long long maxFrames = 100000;
-  for (int i = 1; i < argc; ++i) {
-    const std::string opt = argv[i];
-    if (opt == "--help" || opt == "-h") {
-      std::printf("%s\n", kUsage);
-      return 0;
-    }
-    if (opt != "--scene" && opt != "--script" && opt != "--store" && opt != "--max-frames")
-      return usage("unknown option '" + opt + "'");
-    if (i + 1 >= argc) return usage(opt + " needs a value");
-    const std::string value = argv[++i];
-    if (opt == "--scene") scene = value;
-    else if (opt == "--script") script = value;
-    else if (opt == "--store") storePath = value;
-    else if (!parseCount(value, maxFrames) || maxFrames < 1) return usage("--max-frames needs a number of frames (1 or more)");
-  }
+  Args args("run", "[options]",
+            "Plays the whole game headless from a start scene, one JSON line of its state after each step.");
+  args.text("--scene", "NAME|INDEX", scene, "the scene to start in (default 0, the start menu)")
+      .text("--script", "SCRIPT", script, "steps separated by ';' (press, wait, until-scene, slide, move, key)")
+      .text("--store", "FILE", storePath, "use this settings file instead of a fresh empty store")
+      .number("--max-frames", 1LL, 1'000'000'000'000LL, maxFrames, "stop after N frames in all");
+  if (auto status = args.parse(argc, argv, out, err)) return *status;
 
-  std::vector<sandtomb::ScriptStep> steps;
+  std::vector<ScriptStep> steps;
   std::string problem;
-  if (!sandtomb::parseGameScript(script, steps, problem)) return usage("--script: " + problem);
+  if (!parseGameScript(script, steps, problem)) return args.usageError(err, "--script: " + problem);
 
   engine::Engine e;
   std::unique_ptr<engine::FileSettingsStore> store;
@@ -58,24 +34,20 @@ int runGame(int argc, char** argv) {
     store = std::make_unique<engine::FileSettingsStore>(storePath);
     e.setSettings(store.get());
   }
-  sandtomb::registerGameScenes(e, sandtomb::defaultLevelsDir());
+  registerGameScenes(e, defaultLevelsDir());
 
   long long index = -1;
-  if (!parseCount(scene, index)) index = e.sceneIndexByName(scene);
-  if (index < 0 || index > 1000000 || !e.hasScene(static_cast<int>(index)))
-    return usage("--scene: no scene '" + scene + "'");
+  if (Args::checkWholeNumber(scene, 0, 1'000'000, index)) index = e.sceneIndexByName(scene);
+  if (index < 0 || !e.hasScene(static_cast<int>(index))) return args.usageError(err, "--scene: no scene '" + scene + "'");
 
   e.loadSceneNow(static_cast<int>(index));
-  sandtomb::GameRunner runner(e, std::cout, static_cast<std::uint64_t>(maxFrames));
+  GameRunner runner(e, out, static_cast<std::uint64_t>(maxFrames));
   runner.writeStart();
-  const int status = runner.run(steps);
-  if (status != 0) std::fprintf(stderr, "sandtomb-cli run: %s\n", runner.error().c_str());
+  const bool ok = runner.run(steps);
+  if (!ok) err << "sandtomb-cli run: " << runner.error() << "\n";
   if (store && !store->lastError().empty())
-    std::fprintf(stderr, "sandtomb-cli run: %s: %s\n", storePath.c_str(), store->lastError().c_str());
-  return status;
+    err << "sandtomb-cli run: " << storePath << ": " << store->lastError() << "\n";
+  return ok ? kExitOk : kExitIncomplete;
 }
 
-sandtomb::cli::CommandRegistrar reg("run", runGame,
-                                    "run [--scene NAME|INDEX] [--script SCRIPT] [--store FILE] [--max-frames N]");
-
-}  // namespace
+}  // namespace sandtomb::cli

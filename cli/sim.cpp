@@ -1,20 +1,76 @@
 // sandtomb-cli sim LEVEL: plays a level headless from a string of inputs and
 // prints the state as JSON Lines.
-#include <iostream>
+#include <sys/stat.h>
+
+#include <memory>
+#include <ostream>
 
 #include "command.h"
-#include "level/flow_report.h"
-#include "maze/sim_runner.h"
+#include "engine/settings.h"
+#include "levelfile/level_file.h"
+#include "runner/sim_runner.h"
+
+namespace sandtomb::cli {
 
 namespace {
 
-int runSim(int argc, char** argv) {
-  std::ios::sync_with_stdio(false);
-  const int status = sandtomb::simCommand(argc, argv, std::cout, std::cerr, sandtomb::levelFlowJsonFields);
-  std::cout.flush();
-  return status;
-}
-
-sandtomb::cli::CommandRegistrar reg("sim", runSim, "sim LEVEL [options]      play a level headless (JSON Lines)");
+// A settings file the run may write; put on disk at once when missing.
+class RunSettingsStore : public engine::FileSettingsStore {
+ public:
+  using FileSettingsStore::FileSettingsStore;
+  void ensureOnDisk() {
+    struct stat st;
+    if (::stat(path().c_str(), &st) != 0) changed();
+  }
+};
 
 }  // namespace
+
+int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> level;
+  std::string moves, trace = "turns", store;
+  long long buildIndex = 3;
+  SimOptions opt;
+  Args args("sim", "LEVEL [options]", "Plays LEVEL headless and prints the game's state as JSON Lines.");
+  args.positionals("level file", 1, 1, level)
+      .text("--moves", "MOVES", moves, "the inputs: U D L R (board directions), W waits, Z undoes")
+      .flag("--raw", opt.raw, "frame mode: one letter a frame, '.' for a frame with no input")
+      .text("--trace", "turns|frames", trace, "a line per input (turns) or per frame",
+            [](const std::string& t) -> std::optional<std::string> {
+              if (t == "turns" || t == "frames") return std::nullopt;
+              return "takes 'turns' or 'frames', not '" + t + "'";
+            })
+      .number("--max-frames", 1LL, 1'000'000'000'000LL, opt.maxFrames, "stop after N frames in all")
+      .text("--store", "FILE", store, "use this settings file (created if missing)",
+            [](const std::string& f) -> std::optional<std::string> {
+              if (f.empty()) return std::string("needs a file name");
+              return std::nullopt;
+            })
+      .number("--build-index", 0LL, 1'000'000LL, buildIndex, "the build index of the level's scene");
+  if (auto status = args.parse(argc, argv, out, err)) return *status;
+  opt.traceFrames = trace == "frames";
+  opt.buildIndex = static_cast<int>(buildIndex);
+  if (args.given("--moves")) {
+    std::string problem;
+    if (!normalizeMoves(moves, opt.raw, opt.moves, problem)) return args.usageError(err, "--moves: " + problem);
+  }
+
+  const LevelLoad load = loadLevelFile(level[0]);
+  if (!load) {
+    err << load.error << "\n";
+    return kExitBadInput;
+  }
+
+  std::unique_ptr<RunSettingsStore> file;
+  if (!store.empty()) {
+    file = std::make_unique<RunSettingsStore>(store);
+    file->ensureOnDisk();
+    if (!file->lastError().empty()) err << "sandtomb-cli sim: " << file->lastError() << "\n";
+  }
+  engine::Engine e;
+  if (file) e.setSettings(file.get());
+  runSimulation(e, *load.level, opt, out);
+  return kExitOk;
+}
+
+}  // namespace sandtomb::cli

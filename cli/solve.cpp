@@ -1,61 +1,46 @@
 // sandtomb-cli solve LEVEL: the fewest turns that win a level.
-#include <cstdio>
-#include <cstdlib>
+#include <ostream>
 #include <string>
+#include <vector>
 
-#include "content/level_file.h"
+#include "command.h"
+#include "levelfile/level_file.h"
 #include "solver/solver.h"
 
-using namespace sandtomb;
+namespace sandtomb::cli {
 
-int runSolve(int argc, char** argv) {
-  const char* usage = "usage: sandtomb-cli solve LEVEL [--max-states N]\n";
-  std::string path;
+int solveCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> path;
   solver::SolveOptions options;
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    if (a == "--max-states" && i + 1 < argc) {
-      char* end = nullptr;
-      const unsigned long long v = std::strtoull(argv[++i], &end, 10);
-      if (!end || *end || v == 0) {
-        std::fputs(usage, stderr);
-        return 2;
-      }
-      options.maxStates = v;
-    } else if (a == "--help") {
-      std::fputs(usage, stdout);
-      return 0;
-    } else if (!a.empty() && a[0] != '-' && path.empty()) {
-      path = a;
-    } else {
-      std::fputs(usage, stderr);
-      return 2;
-    }
-  }
-  if (path.empty()) {
-    std::fputs(usage, stderr);
-    return 2;
-  }
-  const LevelLoad load = loadLevelFile(path);
+  Args args("solve", "LEVEL [--max-states N]",
+            "Prints the fewest turns that win LEVEL. Exit status 0 when solved, 3 when it cannot be won, 4 when "
+            "the search gave up at its state limit.");
+  args.positionals("level file", 1, 1, path)
+      .number("--max-states", std::uint64_t{1}, std::uint64_t{1'000'000'000}, options.maxStates,
+              "give up after N states");
+  if (auto status = args.parse(argc, argv, out, err)) return *status;
+
+  const LevelLoad load = loadLevelFile(path[0]);
   if (!load) {
-    std::fprintf(stderr, "%s\n", load.error.c_str());
-    return 1;
+    err << load.error << "\n";
+    return kExitBadInput;
   }
   solver::Board board;
   if (const std::string why = solver::prepareBoard(*load.level, board); !why.empty()) {
-    std::fprintf(stderr, "%s:1:1: %s\n", path.c_str(), why.c_str());
-    return 1;
+    err << path[0] << ":1:1: " << why << "\n";
+    return kExitBadInput;
   }
   const solver::Solution s = solver::solve(board, options);
   if (s.won) {
-    std::printf("moves %s\nturns %d\nstates %llu\n", s.moves.c_str(), s.turns(),
-                static_cast<unsigned long long>(s.expanded));
-    return 0;
+    out << "moves " << s.moves << "\nturns " << s.turns() << "\nstates " << s.expanded << "\n";
+    return kExitOk;
   }
   if (!s.exhausted) {
-    std::printf("gave up after %llu states\n", static_cast<unsigned long long>(s.seen));
-    return 4;
+    out << "gave up after " << s.seen << " states\n";
+    return kExitIncomplete;
   }
-  std::printf("cannot be won\nstates %llu\n", static_cast<unsigned long long>(s.expanded));
-  return 3;
+  out << "cannot be won\nstates " << s.expanded << "\n";
+  return kExitUnwinnable;
 }
+
+}  // namespace sandtomb::cli

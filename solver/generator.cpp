@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "content/level_file.h"
+#include "levelfile/level_file.h"
 
 namespace sandtomb::solver {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "content/level_desc.h"
+#include "levelfile/level_desc.h"
 #include "solver/solver.h"
 
 namespace sandtomb::solver {

@@ -7,7 +7,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "content/level_file.h"
+#include "levelfile/level_file.h"
 
 namespace sandtomb::solver {
 

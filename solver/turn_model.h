@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "content/level_desc.h"
+#include "levelfile/level_desc.h"
 
 namespace sandtomb::solver {
 

@@ -13,11 +13,12 @@
 
 #include "data_paths.h"
 #include "engine/components.h"
+#include "game/common/build_index.h"
+#include "game/input/key_map.h"
+#include "game/scenes/game_scenes.h"
 #include "image_util.h"
-#include "input/key_map.h"
 #include "key_names.h"
-#include "content/level_file.h"
-#include "scenes/game_scenes.h"
+#include "levelfile/level_file.h"
 
 extern char** environ;
 
@@ -143,10 +144,10 @@ bool DesktopGame::start(std::string& error) {
   std::string levels = dirExists(dataRoot + "/levels") ? dataRoot + "/levels" : defaultLevelsDir();
   registerGameScenes(engine_, levels);
   if (haveFileLevel) {
-    engine_.registerScene(3, "Level 1-1", [fileLevel](engine::Engine& en) { buildLevelScene(en, fileLevel); });
-    firstScene = 3;
+    engine_.registerScene(kFirstLevelIndex, levelName(1, 1), [fileLevel](engine::Engine& en) { buildLevelScene(en, fileLevel); });
+    firstScene = kFirstLevelIndex;
   }
-  if (opts_.pyramid) firstScene = 3 + (*opts_.pyramid - 1) * 16 + (*opts_.level - 1);
+  if (opts_.pyramid) firstScene = buildIndexOf(*opts_.pyramid, *opts_.level);
   if (!engine_.hasScene(firstScene)) {
     error = "the game has no scene " + std::to_string(firstScene);
     return false;

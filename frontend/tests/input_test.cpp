@@ -4,7 +4,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-#include "input/key_map.h"
+#include "game/input/key_map.h"
 #include "key_names.h"
 
 namespace sandtomb::desktop {

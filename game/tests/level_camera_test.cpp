@@ -2,12 +2,12 @@
 
 #include <vector>
 
-#include "content/level_desc.h"
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "level/camera_controls.h"
-#include "level/level_flow.h"
+#include "game/level/camera_controls.h"
+#include "game/level/level_flow.h"
+#include "levelfile/level_desc.h"
 
 namespace sandtomb {
 namespace {

@@ -1,14 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "level/level_controller.h"
-#include "level/level_flow.h"
+#include "game/level/level_controller.h"
+#include "game/level/level_flow.h"
 
 namespace sandtomb {
 namespace {
@@ -133,7 +134,7 @@ TEST(LevelControllerTest, StartPreparesCameraLabelSignAndAdvert) {
     EXPECT_EQ(s.controller().levelSign, s.e.find("LevelNumber"));
     EXPECT_EQ(s.controller().advert, s.e.findObjectOfType<engine::InterstitialAdvert>());
     EXPECT_EQ(s.e.adverts().loads(), 1);
-    EXPECT_EQ(LevelController::instance, &s.controller());
+    EXPECT_EQ(LevelController::instance(s.e), &s.controller());
   }
 }
 
@@ -160,14 +161,28 @@ TEST(LevelControllerTest, ASecondControllerRemovesItself) {
   engine::Object& extra = s.e.createObject("Second");
   extra.addComponent<LevelController>();
   s.e.frame();
-  EXPECT_EQ(LevelController::instance, first);
+  EXPECT_EQ(LevelController::instance(s.e), first);
   EXPECT_EQ(s.e.find("Second"), nullptr);
   EXPECT_EQ(s.e.findObjectsOfType<LevelController>().size(), 1u);
   // The registration lapses with the scene; the next level's controller takes it.
   s.controller().LoadNextLevel();
   s.frames(2);
   EXPECT_EQ(s.e.activeScene().buildIndex, 4);
-  EXPECT_EQ(LevelController::instance, &s.controller());
+  EXPECT_EQ(LevelController::instance(s.e), &s.controller());
+}
+
+TEST(LevelControllerTest, EachEngineKeepsItsOwnRegistration) {
+  // Two games at once (a test beside a tool, say): neither sees the other's
+  // controller, and each explorer reports to its own.
+  auto a = std::make_unique<ControllerScene>();
+  a->build(3);
+  ControllerScene b;
+  b.build(3);
+  EXPECT_EQ(LevelController::instance(a->e), &a->controller());
+  EXPECT_EQ(LevelController::instance(b.e), &b.controller());
+  a.reset();
+  b.controller().YouWin();
+  EXPECT_EQ(b.e.settings().getInt("LevelPassed1"), 1);
 }
 
 TEST(LevelControllerTest, AdvertFollowsTwoSecondsOfRealTimeWhileGameTimeStands) {

@@ -5,20 +5,19 @@
 #include <string>
 #include <vector>
 
-#include "content/level_file.h"
 #include "engine/audio.h"
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "level/flow_report.h"
-#include "level/game_manager.h"
-#include "level/level_controller.h"
-#include "level/level_flow.h"
-#include "level/mummy_animation.h"
-#include "level/sound_fx.h"
-#include "maze/mummy.h"
-#include "maze/player.h"
-#include "scenes/game_scenes.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_controller.h"
+#include "game/level/level_flow.h"
+#include "game/level/mummy_animation.h"
+#include "game/level/sound_fx.h"
+#include "game/maze/mummy.h"
+#include "game/maze/player.h"
+#include "game/scenes/game_scenes.h"
+#include "levelfile/level_file.h"
 
 namespace sandtomb {
 namespace {
@@ -293,21 +292,6 @@ TEST(LevelFlowTest, WalkingSoundWaitsForASilentSource) {
   s.frames(40);
   EXPECT_EQ(s.oneShotsPlayed(), (std::vector<std::string>{"long", "expwalk60b"}))
       << "the mummy's footsteps wait for the explorer's to end";
-}
-
-TEST(LevelFlowTest, RunnerFieldsReportAdvertsAndTheCamera) {
-  LevelScene s(kExitBelow, 3);
-  EXPECT_EQ(levelFlowJsonFields(s.e),
-            "\"adverts\": {\"loads\": 1, \"shows\": 0, \"warnings\": 0}, "
-            "\"camera\": {\"x\": 40.0, \"y\": 60.0, \"z\": 40.0, \"pitch\": 90.0}");
-  s.press("ButtonCamera");
-  s.press("ButtonUp");
-  s.frames(130);
-  EXPECT_EQ(levelFlowJsonFields(s.e),
-            "\"adverts\": {\"loads\": 1, \"shows\": 1, \"warnings\": 1}, "
-            "\"camera\": {\"x\": 40.0, \"y\": 50.0, \"z\": 70.0, \"pitch\": 65.0}");
-  engine::Engine empty;
-  EXPECT_EQ(levelFlowJsonFields(empty), "\"adverts\": {\"loads\": 0, \"shows\": 0, \"warnings\": 0}, \"camera\": null");
 }
 
 TEST(LevelFlowTest, InLevelButtonsChangeScenes) {

@@ -7,10 +7,10 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "level/level_controller.h"
-#include "maze/player.h"
-#include "menu/start_options.h"
-#include "scenes/game_scenes.h"
+#include "game/level/level_controller.h"
+#include "game/maze/player.h"
+#include "game/menu/start_options.h"
+#include "game/scenes/game_scenes.h"
 
 namespace sandtomb {
 namespace {

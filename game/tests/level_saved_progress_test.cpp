@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/engine.h"
-#include "progress/stored_settings_converter.h"
-#include "progress/world_map.h"
+#include "game/progress/stored_settings_converter.h"
+#include "game/progress/world_map.h"
 
 namespace sandtomb {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
-#include "menu/start_options.h"
-#include "progress/progress_keys.h"
-#include "progress/world_map.h"
-#include "progress/world_map_components.h"
+#include "game/menu/start_options.h"
+#include "game/progress/progress_keys.h"
+#include "game/progress/world_map.h"
+#include "game/progress/world_map_components.h"
 
 namespace sandtomb {
 namespace {
@@ -36,8 +36,8 @@ struct MapScene {
     options = e.findObjectOfType<StartOptions>();
   }
   engine::Object& level(int pyramid, int place) {
-    engine::Object* obj = e.find(progress::levelName(pyramid, place));
-    EXPECT_NE(obj, nullptr) << progress::levelName(pyramid, place);
+    engine::Object* obj = e.find(levelName(pyramid, place));
+    EXPECT_NE(obj, nullptr) << levelName(pyramid, place);
     return *obj;
   }
   bool unlocked(int pyramid, int place) { return level(pyramid, place).getComponent<engine::Button>()->interactable; }

@@ -5,9 +5,9 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "maze/board.h"
-#include "maze/mummy.h"
-#include "maze/player.h"
+#include "game/maze/board.h"
+#include "game/maze/mummy.h"
+#include "game/maze/player.h"
 
 namespace sandtomb {
 namespace {

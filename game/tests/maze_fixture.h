@@ -10,15 +10,15 @@
 #include <string_view>
 #include <vector>
 
-#include "content/level_file.h"
 #include "engine/engine.h"
-#include "maze/board.h"
-#include "maze/controls.h"
-#include "maze/key_plate.h"
-#include "maze/level_assembly.h"
-#include "maze/mummy.h"
-#include "maze/player.h"
-#include "maze/undo.h"
+#include "game/maze/board.h"
+#include "game/maze/controls.h"
+#include "game/maze/key_plate.h"
+#include "game/maze/level_assembly.h"
+#include "game/maze/mummy.h"
+#include "game/maze/player.h"
+#include "game/maze/undo.h"
+#include "levelfile/level_file.h"
 
 namespace sandtomb::test {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "engine/engine.h"
-#include "menu/main_menu.h"
-#include "menu/menu_kit.h"
-#include "menu/start_options.h"
+#include "game/menu/main_menu.h"
+#include "game/menu/menu_kit.h"
+#include "game/menu/start_options.h"
 
 namespace menu_test {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "menu/menu_kit.h"
-#include "menu/persistence.h"
+#include "game/menu/menu_kit.h"
+#include "game/menu/persistence.h"
 #include "menu_fixture.h"
 
 using namespace sandtomb;

@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "menu/flexible_ui.h"
-#include "menu/main_menu.h"
+#include "game/menu/flexible_ui.h"
+#include "game/menu/main_menu.h"
 #include "menu_fixture.h"
 
 using namespace sandtomb;

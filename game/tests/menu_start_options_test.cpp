@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "menu/menu_kit.h"
-#include "menu/persistence.h"
-#include "menu/start_options.h"
+#include "game/menu/menu_kit.h"
+#include "game/menu/persistence.h"
+#include "game/menu/start_options.h"
 #include "menu_fixture.h"
 
 using namespace sandtomb;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "menu/volume_settings.h"
+#include "game/menu/volume_settings.h"
 #include "menu_fixture.h"
 
 using namespace sandtomb;

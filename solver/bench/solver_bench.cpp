@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "content/level_file.h"
+#include "levelfile/level_file.h"
 #include "solver/solver.h"
 
 using namespace sandtomb;

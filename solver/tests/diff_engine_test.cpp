@@ -17,9 +17,9 @@
 #include <string>
 #include <vector>
 
-#include "content/level_file.h"
 #include "engine/engine.h"
-#include "maze/sim_runner.h"
+#include "levelfile/level_file.h"
+#include "runner/sim_runner.h"
 #include "sim_trace.h"
 #include "solver/generator.h"
 #include "solver/solver.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "content/level_file.h"
+#include "levelfile/level_file.h"
 #include "solver/generator.h"
 #include "solver/solver.h"
 #include "solver/turn_model.h"

@@ -88,6 +88,28 @@ class Engine {
       if (c->object().live()) out.push_back(static_cast<T*>(c));
     return out;
   }
+  // The first live component, in creation order, that is a T or derives
+  // from one: for an interface that a lower layer declares and a higher one
+  // implements. A scan of every object, meant for start steps.
+  template <class T>
+  T* findObjectImplementing() const {
+    for (const auto& o : objects_)
+      if (o->live())
+        if (T* t = o->getComponent<T>()) return t;
+    return nullptr;
+  }
+  // One registered component per class, per engine. It is held by its
+  // object's id, so a registrant destroyed with its scene reads as none.
+  template <class T>
+  void setRegistered(T* c) {
+    registered_[typeid(T)] = c ? c->object().id() : 0;
+  }
+  template <class T>
+  T* registered() const {
+    auto it = registered_.find(typeid(T));
+    Object* o = it == registered_.end() ? nullptr : objectById(it->second);
+    return o && !o->destroyed() ? o->getComponent<T>() : nullptr;
+  }
   std::vector<Object*> allActiveObjects() const;
   // Every object in creation order, inactive ones included (not destroyed).
   std::vector<Object*> allObjects() const;
@@ -191,6 +213,7 @@ class Engine {
   std::uint64_t nextSeq_ = 1;
   std::unordered_map<std::string, std::vector<Object*>, StringHash, std::equal_to<>> byName_;
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+  std::unordered_map<std::type_index, std::uint32_t> registered_;
   std::vector<Component*> pendingCreation_;
   std::vector<Component*> pendingStart_;
   std::vector<Component*> updaters_;

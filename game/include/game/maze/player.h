@@ -1,0 +1,70 @@
+// The explorer: where it stands, the walls around it, its turn flags and move
+// counter, and whether the level is won or lost. The controls move it; cell
+// contacts tell it where it is.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "game/maze/board.h"
+#include "game/maze/level_outcome.h"
+
+namespace sandtomb {
+
+class ButtonUndo;
+class Mummy;
+
+class Player_Script : public engine::Component {
+ public:
+  static constexpr int executionOrder = 20;
+
+  bool isWallUp = false;
+  bool isWallDown = false;
+  bool isWallLeft = false;
+  bool isWallRight = false;
+  std::string OnBlock;
+  Block_Script* blockPos = nullptr;
+  sandtomb::ButtonUndo* ButtonUndo = nullptr;
+  LevelOutcome* LevelController = nullptr;  // the level controller
+  OutcomeSounds* soundFX_Script = nullptr;  // the piece sounds
+  bool PlayerTurn = false;
+  bool PlayerTurn1 = false;
+  bool imMoving = false;
+  int Move = 0;
+  bool isDeath = false;
+  bool isWin = false;
+  int PlayerPosX = 0;
+  int PlayerPosZ = 0;
+
+  void start() override;
+  void update() override;
+  void onTriggerEnter(engine::Object& other) override;
+
+  void SeeWall();
+  void PassPlayerTurn();
+  void FixPosOverlap();
+
+  // Wins and losses reported so far (counted whether or not a level
+  // controller is there to hear them).
+  int winsReported() const { return winsReported_; }
+  int lossesReported() const { return lossesReported_; }
+
+  // Without a two-step mummy nobody would hand the turn back: one-step
+  // mummies do it once the last of them that took part has finished.
+  bool turnComesBackFromOneStepMummies() const { return !anyTwoStepMummy_; }
+  void oneStepMummyHandedBack();
+
+ private:
+  void copyWalls(const Block_Script& cell);
+  void reportWin();
+  void reportLoss();
+
+  bool anyMummy_ = false;
+  bool anyTwoStepMummy_ = false;
+  std::vector<Mummy*> oneStepMummies_;
+  int winsReported_ = 0;
+  int lossesReported_ = 0;
+};
+
+}  // namespace sandtomb

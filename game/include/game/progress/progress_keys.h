@@ -1,0 +1,23 @@
+// Where progress is kept: each pyramid's highest place won lives under
+// "LevelPassed" followed by the pyramid number.
+#pragma once
+
+#include <string>
+
+#include "game/common/build_index.h"
+
+namespace sandtomb::progress {
+
+// Progress of the older layout: one build index for the whole game.
+inline constexpr const char* kOldProgressKey = "LevelPassed";
+
+// The pyramid number rule every progress reader shares: a build index outside
+// the levels leaves `pyramidNo` as it was.
+inline void derivePyramidNo(int buildIndex, int& pyramidNo) {
+  if (auto p = pyramidOf(buildIndex)) pyramidNo = *p;
+}
+
+// "LevelPassed3" for pyramid 3 (no leading zeros; 0 gives "LevelPassed0").
+std::string levelPassedKey(int pyramidNo);
+
+}  // namespace sandtomb::progress

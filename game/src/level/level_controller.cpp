@@ -1,0 +1,102 @@
+#include "game/level/level_controller.h"
+
+#include "engine/ui.h"
+#include "game/progress/progress_keys.h"
+
+namespace sandtomb {
+
+namespace {
+constexpr int kAdvertDelaySeconds = 2;
+}  // namespace
+
+void LevelController::start() {
+  engine::Engine& e = engine();
+
+  advert = e.findObjectOfType<engine::InterstitialAdvert>();
+  if (advert) advert->loadAdvert();
+
+  if (engine::Object* sceneCamera = e.find("Main Camera")) e.destroy(*sceneCamera);
+
+  // The first marker that is present wins, so a scene with both gets 10x10.
+  const char* cameraTemplate = "Main Camera";
+  if (e.find("Block10_10"))
+    cameraTemplate = "Main Camera 10x10";
+  else if (e.find("Block8_8"))
+    cameraTemplate = "Main Camera 8x8";
+  e.instantiate(cameraTemplate);
+
+  if (engine::Object* stand = e.find("StandText"))
+    if (auto* label = stand->getComponent<engine::Text>()) label->text = "Wait";
+
+  advert = e.findObjectOfType<engine::InterstitialAdvert>();
+
+  if (LevelController* registered = instance(e); !registered)
+    e.setRegistered(this);
+  else if (registered != this)
+    e.destroy(object());
+
+  levelSign = e.find("LevelNumber");
+  if (levelSign)
+    if (auto* rect = levelSign->getComponent<engine::RectTransform>()) rect->anchoredPosition = {-220, -100};
+
+  sceneIndex = e.activeScene().buildIndex;
+  GetPyramidNo();
+  levelPassed = e.settings().getInt(progress::levelPassedKey(pyramidNo), 0);
+}
+
+void LevelController::GetPyramidNo() { progress::derivePyramidNo(sceneIndex, pyramidNo); }
+
+void LevelController::YouWin() {
+  const int place = placeInPyramid(sceneIndex, pyramidNo);
+  // Compared with the progress read at start, so a second win in the same
+  // run writes the same value again.
+  if (levelPassed < place) engine().settings().setInt(progress::levelPassedKey(pyramidNo), place);
+  if (engine().find("Coffin")) return;
+  startAdvertPacing();
+}
+
+void LevelController::YouLose() {
+  startAdvertPacing();
+}
+
+void LevelController::startAdvertPacing() {
+  startRoutine(ShowAdsAfter(kAdvertDelaySeconds));
+  startRoutine(ShowAdsWarningIn(kAdvertDelaySeconds));
+}
+
+// Both waits run on the real-time clock, so a paused or slowed game still
+// gets its advert on time.
+engine::Routine LevelController::ShowAdsAfter(int p) {
+  const double deadline = engine().realtimeSinceStartup() + p;
+  while (engine().realtimeSinceStartup() < deadline) co_await engine::nextFrame();
+  if (advert) advert->showAdvert();
+}
+
+engine::Routine LevelController::ShowAdsWarningIn(int p) {
+  engine::Object* warning = engine().instantiate("AdsWarning");
+  if (warning) engine().adverts().warningShown();
+  // Looked up again by id: the warning may be gone by the time it is hidden.
+  const std::uint32_t warningId = warning ? warning->id() : 0;
+  const double deadline = engine().realtimeSinceStartup() + p;
+  while (engine().realtimeSinceStartup() < deadline) co_await engine::nextFrame();
+  if (engine::Object* shown = warningId ? engine().objectById(warningId) : nullptr; shown && !shown->destroyed())
+    shown->setActive(false);
+}
+
+void LevelController::RestartLevel() { engine().loadScene(sceneIndex); }
+
+void LevelController::LoadNextLevel() {
+  // After the last level there is no next one: back to the map.
+  if (sceneIndex == kLastLevelIndex)
+    engine().loadScene("WorldMap");
+  else
+    engine().loadScene(sceneIndex + 1);
+}
+
+void LevelController::LoadMainMenu() { engine().loadScene("MainMenu"); }
+
+void LevelController::LoadWorldMap() { engine().loadScene("WorldMap"); }
+
+void LevelController::QuitGame() { engine().app().quit(); }
+
+}  // namespace sandtomb

@@ -1,0 +1,185 @@
+#include "game/level/level_flow.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/audio.h"
+#include "engine/components.h"
+#include "game/level/camera_controls.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_controller.h"
+#include "game/level/mummy_animation.h"
+#include "game/level/outcome_presentation.h"
+#include "game/level/sound_fx.h"
+#include "game/progress/progress_keys.h"
+#include "game/ui/ui_parts.h"
+
+namespace sandtomb {
+
+namespace {
+
+// Each camera template stands in its board's top view, the view that board's
+// camera control toggles from: 8 by 8 at height 60, 10 by 10 at 80 (pair A of
+// the larger control), 12 by 12 at 90 (its pair B).
+struct CameraTemplate {
+  const char* name;
+  CameraView view;
+};
+constexpr std::array kCameraTemplates{
+    CameraTemplate{"Main Camera 8x8", kTopView8},
+    CameraTemplate{"Main Camera 10x10", kTopViewA},
+    CameraTemplate{"Main Camera", kTopViewB},
+};
+
+engine::ClipRef clip(engine::Engine& e, const char* name, float seconds) {
+  if (auto c = e.audio().find(name)) return c;
+  return e.audio().define(name, seconds);
+}
+
+engine::Object& levelCanvas(engine::Engine& e) {
+  if (engine::Object* c = e.find("LevelCanvas")) return *c;
+  return ui::makeCanvas(e, "LevelCanvas", 0);
+}
+
+template <class Controller, void (Controller::*Op)()>
+std::function<void()> callOnController(engine::Engine& e) {
+  // Looked up when pressed: the registered controller of this scene.
+  return [&e] {
+    if (auto* c = e.findObjectOfType<Controller>()) (c->*Op)();
+  };
+}
+
+void addCameraControl(engine::Engine& e, engine::Object& canvas, int boardSize) {
+  auto& button = ui::makeButton(e, "ButtonCamera", canvas, {0.5f, 0.5f}, {790, 130}, {200, 100}, "View");
+  if (boardSize == 8)
+    button.object().addComponent<ButtonCamera>();
+  else
+    button.object().addComponent<ButtonCamera8x8>();
+}
+
+struct PanelButton {
+  const char* name;  // unique in the scene: the in-level "Main Menu" stays active
+  const char* label;
+  std::function<void()> action;
+};
+
+engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const char* name, const char* title,
+                                const std::vector<PanelButton>& buttons) {
+  engine::Object& panel = ui::makePanel(e, name, parent, {0.12f, 0.08f, 0.04f, 0.75f});
+  ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 220}, {1000, 120}, title, 72).color = {1, 0.9f, 0.6f, 1};
+  float y = 60;
+  for (const PanelButton& b : buttons) {
+    ui::makeButton(e, b.name, panel, {0.5f, 0.5f}, {0, y}, {420, 100}, b.label, b.action);
+    y -= 130;
+  }
+  panel.setActive(false);
+  return panel;
+}
+
+void addPresentation(engine::Engine& e) {
+  using LC = LevelController;
+  engine::Object& root = ui::makeCanvas(e, "GameOverManager", 20);
+  root.addComponent<engine::Animator>();
+  root.addComponent<GameManager>();
+  auto& presentation = root.addComponent<OutcomePresentation>();
+  presentation.winPanel = &addOutcomePanel(e, root, "WinPanel", "Level passed!",
+                                           {{"Next Level", "Next level", callOnController<LC, &LC::LoadNextLevel>(e)},
+                                            {"Replay", "Play again", callOnController<LC, &LC::RestartLevel>(e)},
+                                            {"Won World Map", "World map", callOnController<LC, &LC::LoadWorldMap>(e)},
+                                            {"Won Main Menu", "Main menu", callOnController<LC, &LC::LoadMainMenu>(e)}});
+  presentation.gameOverPanel = &addOutcomePanel(e, root, "GameOverPanel", "Game over",
+                                                {{"Try Again", "Try again", callOnController<LC, &LC::RestartLevel>(e)},
+                                                 {"Lost World Map", "World map", callOnController<LC, &LC::LoadWorldMap>(e)},
+                                                 {"Lost Main Menu", "Main menu", callOnController<LC, &LC::LoadMainMenu>(e)}});
+}
+
+void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& level) {
+  const int b = e.activeScene().buildIndex;
+  std::string text = "Level";
+  if (auto p = pyramidOf(b)) text = levelName(*p, placeInPyramid(b, *p));
+  // The level controller puts the sign at (-220, -100) from the top-right corner.
+  auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, 44);
+  if (!level.title.empty())
+    ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {0, -25}, {600, 50}, level.title, 30);
+}
+
+void addPieceSounds(engine::Engine& e) {
+  engine::Object& obj = e.createObject("SoundFX");
+  auto& source = obj.addComponent<engine::AudioSource>();
+  source.mixerGroup = "sfx";
+  auto& fx = obj.addComponent<SoundFX_Script>();
+  PieceClips clips = pieceClips(e);
+  fx.mumwalk60a = clips.mummyWalk;
+  fx.expwalk60b = clips.explorerWalk;
+  fx.isPlayerDeath = clips.death;
+  fx.isPlayerWin = clips.win;
+}
+
+void addMummyAnimation(engine::Engine& e) {
+  static constexpr std::array<std::string_view, 4> kMummyNames{"EnemyTier1", "EnemyTier2", "EnemyTier3", "EnemyTier4"};
+  for (engine::Object* obj : e.allObjects()) {
+    if (std::find(kMummyNames.begin(), kMummyNames.end(), obj->name()) == kMummyNames.end()) continue;
+    engine::Object* model = obj->findChild("Model");
+    if (!model) continue;
+    if (!model->getComponent<engine::Animator>()) model->addComponent<engine::Animator>();
+    model->addComponent<Mummy_Mon_Script>();
+  }
+}
+
+}  // namespace
+
+PieceClips pieceClips(engine::Engine& e) {
+  return {clip(e, "mumwalk60a", 0.5f), clip(e, "expwalk60b", 0.5f), clip(e, "isPlayerDeath", 1.8f),
+          clip(e, "isPlayerWin", 2.4f)};
+}
+
+void registerLevelTemplates(engine::Engine& e) {
+  for (const CameraTemplate& t : kCameraTemplates) {
+    e.registerTemplate(t.name, [t](engine::Engine& eng) -> engine::Object& {
+      engine::Object& cam = eng.createObject(t.name);
+      cam.setTag("MainCamera");
+      cam.addComponent<engine::Camera>();
+      cam.setPosition(t.view.position);
+      cam.setEulerAngles({t.view.pitch, 180, 0});
+      return cam;
+    });
+  }
+  e.registerTemplate("AdsWarning", [](engine::Engine& eng) -> engine::Object& {
+    engine::Object& root = ui::makeCanvas(eng, "AdsWarning", 50);
+    ui::makePanel(eng, "Backdrop", root, {0.05f, 0.04f, 0.03f, 0.85f});
+    ui::makeLabel(eng, "Notice", root, {0.5f, 0.5f}, {0, 0}, {1200, 120}, "An advert follows", 60).color = {1, 1, 1, 1};
+    return root;
+  });
+}
+
+void assembleLevelFlow(engine::Engine& e, const LevelDesc& level) {
+  // Board markers name the 8 and 10 boards; 12 has none.
+  if (level.size == 8) e.createObject("Block8_8");
+  if (level.size == 10) e.createObject("Block10_10");
+  if (level.coffin) e.createObject("Coffin");
+
+  engine::Object& canvas = levelCanvas(e);
+  // The camera control starts before the level controller: its start puts
+  // the scene's first camera into pair A, and then the level controller
+  // replaces that camera by the template in the board's own top view (which
+  // is pair B on 12 by 12 boards).
+  addCameraControl(e, canvas, level.size);
+  e.createObject("LevelController").addComponent<LevelController>();
+
+  addPresentation(e);
+  addPieceSounds(e);
+  addMummyAnimation(e);
+  addLevelSign(e, canvas, level);
+
+  ui::makeButton(e, "Reset Maze", canvas, {0, 1}, {190, -70}, {240, 80}, "Restart",
+                 callOnController<LevelController, &LevelController::RestartLevel>(e));
+  ui::makeButton(e, "Main Menu", canvas, {0, 1}, {190, -190}, {240, 80}, "Menu",
+                 callOnController<LevelController, &LevelController::LoadMainMenu>(e));
+
+  e.createObject("Advert").addComponent<engine::InterstitialAdvert>();
+}
+
+}  // namespace sandtomb

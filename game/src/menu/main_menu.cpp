@@ -1,0 +1,226 @@
+#include "game/menu/main_menu.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/components.h"
+#include "game/menu/flexible_ui.h"
+#include "game/menu/menu_kit.h"
+#include "game/menu/persistence.h"
+#include "game/menu/start_options.h"
+#include "game/menu/volume_settings.h"
+
+namespace sandtomb {
+
+namespace {
+
+using engine::Color;
+using engine::Object;
+using engine::Vec2;
+
+constexpr float kMenuThemeSeconds = 96.0f;
+constexpr float kExpeditionThemeSeconds = 128.0f;
+
+std::shared_ptr<FlexibleUIData> sandstoneSkin() {
+  auto skin = std::make_shared<FlexibleUIData>();
+  engine::ColorBlock c;
+  c.normalColor = {0.86f, 0.72f, 0.46f, 1};
+  c.highlightedColor = {0.93f, 0.81f, 0.56f, 1};
+  c.pressedColor = {0.70f, 0.55f, 0.32f, 1};
+  c.selectedColor = {0.93f, 0.81f, 0.56f, 1};
+  c.disabledColor = {0.55f, 0.50f, 0.42f, 0.6f};
+  c.colorMultiplier = 1;
+  c.fadeDuration = 0.1f;
+  skin->buttonColorBlock = c;
+  skin->sliderColorBlock = c;
+  skin->imageColor = {1, 1, 1, 1};
+  skin->font = "DejaVuSans";
+  skin->textColor = {0.20f, 0.12f, 0.05f, 1};
+  return skin;
+}
+
+struct MenuBuilder {
+  engine::Engine& e;
+  std::shared_ptr<FlexibleUIData> skin;
+
+  Object& element(const std::string& name, Object* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+    Object& o = e.createObject(name, parent);
+    auto& rt = o.addComponent<engine::RectTransform>();
+    rt.setAnchor(anchor);
+    rt.anchoredPosition = pos;
+    rt.sizeDelta = size;
+    return o;
+  }
+
+  Object& fullScreen(const std::string& name, Object* parent) {
+    Object& o = e.createObject(name, parent);
+    o.addComponent<engine::RectTransform>().stretchFull();
+    return o;
+  }
+
+  Object& canvas(const std::string& name, Object* parent, int sortingOrder) {
+    Object& o = fullScreen(name, parent);
+    o.addComponent<engine::Canvas>().sortingOrder = sortingOrder;
+    return o;
+  }
+
+  Object& text(const std::string& name, Object* parent, const std::string& words, Vec2 pos, Vec2 size, float fontSize) {
+    Object& o = element(name, parent, {0.5f, 0.5f}, pos, size);
+    auto& t = o.addComponent<engine::Text>();
+    t.text = words;
+    t.fontSize = fontSize;
+    o.addComponent<FlexibleUIText>().flexibleUIData = skin;
+    return o;
+  }
+
+  Object& button(const std::string& name, Object* parent, const std::string& label, Vec2 pos, Vec2 size,
+                 std::function<void()> onClick, Vec2 anchor = {0.5f, 0.5f}) {
+    Object& o = element(name, parent, anchor, pos, size);
+    o.addComponent<engine::Image>();
+    auto& b = o.addComponent<engine::Button>();
+    if (onClick) b.addListener(std::move(onClick));
+    o.addComponent<FlexibleUIImage>().flexibleUIData = skin;
+    o.addComponent<FlexibleUIButton>().flexibleUIData = skin;
+    Object& l = fullScreen("Label", &o);
+    auto& t = l.addComponent<engine::Text>();
+    t.text = label;
+    t.fontSize = 44;
+    l.addComponent<FlexibleUIText>().flexibleUIData = skin;
+    return o;
+  }
+
+  engine::Slider& slider(const std::string& name, Object* parent, Vec2 pos) {
+    Object& o = element(name, parent, {0.5f, 0.5f}, pos, {640, 48});
+    o.addComponent<engine::Image>();
+    auto& s = o.addComponent<engine::Slider>();
+    // Never 0, whose logarithm has no finite level.
+    s.minValue = 0.0001f;
+    s.maxValue = 1.0f;
+    s.setValueWithoutNotify(1.0f);
+    o.addComponent<FlexibleUISlider>().flexibleUIData = skin;
+    return s;
+  }
+
+  Object& panel(const std::string& name, Object* parent, Vec2 size, Color color) {
+    Object& o = element(name, parent, {0.5f, 0.5f}, {0, 0}, size);
+    o.addComponent<engine::Image>().color = color;
+    return o;
+  }
+};
+
+}  // namespace
+
+void defineMenuClips(engine::Engine& e) {
+  if (!e.audio().find(kMenuThemeClip)) e.audio().define(kMenuThemeClip, kMenuThemeSeconds);
+  if (!e.audio().find(kExpeditionThemeClip)) e.audio().define(kExpeditionThemeClip, kExpeditionThemeSeconds);
+}
+
+void buildMainMenu(engine::Engine& e) {
+  defineMenuClips(e);
+  MenuBuilder ui{e, sandstoneSkin()};
+
+  Object& camera = e.createObject("Main Camera");
+  camera.setTag("MainCamera");
+  camera.setLocalPosition({0, 10, -10});
+  camera.addComponent<engine::Camera>().background = {0.36f, 0.24f, 0.12f, 1};
+
+  // The menu object: the controller, the kit and everything they drive. It
+  // survives into the world map and the levels, one instance at a time.
+  Object& menu = e.createObject("Menu");
+  auto& music = menu.addComponent<engine::AudioSource>();
+  music.mixerGroup = "music";
+  music.loop = true;
+  menu.addComponent<engine::CanvasGroup>();
+  auto& options = menu.addComponent<StartOptions>();
+  auto& panels = menu.addComponent<MenuPanels>();
+  menu.addComponent<MenuMusic>();
+  auto& pause = menu.addComponent<PauseHandler>();
+  auto& settings = menu.addComponent<GameSettings_Script>();
+  auto& link = menu.addComponent<OpenHttpURL_Script>();
+  auto& quit = menu.addComponent<QuitApplication>();
+  menu.addComponent<FpsManager>();
+  menu.addComponent<Dont_Destroy_OnLoad>();
+
+  auto data = std::make_shared<MenuSettings>();
+  data->menuFadeTime = 0.5f;
+  data->sceneChangeFadeColor = {0, 0, 0, 1};
+  data->nextSceneIndex = 1;  // play goes on in another scene: sceneToStart
+  data->mainMenuMusicLoop = e.audio().find(kMenuThemeClip);
+  data->musicLoopToChangeTo = e.audio().find(kExpeditionThemeClip);
+  options.menuSettingsAsset = data;
+  options.menuSettingsData = data.get();
+  options.sceneToStart = 1;  // the world map
+  options.changeScenes = true;
+  options.changeMusicOnStart = true;
+
+  // Menu panels.
+  Object& menuCanvas = ui.canvas("MenuCanvas", &menu, 10);
+  Object& mainPanel = ui.fullScreen("MainPanel", &menuCanvas);
+  mainPanel.addComponent<engine::Image>().color = {0.93f, 0.84f, 0.64f, 1};
+  panels.mainMenuPanel = &mainPanel;
+  ui.text("Title", &mainPanel, "Sandtomb", {0, 330}, {1200, 180}, 128);
+
+  const Vec2 wide{520, 100};
+  Object& play = ui.button("Play", &mainPanel, "Play", {0, 110}, wide, [&options] { options.StartButtonClicked(); });
+  Object& settingsControl = ui.button("Settings", &mainPanel, "Settings", {0, -20}, wide, nullptr);
+  const std::string url = kProjectPageUrl;
+  ui.button("Website", &mainPanel, "Website", {0, -150}, wide, [&link, url] { link.OpenHttpURL(url); });
+  ui.button("Quit", &mainPanel, "Quit", {0, -280}, wide, [&quit] { quit.Quit(); });
+  mainPanel.addComponent<MenuObject>().firstSelectedObject = &play;
+
+  // The settings window: drawn over the buttons it is created after.
+  Object& settingsWindow = ui.panel("SettingsWindow", &mainPanel, {960, 640}, {0.98f, 0.93f, 0.80f, 1});
+  settingsControl.getComponent<engine::Button>()->addListener(
+      [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
+  ui.text("Settings Title", &settingsWindow, "Settings", {0, 240}, {800, 100}, 64);
+  ui.text("Music Volume Label", &settingsWindow, "Music Volume", {0, 140}, {800, 60}, 40);
+  engine::Slider& musicSlider = ui.slider("Music Volume", &settingsWindow, {0, 80});
+  ui.text("Effects Volume Label", &settingsWindow, "Effects Volume", {0, -10}, {800, 60}, 40);
+  engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsWindow, {0, -70});
+  ui.button("Close Settings", &settingsWindow, "Close", {0, -220}, {360, 90},
+            [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
+  Object* musicObj = &musicSlider.object();
+  Object* sfxObj = &sfxSlider.object();
+  musicSlider.addListener([&settings, musicObj](float) { settings.UpdateMusicVol(musicObj); });
+  sfxSlider.addListener([&settings, sfxObj](float) { settings.UpdateSoundFxVol(sfxObj); });
+  settings.audioMixer = &e.mixer();
+  settings.musicSlider = musicObj;
+  settings.soundFxSlider = sfxObj;
+  settingsWindow.addComponent<MenuObject>().firstSelectedObject = musicObj;
+  settingsWindow.setActive(false);
+
+  // Pausing in a level.
+  Object& pauseCanvas = ui.canvas("PauseCanvas", &menu, 20);
+  // Top centre: the level keeps its sign in the top-right corner and its own
+  // buttons in the top-left one.
+  Object& pauseControl = ui.button("Pause", &pauseCanvas, "II", {0, -20}, {110, 110}, [&pause] { pause.Pause(); },
+                                   {0.5f, 1});
+  pauseControl.getComponent<engine::RectTransform>()->pivot = {0.5f, 1};
+  Object& pausePanel = ui.fullScreen("PausePanel", &pauseCanvas);
+  pausePanel.addComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+  ui.text("Paused", &pausePanel, "Paused", {0, 330}, {800, 140}, 96);
+  Object& resume = ui.button("Resume", &pausePanel, "Resume", {0, 170}, wide, [&pause] { pause.Resume(); });
+  ui.button("Restart Level", &pausePanel, "Restart", {0, 50}, wide, [&pause] { pause.RestartLevel(); });
+  ui.button("Back To World Map", &pausePanel, "World Map", {0, -70}, wide, [&pause] { pause.GoToWorldMap(); });
+  ui.button("Back To Main Menu", &pausePanel, "Main Menu", {0, -190}, wide, [&pause] { pause.GoToMainMenu(); });
+  pausePanel.addComponent<MenuObject>().firstSelectedObject = &resume;
+  pausePanel.setActive(false);
+  pauseControl.setActive(false);
+  pause.pausePanel = &pausePanel;
+  pause.pauseControl = &pauseControl;
+
+  // The full-screen fade layer, above everything and never in the way of a press.
+  Object& fadeCanvas = ui.canvas("FadeCanvas", &menu, 100);
+  Object& fade = ui.fullScreen("FadeImage", &fadeCanvas);
+  auto& fadeImage = fade.addComponent<engine::Image>();
+  fadeImage.raycastTarget = false;
+  auto& fadeGroup = fade.addComponent<engine::CanvasGroup>();
+  fadeGroup.alpha = 0;
+  fadeGroup.blocksRaycasts = false;
+  fadeGroup.interactable = false;
+  options.fadeImage = &fadeImage;
+  options.fadeOutImageCanvasGroup = &fadeGroup;
+}
+
+}  // namespace sandtomb

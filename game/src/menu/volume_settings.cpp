@@ -1,0 +1,93 @@
+#include "game/menu/volume_settings.h"
+
+#include <cmath>
+
+#include "game/menu/menu_kit.h"
+
+namespace sandtomb {
+
+namespace {
+constexpr double kTrackCheckInterval = 0.01;  // seconds of game time between checks
+
+void putStoredValue(engine::Engine& e, const char* key, engine::Object* sliderObj) {
+  if (!sliderObj || !e.settings().hasKey(key)) return;
+  if (auto* slider = sliderObj->getComponent<engine::Slider>()) slider->setValue(e.settings().getFloat(key));
+}
+
+void applyLevel(engine::Engine& e, engine::AudioMixer* mixer, const char* name, engine::Object* sliderObj) {
+  if (!sliderObj) return;
+  auto* slider = sliderObj->getComponent<engine::Slider>();
+  if (!slider) return;
+  const float v = slider->value();
+  if (mixer) mixer->setFloat(name, sliderToDecibels(v));
+  // The raw slider value is what is remembered, never the mixer level.
+  e.settings().setFloat(name, v);
+}
+}  // namespace
+
+float sliderToDecibels(float v) {
+  if (!(v > 0.0f)) return kSilenceDb;
+  return 20.0f * std::log(v);
+}
+
+void GameSettings_Script::start() {
+  GetMusicVol();
+  GetSoundFxVol();
+}
+
+void GameSettings_Script::GetMusicVol() { putStoredValue(engine(), "musicVol", musicSlider); }
+void GameSettings_Script::GetSoundFxVol() { putStoredValue(engine(), "sfxVol", soundFxSlider); }
+
+void GameSettings_Script::ToggleSettingsWindow(engine::Object* settingsWindowObj) {
+  if (settingsWindowObj) settingsWindowObj->setActive(!settingsWindowObj->activeSelf());
+}
+
+void GameSettings_Script::UpdateMusicVol(engine::Object* sliderValue) {
+  applyLevel(engine(), audioMixer, "musicVol", sliderValue);
+}
+
+void GameSettings_Script::UpdateSoundFxVol(engine::Object* sliderValue) {
+  applyLevel(engine(), audioMixer, "sfxVol", sliderValue);
+}
+
+// ---- playlist -----------------------------------------------------------------
+
+void MusicPlayer_Script::start() {
+  musicPlayer = object().getComponent<engine::AudioSource>();
+  if (!musicPlayer) return;
+  playClip(audioClip1);
+  startRoutine(WaitForTrackToEnd1());
+  startRoutine(WaitForTrackToEnd2());
+  startRoutine(WaitForTrackToEnd3());
+  startRoutine(WaitForTrackToEnd4());
+}
+
+void MusicPlayer_Script::playClip(const engine::ClipRef& clip) {
+  musicPlayer->clip = clip;
+  musicPlayer->play();
+}
+
+engine::Routine MusicPlayer_Script::WaitForTrackToEnd1() {
+  for (int restarts = 0; restarts < 6; ++restarts) {
+    while (musicPlayer->isPlaying()) co_await engine::waitSeconds(kTrackCheckInterval);
+    playClip(audioClip1);
+  }
+}
+
+engine::Routine MusicPlayer_Script::WaitForTrackToEnd2() {
+  while (musicPlayer->isPlaying()) co_await engine::waitSeconds(kTrackCheckInterval);
+  playClip(audioClip2);
+}
+
+engine::Routine MusicPlayer_Script::WaitForTrackToEnd3() {
+  while (musicPlayer->isPlaying()) co_await engine::waitSeconds(kTrackCheckInterval);
+  playClip(audioClip3);
+}
+
+engine::Routine MusicPlayer_Script::WaitForTrackToEnd4() {
+  while (musicPlayer->isPlaying()) co_await engine::waitSeconds(kTrackCheckInterval);
+  playClip(audioClip1);
+  musicPlayer->loop = true;
+}
+
+}  // namespace sandtomb

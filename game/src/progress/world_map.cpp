@@ -1,0 +1,129 @@
+#include "game/progress/world_map.h"
+
+#include "game/menu/flexible_ui.h"
+#include "game/menu/main_menu.h"
+#include "game/menu/start_options.h"
+#include "game/progress/progress_keys.h"
+#include "game/progress/stored_settings_converter.h"
+#include "game/progress/world_map_components.h"
+#include "game/ui/ui_parts.h"
+
+namespace sandtomb {
+
+namespace {
+
+constexpr engine::Color kUnlitIcon{0.35f, 0.3f, 0.25f, 0.35f};
+constexpr engine::Color kBackdrop{0.93f, 0.84f, 0.64f, 1};
+
+// A pyramid of 16 buttons is climbed from its base: rows of 7, 5, 3 and 1.
+constexpr int kRowLengths[4] = {7, 5, 3, 1};
+constexpr float kButtonSize = 44, kButtonPitch = 50, kRowPitch = 72;
+
+// Pyramid regions: two rows of five across the 1920 by 1080 canvas.
+engine::Vec2 pyramidCentre(int pyramid) {
+  const int i = (pyramid - 1) % 5, row = (pyramid - 1) / 5;
+  return {192.0f + 384.0f * static_cast<float>(i), row == 0 ? 700.0f : 300.0f};
+}
+
+void buildPyramid(engine::Engine& e, engine::Object& canvas, int pyramid, PyramidButton*& firstButton) {
+  engine::Object& group =
+      ui::makeElement(e, "Pyramid " + std::to_string(pyramid), canvas, {0, 0}, pyramidCentre(pyramid), {384, 360});
+  ui::makeLabel(e, "PyramidTitle", group, {0.5f, 0.5f}, {0, 140}, {360, 50}, "Pyramid " + std::to_string(pyramid), 32);
+
+  int place = 1;
+  for (int row = 0; row < 4; ++row) {
+    const int n = kRowLengths[row];
+    for (int k = 0; k < n; ++k, ++place) {
+      const float x = (static_cast<float>(k) - static_cast<float>(n - 1) / 2) * kButtonPitch;
+      const float y = -150 + kRowPitch * static_cast<float>(row);
+      const int buildIndex = buildIndexOf(pyramid, place);
+      const std::string suffix = std::to_string(pyramid) + "-" + std::to_string(place);
+
+      // Locked until the saved progress unlocks it.
+      auto& button = ui::makeButton(e, levelName(pyramid, place), group, {0.5f, 0.5f}, {x, y},
+                                    {kButtonSize, kButtonSize}, std::to_string(place));
+      button.interactable = false;
+      auto& level = button.object().addComponent<PyramidButton>();
+      level.Scene = buildIndex;
+      if (pyramid == 1 && place == 1) firstButton = &level;
+
+      auto icon = [&](const std::string& name, float dx, const char* sprite) -> engine::Object& {
+        engine::Object& obj = ui::makeElement(e, name, group, {0.5f, 0.5f}, {x + dx, y - 31}, {16, 16});
+        auto& image = obj.addComponent<engine::Image>();
+        image.color = kUnlitIcon;
+        image.sprite = sprite;
+        image.raycastTarget = false;
+        return obj;
+      };
+      icon("Completed " + suffix, -11, "icon_completed").addComponent<UI_icon_completed>().unlocked_lvl_req = buildIndex;
+      icon("Treasure " + suffix, 11, "icon_treasure").addComponent<UI_treasures_manager>().unlocked_lvl_req = buildIndex;
+    }
+  }
+}
+
+}  // namespace
+
+void BackOnEscape::update() {
+  if (!engine().keyPressedThisFrame("Escape")) return;
+  if (auto* button = object().getComponent<engine::Button>(); button && button->interactable) button->click();
+}
+
+void SelectedLevelLabel::update() {
+  auto* label = object().getComponent<engine::Text>();
+  auto* options = engine().findObjectOfType<StartOptions>();
+  if (!label) return;
+  const int b = options ? options->sceneToStart : 0;
+  if (auto p = pyramidOf(b))
+    label->text = "Selected: " + levelName(*p, placeInPyramid(b, *p));
+  else
+    label->text = "Choose a level";
+}
+
+void buildWorldMap(engine::Engine& e) {
+  engine::Object& canvas = ui::makeCanvas(e, "WorldMapCanvas", 0);
+  ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -60}, {800, 80}, "World Map", 56);
+
+  PyramidButton* first = nullptr;
+  for (int p = 1; p <= kPyramidCount; ++p) buildPyramid(e, canvas, p, first);
+
+  engine::Object& control = e.createObject("WorldMapControl");
+  auto& mapControl = control.addComponent<MainManuControlScript>();
+  mapControl.pyramidBtn1 = first;
+
+  // Starting goes through the start menu controller, which survives from the
+  // main menu and fades into the selected level.
+  ui::makeButton(e, "Start Level", canvas, {0.5f, 0}, {0, 70}, {320, 90}, "Start", [&e] {
+    if (auto* options = e.findObjectOfType<StartOptions>()) options->StartButtonClicked();
+  });
+  ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {500, 50}, "", 30)
+      .object()
+      .addComponent<SelectedLevelLabel>();
+  ui::makeButton(e, "Back", canvas, {0, 0}, {150, 70}, {220, 90}, "Back", [&e] { e.loadScene("MainMenu"); })
+      .object()
+      .addComponent<BackOnEscape>();
+  ui::makeButton(e, "Credits", canvas, {1, 0}, {-150, 70}, {220, 90}, "Credits",
+                 [&mapControl] { mapControl.levelToLoad(2); });
+}
+
+void buildSettingsScene(engine::Engine& e) {
+  engine::Object& canvas = ui::makeCanvas(e, "SettingsCanvas", 0);
+  ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56);
+  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1200, 300},
+                "Sandtomb\nDesign, code, art and sound by the Sandtomb developers", 34);
+
+  engine::Object& converterObj = e.createObject("StoredSettingsConverter");
+  auto& converter = converterObj.addComponent<StoredSettingsConverter_Script>();
+
+  // Offered once most of pyramid 2 is won (the converter hides it before).
+  auto& link = converterObj.addComponent<OpenHttpURL_Script>();
+  const std::string rateUrl = std::string(kProjectPageUrl) + "rate";
+  ui::makeButton(e, "ButtonRate", canvas, {0.5f, 0.5f}, {0, -120}, {420, 100}, "Rate Sandtomb",
+                 [&link, rateUrl] { link.OpenHttpURL(rateUrl); });
+  ui::makeButton(e, "Back", canvas, {0, 0}, {150, 70}, {220, 90}, "Back", [&converter] { converter.levelToLoad(1); })
+      .object()
+      .addComponent<BackOnEscape>();
+}
+
+}  // namespace sandtomb

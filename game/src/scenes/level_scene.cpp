@@ -1,0 +1,12 @@
+#include "game/level/level_flow.h"
+#include "game/maze/level_assembly.h"
+#include "game/scenes/game_scenes.h"
+
+namespace sandtomb {
+
+void buildLevelScene(engine::Engine& e, const LevelDesc& level) {
+  assembleBoard(e, level);
+  assembleLevelFlow(e, level);
+}
+
+}  // namespace sandtomb

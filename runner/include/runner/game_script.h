@@ -1,0 +1,64 @@
+// The headless game runner behind `sandtomb-cli run`: a script of presses on
+// named controls, frames, scene waits, slider drags, moves and keys, with one
+// JSON line of the game's state after each step.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/engine.h"
+
+namespace sandtomb {
+
+struct ScriptStep {
+  enum class Kind { Press, Wait, UntilScene, Slide, Move, Key } kind = Kind::Wait;
+  std::string name;  // control, scene, slider, move letters or key
+  long long frames = 0;
+  float value = 0;
+  std::string text;  // the step as written
+};
+
+// Steps are separated by ';'. On a malformed step returns false with
+// `error` saying which step and what is wrong.
+bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, std::string& error);
+
+// Frames a `until-scene` step waits at most.
+inline constexpr int kSceneWaitFrames = 600;
+
+class GameRunner {
+ public:
+  GameRunner(engine::Engine& e, std::ostream& out, std::uint64_t maxFrames);
+
+  // Writes the state line that opens a run (after the first frame).
+  void writeStart();
+  // Runs the steps, one state line after each; false when a step could not
+  // be carried out (`error()` says why).
+  bool run(const std::vector<ScriptStep>& steps);
+  const std::string& error() const { return error_; }
+
+  // One frame, unless the frame budget is spent.
+  bool advance();
+  // The state line (without a trailing newline).
+  std::string stateJson(const ScriptStep* step) const;
+
+ private:
+  enum class Result { Ok, Failed, OutOfFrames };
+  Result runStep(const ScriptStep& step);
+  Result pressAndRelease(engine::Object& control);
+  Result playMoves(const std::string& letters);
+  bool stalled_ = false;
+  engine::Object* liveControl(std::string_view name) const;
+  std::string keyNote_;
+
+  engine::Engine& e_;
+  std::ostream& out_;
+  std::uint64_t maxFrames_;
+  std::uint64_t framesRun_ = 0;
+  mutable std::size_t logsShown_ = 0;
+  std::string error_;
+};
+
+}  // namespace sandtomb

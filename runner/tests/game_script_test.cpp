@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/menu/start_options.h"
+#include "game/scenes/game_scenes.h"
+#include "menu_fixture.h"
+#include "runner/game_script.h"
+
+using namespace sandtomb;
+using K = ScriptStep::Kind;
+
+TEST(GameScript, ParsesEverySortOfStep) {
+  std::vector<ScriptStep> steps;
+  std::string error;
+  ASSERT_TRUE(parseGameScript(" press Level 1-1 ;wait 30;; until-scene WorldMap; slide Music Volume 0.25;"
+                              " move u d Z; key Escape",
+                              steps, error))
+      << error;
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[0].kind, K::Press);
+  EXPECT_EQ(steps[0].name, "Level 1-1");
+  EXPECT_EQ(steps[1].kind, K::Wait);
+  EXPECT_EQ(steps[1].frames, 30);
+  EXPECT_EQ(steps[2].kind, K::UntilScene);
+  EXPECT_EQ(steps[2].name, "WorldMap");
+  EXPECT_EQ(steps[3].kind, K::Slide);
+  EXPECT_EQ(steps[3].name, "Music Volume");
+  EXPECT_EQ(steps[3].value, 0.25f);
+  EXPECT_EQ(steps[4].kind, K::Move);
+  EXPECT_EQ(steps[4].name, "UDZ");
+  EXPECT_EQ(steps[5].kind, K::Key);
+  EXPECT_EQ(steps[5].text, "key Escape");
+}
+
+TEST(GameScript, RejectsMalformedStepsNamingThem) {
+  struct Case {
+    const char* script;
+    const char* says;
+  };
+  for (Case c : {Case{"wait 2; jump 3", "step 2 'jump 3': unknown step"}, Case{"wait x", "number of frames"},
+                 Case{"wait -1", "number of frames"}, Case{"wait 5 frames", "number of frames"},
+                 Case{"slide Music Volume", "'Volume' is not a number"}, Case{"slide 0.5", "slider name and a value"},
+                 Case{"move UQ", "'Q' is not a move"}, Case{"key Hyper", "unknown key 'Hyper'"},
+                 Case{"press", "needs a name"}, Case{"move", "needs move letters"}}) {
+    SCOPED_TRACE(c.script);
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_FALSE(parseGameScript(c.script, steps, error));
+    EXPECT_NE(error.find(c.says), std::string::npos) << error;
+  }
+}
+
+namespace {
+
+struct ScriptRun {
+  engine::Engine e;
+  std::ostringstream out;
+  bool ok = false;
+  std::string error;
+  std::vector<std::string> lines;
+
+  explicit ScriptRun(const std::string& script, std::uint64_t maxFrames = 100000) {
+    menu_test::registerSmallGame(e);
+    e.loadSceneNow(0);
+    std::vector<ScriptStep> steps;
+    std::string problem;
+    EXPECT_TRUE(parseGameScript(script, steps, problem)) << problem;
+    GameRunner runner(e, out, maxFrames);
+    runner.writeStart();
+    ok = runner.run(steps);
+    error = runner.error();
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  bool has(std::size_t line, const std::string& text) const {
+    return line < lines.size() && lines[line].find(text) != std::string::npos;
+  }
+};
+
+}  // namespace
+
+TEST(GameRunner, DrivesTheMenuIntoALevelAndReportsTheState) {
+  ScriptRun r("press Settings; slide Music Volume 0.5; press Play; until-scene WorldMap; wait 40;"
+        " press Level 2-1; press Start; until-scene 19; key Escape");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(r.lines.size(), 10u);  // the opening line and one per step
+  EXPECT_TRUE(r.has(0, "\"frame\": 1, \"step\": null, \"scene\": {\"name\": \"MainMenu\", \"index\": 0}"));
+  EXPECT_TRUE(r.has(0, "\"startOptions\": {\"sceneToStart\": 1, \"inMainMenu\": true, \"inGameScene\": false}"));
+  EXPECT_TRUE(r.has(0, "\"music\": [\"menu_theme\"]"));
+  EXPECT_TRUE(r.has(0, "{\"name\": \"Play\", \"interactable\": true}"));
+  EXPECT_TRUE(r.has(2, "\"store\": {\"musicVol\": 0.5}"));
+  EXPECT_TRUE(r.has(2, "\"musicVol\": -13.862944"));
+  EXPECT_TRUE(r.has(4, "\"scene\": {\"name\": \"WorldMap\", \"index\": 1}"));
+  EXPECT_TRUE(r.has(5, "\"logs\": [\"Coroutine done. Game started in new scene! Put your game starting stuff here.\"]"));
+  EXPECT_TRUE(r.has(5, "\"music\": [\"expedition_theme\"]"));
+  EXPECT_TRUE(r.has(6, "\"sceneToStart\": 19"));
+  EXPECT_TRUE(r.has(8, "\"scene\": {\"name\": \"Level 2-1\", \"index\": 19}"));
+  EXPECT_TRUE(r.has(9, "\"timeScale\": 0"));  // Escape paused the level
+  EXPECT_TRUE(r.has(9, "{\"name\": \"Resume\", \"interactable\": true}"));
+}
+
+TEST(GameRunner, StepsThatCannotBeCarriedOutStopTheRun) {
+  {
+    ScriptRun r("wait 2; press Nowhere; wait 5");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "no active control named 'Nowhere'");
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_TRUE(r.has(2, "\"error\": \"no active control named 'Nowhere'\""));
+  }
+  {
+    ScriptRun r("press Close Settings");  // exists, but its window is closed
+    EXPECT_FALSE(r.ok);
+  }
+  {
+    ScriptRun r("until-scene WorldMap");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.has(1, "\"frame\": 601,"));
+  }
+  {
+    ScriptRun r("slide Music Volume 0.5");  // the settings window is closed
+    EXPECT_FALSE(r.ok);
+  }
+  {
+    ScriptRun r("move U");  // no level in play
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, "no level in play for the moves");
+  }
+}
+
+TEST(GameRunner, StopsAtTheFrameBudgetOrWhenTheGameQuits) {
+  {
+    ScriptRun r("wait 5; wait 100; wait 5", 50);
+    EXPECT_TRUE(r.ok);
+    ASSERT_EQ(r.lines.size(), 3u);
+    EXPECT_TRUE(r.has(2, "\"frame\": 50,"));
+    EXPECT_TRUE(r.has(2, "\"stopped\": \"max-frames\""));
+  }
+  {
+    ScriptRun r("press Quit; wait 5");
+    EXPECT_TRUE(r.ok);
+    ASSERT_EQ(r.lines.size(), 2u);
+    EXPECT_TRUE(r.has(1, "\"quit\": true"));
+    EXPECT_TRUE(r.has(1, "\"stopped\": \"quit\""));
+  }
+  {
+    ScriptRun r("press Website");
+    EXPECT_TRUE(r.has(1, "\"urls\": [\"https://sandtomb.example.org/\"]"));
+  }
+}
+
+namespace {
+
+// An open 8 by 8 board: the explorer alone, the exit in the bottom border.
+const char* kOpenBoard =
+    "+-+-+-+-+-+-+-+-+\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . E . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+-+-+-+X+-+-+-+-+\n";
+
+}  // namespace
+
+TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("runner_levels_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "pyramid-01");
+  std::ofstream(dir / "pyramid-01" / "01.level") << kOpenBoard;
+
+  engine::Engine e;
+  registerGameScenes(e, dir.string());
+  e.loadSceneNow(0);
+  std::ostringstream out;
+  std::vector<ScriptStep> steps;
+  std::string problem;
+  ASSERT_TRUE(parseGameScript("press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
+                              " until-scene Level 1-1; move W U; key Escape; press Back To World Map;"
+                              " until-scene WorldMap; press Back; until-scene MainMenu; wait 2",
+                              steps, problem))
+      << problem;
+  GameRunner runner(e, out, 100000);
+  runner.writeStart();
+  const bool ok = runner.run(steps);
+  std::filesystem::remove_all(dir);
+  ASSERT_TRUE(ok) << runner.error() << "\n" << out.str();
+
+  std::vector<std::string> lines;
+  std::istringstream in(out.str());
+  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  ASSERT_EQ(lines.size(), 13u);
+  EXPECT_NE(lines[3].find("\"sceneToStart\": 3"), std::string::npos);
+  EXPECT_NE(lines[5].find("\"scene\": {\"name\": \"Level 1-1\", \"index\": 3}"), std::string::npos);
+  // A stand, then a step up the board (+z) from (4, 3): two turns.
+  EXPECT_NE(lines[6].find("\"player\": {\"col\": 4, \"row\": 4, \"cell\": \"Block_4_4\", \"Move\": 2"),
+            std::string::npos)
+      << lines[6];
+  EXPECT_NE(lines[7].find("\"timeScale\": 0"), std::string::npos);
+  EXPECT_NE(lines[8].find("\"timeScale\": 1"), std::string::npos);
+  EXPECT_NE(lines[12].find("\"startOptions\": {\"sceneToStart\": 1, \"inMainMenu\": true"), std::string::npos);
+  EXPECT_NE(lines[12].find("\"music\": [\"menu_theme\"]"), std::string::npos);
+  EXPECT_EQ(e.findObjectsOfType<StartOptions>().size(), 1u);
+}
