@@ -11,12 +11,15 @@
 #include "engine/engine.h"
 #include "engine/settings.h"
 #include "menu/game_script.h"
+#include "progress/progress_keys.h"
 #include "scenes/game_scenes.h"
 
 namespace {
 
 constexpr const char* kUsage =
     "usage: sandtomb-cli run [--scene NAME|INDEX] [--script SCRIPT] [--store FILE] [--max-frames N]";
+
+constexpr int kExitNotSaved = 3;  // a save of the settings file failed and was not made good
 
 int usage(const std::string& problem) {
   std::fprintf(stderr, "sandtomb-cli run: %s\n%s\n", problem.c_str(), kUsage);
@@ -55,7 +58,9 @@ int runGame(int argc, char** argv) {
   engine::Engine e;
   std::unique_ptr<engine::FileSettingsStore> store;
   if (!storePath.empty()) {
-    store = std::make_unique<engine::FileSettingsStore>(storePath);
+    engine::FileStoreOptions options = sandtomb::progress::settingsFileOptions();
+    options.report = [](const std::string& problem) { std::fprintf(stderr, "sandtomb-cli run: %s\n", problem.c_str()); };
+    store = std::make_unique<engine::FileSettingsStore>(storePath, std::move(options));
     e.setSettings(store.get());
   }
   sandtomb::registerGameScenes(e, sandtomb::defaultLevelsDir());
@@ -70,8 +75,11 @@ int runGame(int argc, char** argv) {
   runner.writeStart();
   const int status = runner.run(steps);
   if (status != 0) std::fprintf(stderr, "sandtomb-cli run: %s\n", runner.error().c_str());
-  if (store && !store->lastError().empty())
-    std::fprintf(stderr, "sandtomb-cli run: %s: %s\n", storePath.c_str(), store->lastError().c_str());
+  if (status == 0 && store && store->saveFailed()) {
+    std::fprintf(stderr, "sandtomb-cli run: progress could not be saved: %s (%s)\n", store->saveError().c_str(),
+                 store->lastError().c_str());
+    return kExitNotSaved;
+  }
   return status;
 }
 

@@ -23,6 +23,7 @@
 #include "maze/player.h"
 #include "maze/turn_driver.h"
 #include "maze/undo.h"
+#include "progress/progress_keys.h"
 #include "scenes/game_scenes.h"
 
 namespace sandtomb {
@@ -322,6 +323,7 @@ namespace {
 constexpr int kExitOk = 0;
 constexpr int kExitBadLevel = 1;
 constexpr int kExitUsage = 2;
+constexpr int kExitNotSaved = 3;
 
 constexpr const char* kUsage =
     "usage: sandtomb-cli sim LEVEL [--moves MOVES] [--raw] [--trace turns|frames] [--max-frames N] "
@@ -336,16 +338,6 @@ bool parseWhole(const char* text, long long lo, long long hi, long long& out) {
   out = v;
   return true;
 }
-
-// A settings file the run may write; put on disk at once when missing.
-class RunSettingsStore : public engine::FileSettingsStore {
- public:
-  using FileSettingsStore::FileSettingsStore;
-  void ensureOnDisk() {
-    struct stat st;
-    if (::stat(path().c_str(), &st) != 0) changed();
-  }
-};
 
 }  // namespace
 
@@ -415,16 +407,23 @@ int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
     return kExitBadLevel;
   }
 
-  std::unique_ptr<RunSettingsStore> file;
+  std::unique_ptr<engine::FileSettingsStore> file;
   if (!store.empty()) {
-    file = std::make_unique<RunSettingsStore>(store);
-    file->ensureOnDisk();
-    if (!file->lastError().empty()) err << "sandtomb-cli sim: " << file->lastError() << "\n";
+    engine::FileStoreOptions options = progress::settingsFileOptions();
+    options.report = [&err](const std::string& problem) { err << "sandtomb-cli sim: " << problem << "\n"; };
+    file = std::make_unique<engine::FileSettingsStore>(store, std::move(options));
+    // Put on disk at once; a store that cannot be read fails here already.
+    struct stat st;
+    if (file->readOnly() || ::lstat(store.c_str(), &st) != 0) file->save();
   }
   {
     engine::Engine e;
     if (file) e.setSettings(file.get());
     runSimulation(e, *load.level, opt, out);
+  }
+  if (file && file->saveFailed()) {
+    err << "sandtomb-cli sim: progress could not be saved: " << file->saveError() << " (" << file->lastError() << ")\n";
+    return kExitNotSaved;
   }
   return kExitOk;
 }

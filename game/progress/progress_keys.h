@@ -5,6 +5,9 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "engine/settings.h"
 
 namespace sandtomb::progress {
 
@@ -34,6 +37,13 @@ inline int buildIndexOf(int pyramid, int place) {
 
 // "LevelPassed3" for pyramid 3 (no leading zeros; 0 gives "LevelPassed0").
 std::string levelPassedKey(int pyramidNo);
+
+// "LevelPassed" and "LevelPassed" followed by a number: progress, which two
+// games saving to one data folder merge by keeping the larger value.
+bool isProgressKey(std::string_view key);
+
+// How the game opens its settings file.
+engine::FileStoreOptions settingsFileOptions();
 
 // "Level 3-7": the scene name and the world map button of a level.
 std::string levelName(int pyramid, int place);
