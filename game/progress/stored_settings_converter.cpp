@@ -26,8 +26,13 @@ void StoredSettingsConverter_Script::ConvertOldStoredSettings() {
   auto q = progress::pyramidOf(L);
   if (!q) return;
   auto& store = engine().settings();
-  for (int p = 1; p < *q; ++p) store.setInt(progress::levelPassedKey(p), progress::kLevelsPerPyramid);
-  store.setInt(progress::levelPassedKey(*q), progress::placeInPyramid(L, *q));
+  // Never lowers a pyramid already won further.
+  auto raise = [&](int pyramid, int place) {
+    const std::string key = progress::levelPassedKey(pyramid);
+    if (store.getInt(key, 0) < place) store.setInt(key, place);
+  };
+  for (int p = 1; p < *q; ++p) raise(p, progress::kLevelsPerPyramid);
+  raise(*q, progress::placeInPyramid(L, *q));
 }
 
 void OldProgressUpgrade::start() {

@@ -82,8 +82,10 @@ TEST(SavedProgressTest, ConversionTable) {
       {150, {}, with(full(9), "LevelPassed10", 4)},
       {162, {}, full(10)},
       {163, {}, {}},
-      // It overwrites, even downwards, and leaves later pyramids alone.
-      {5, {{"LevelPassed1", 16}, {"LevelPassed3", 9}}, {{"LevelPassed1", 3}, {"LevelPassed3", 9}}},
+      // It never lowers a pyramid won further, and leaves later pyramids alone.
+      {5, {{"LevelPassed1", 16}, {"LevelPassed3", 9}}, {{"LevelPassed1", 16}, {"LevelPassed3", 9}}},
+      {40, {{"LevelPassed1", 16}, {"LevelPassed2", 3}, {"LevelPassed3", 7}},
+       {{"LevelPassed1", 16}, {"LevelPassed2", 16}, {"LevelPassed3", 7}}},
       // The older key itself is neither read nor cleared.
       {20, {{"LevelPassed", 120}}, {{"LevelPassed", 120}, {"LevelPassed1", 16}, {"LevelPassed2", 2}}},
   };
