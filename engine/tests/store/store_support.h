@@ -2,8 +2,8 @@
 // layer that fails the calls a test picks, and the proof's counts.
 #pragma once
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -79,14 +79,29 @@ inline int intIn(const engine::SettingValues& v, const std::string& key, int fal
 // A file system whose calls can be recorded and made to fail.
 class FaultyOps : public engine::FileOps {
  public:
-  enum class Op { Open, Read, Write, Fsync, Close, Fstat, Stat, Lstat, Rename, Unlink, Mkdir, Flock, SyncFolder, ListFolder };
+  enum class Op {
+    Open,
+    Read,
+    Write,
+    Fsync,
+    Close,
+    Fstat,
+    Stat,
+    Lstat,
+    Rename,
+    Unlink,
+    Mkdir,
+    Flock,
+    SyncFolder,
+    ListFolder
+  };
   struct Call {
     Op op;
     std::string path;  // for calls on a descriptor, the file it was opened on
   };
 
   static const char* name(Op op) {
-    static const char* names[] = {"open",  "read",   "write", "fsync", "close", "fstat", "stat",
+    static const char* names[] = {"open",  "read",   "write",  "fsync", "close", "fstat",        "stat",
                                   "lstat", "rename", "unlink", "mkdir", "flock", "fsync folder", "list folder"};
     return names[static_cast<int>(op)];
   }
@@ -131,7 +146,9 @@ class FaultyOps : public engine::FileOps {
     if (fd >= 0) paths_[fd] = path;
     return fd;
   }
-  ssize_t read(int fd, void* b, std::size_t n) override { return hit(Op::Read, paths_[fd]) ? -1 : FileOps::read(fd, b, n); }
+  ssize_t read(int fd, void* b, std::size_t n) override {
+    return hit(Op::Read, paths_[fd]) ? -1 : FileOps::read(fd, b, n);
+  }
   ssize_t write(int fd, const void* b, std::size_t n) override {
     return hit(Op::Write, paths_[fd]) ? -1 : FileOps::write(fd, b, n);
   }
@@ -146,11 +163,15 @@ class FaultyOps : public engine::FileOps {
   int fstat(int fd, struct stat& st) override { return hit(Op::Fstat, paths_[fd]) ? -1 : FileOps::fstat(fd, st); }
   int stat(const std::string& p, struct stat& st) override { return hit(Op::Stat, p) ? -1 : FileOps::stat(p, st); }
   int lstat(const std::string& p, struct stat& st) override { return hit(Op::Lstat, p) ? -1 : FileOps::lstat(p, st); }
-  int rename(const std::string& a, const std::string& b) override { return hit(Op::Rename, a) ? -1 : FileOps::rename(a, b); }
+  int rename(const std::string& a, const std::string& b) override {
+    return hit(Op::Rename, a) ? -1 : FileOps::rename(a, b);
+  }
   int unlink(const std::string& p) override { return hit(Op::Unlink, p) ? -1 : FileOps::unlink(p); }
   int mkdir(const std::string& p, mode_t m) override { return hit(Op::Mkdir, p) ? -1 : FileOps::mkdir(p, m); }
   int flock(int fd, int operation) override { return hit(Op::Flock, paths_[fd]) ? -1 : FileOps::flock(fd, operation); }
-  int syncFolder(const std::string& p) override { return hit(Op::SyncFolder, p) ? -1 : noSync ? 0 : FileOps::syncFolder(p); }
+  int syncFolder(const std::string& p) override {
+    return hit(Op::SyncFolder, p) ? -1 : noSync ? 0 : FileOps::syncFolder(p);
+  }
   int listFolder(const std::string& p, std::vector<std::string>& names) override {
     return hit(Op::ListFolder, p) ? -1 : FileOps::listFolder(p, names);
   }
