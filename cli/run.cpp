@@ -59,7 +59,9 @@ int runGame(int argc, char** argv) {
   std::unique_ptr<engine::FileSettingsStore> store;
   if (!storePath.empty()) {
     engine::FileStoreOptions options = sandtomb::progress::settingsFileOptions();
-    options.report = [](const std::string& problem) { std::fprintf(stderr, "sandtomb-cli run: %s\n", problem.c_str()); };
+    options.report = [](const std::string& problem) {
+      std::fprintf(stderr, "sandtomb-cli run: %s\n", problem.c_str());
+    };
     store = std::make_unique<engine::FileSettingsStore>(storePath, std::move(options));
     e.setSettings(store.get());
   }

@@ -309,7 +309,9 @@ struct FileSettingsStore::Disk {
 };
 
 FileSettingsStore::FileSettingsStore(std::string path, FileStoreOptions options)
-    : path_(std::move(path)), folder_(folderOf(path_)), options_(std::move(options)),
+    : path_(std::move(path)),
+      folder_(folderOf(path_)),
+      options_(std::move(options)),
       ops_(options_.ops ? options_.ops : &FileOps::system()) {
   if (!options_.report)
     options_.report = [](const std::string& message) { std::fprintf(stderr, "sandtomb: %s\n", message.c_str()); };
@@ -423,9 +425,9 @@ bool FileSettingsStore::save() {
   if (!lock.take(path_ + ".lock", options_.lockWait)) {
     const int err = lock.error();
     if (!lock.opened()) return fail(saveReason(err), path_ + ".lock: open: " + systemWords(err));
-    return fail("lock not obtained", path_ + ".lock: " + (err == EWOULDBLOCK || err == EINTR
-                                                               ? "held by another process for too long"
-                                                               : "flock: " + systemWords(err)));
+    return fail("lock not obtained", path_ + ".lock: " +
+                                         (err == EWOULDBLOCK || err == EINTR ? "held by another process for too long"
+                                                                             : "flock: " + systemWords(err)));
   }
   // What other processes saved since this one last looked.
   const Disk d = readDisk();

@@ -1,11 +1,11 @@
+#include "engine/settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
-
-#include "engine/settings.h"
 
 using namespace engine;
 using namespace std::string_literals;
@@ -21,8 +21,10 @@ TEST(SettingsTextTest, BadLinesAreSkippedAndNamedAndTheRestLoads) {
     std::vector<int> skipped;
   };
   const std::vector<Case> cases{
-      {"a typo in a value", "int LevelPassed1 16\nint LevelPassed2 seven\nfloat musicVol 0.5\n",
-       {{"LevelPassed1", 16}, {"musicVol", 0.5f}}, {2}},
+      {"a typo in a value",
+       "int LevelPassed1 16\nint LevelPassed2 seven\nfloat musicVol 0.5\n",
+       {{"LevelPassed1", 16}, {"musicVol", 0.5f}},
+       {2}},
       {"a repeated key: the first counts", "int LevelPassed1 16\nint LevelPassed1 3\n", {{"LevelPassed1", 16}}, {2}},
       {"an unknown type", "text k 1\nint a 1\n", {{"a", 1}}, {1}},
       {"fields missing or too many", "int\nint a\nint b 2\nint c 1 2\n", {{"b", 2}}, {1, 2, 4}},
@@ -31,7 +33,8 @@ TEST(SettingsTextTest, BadLinesAreSkippedAndNamedAndTheRestLoads) {
       {"stray bytes", "\x01\x02\xff\nint a 1\nint b\0 2\n"s, {{"a", 1}}, {1, 3}},
       {"CRLF, a byte order mark, blanks around",
        "\xEF\xBB\xBF# sandtomb settings 1\r\nint a 1 \r\n\tfloat  b\t0.5  \r\n\r\n   \n# note\n",
-       {{"a", 1}, {"b", 0.5f}}, {}},
+       {{"a", 1}, {"b", 0.5f}},
+       {}},
   };
   for (const Case& c : cases) {
     SettingsText t = SettingsText::parse(c.text);
@@ -48,9 +51,8 @@ TEST(SettingsTextTest, BadLinesAreSkippedAndNamedAndTheRestLoads) {
 }
 
 TEST(SettingsTextTest, WrittenTextReadsBackExactly) {
-  const SettingValues v{{"LevelPassed", 0},        {"LevelPassed1", 16},     {"LevelPassed10", -3},
-                        {"musicVol", 0.1f},        {"sfxVol", 0.0001f},      {"x", 3.4028235e38f},
-                        {"y", -2147483647 - 1}};
+  const SettingValues v{{"LevelPassed", 0},  {"LevelPassed1", 16}, {"LevelPassed10", -3}, {"musicVol", 0.1f},
+                        {"sfxVol", 0.0001f}, {"x", 3.4028235e38f}, {"y", -2147483647 - 1}};
   const std::string text = SettingsText::serialize(v);
   SettingsText t = SettingsText::parse(text);
   EXPECT_EQ(t.values, v);

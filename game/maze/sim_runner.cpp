@@ -422,7 +422,8 @@ int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err,
     runSimulation(e, *load.level, opt, out);
   }
   if (file && file->saveFailed()) {
-    err << "sandtomb-cli sim: progress could not be saved: " << file->saveError() << " (" << file->lastError() << ")\n";
+    err << "sandtomb-cli sim: progress could not be saved: " << file->saveError() << " (" << file->lastError()
+        << ")\n";
     return kExitNotSaved;
   }
   return kExitOk;

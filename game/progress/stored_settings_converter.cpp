@@ -17,7 +17,9 @@ void StoredSettingsConverter_Script::start() {
 
 void StoredSettingsConverter_Script::levelToLoad(int level) { engine().loadScene(level); }
 
-void StoredSettingsConverter_Script::resetStoredSettings() { engine().settings().resetInt(progress::kOldProgressKey, 0); }
+void StoredSettingsConverter_Script::resetStoredSettings() {
+  engine().settings().resetInt(progress::kOldProgressKey, 0);
+}
 
 void StoredSettingsConverter_Script::ConvertOldStoredSettings() {
   const int L = levelPassed;

@@ -150,7 +150,8 @@ TEST_F(SimTest, AFailedSaveEndsTheRunWithStatusThree) {
   std::filesystem::create_directory(folder);
   ASSERT_EQ(sim({level, "--moves", "UUUUUUUU", "--store", folder}), 3);
   EXPECT_TRUE(has(lines_.back(), "\"won\": 1"));
-  EXPECT_TRUE(has(err_, "progress could not be saved: settings file unreadable (a folder, not a regular file)")) << err_;
+  EXPECT_TRUE(has(err_, "progress could not be saved: settings file unreadable (a folder, not a regular file)"))
+      << err_;
   EXPECT_TRUE(std::filesystem::is_directory(folder));
 
   write("plain", "x");

@@ -63,7 +63,7 @@ struct SettingsText {
   };
   SettingValues values;
   std::vector<Problem> problems;  // the first hundred
-  std::size_t skipped = 0;         // every line skipped
+  std::size_t skipped = 0;        // every line skipped
   // The text's last line has no line end: it may have been cut short.
   bool endsOpen = false;
 

@@ -67,10 +67,12 @@ TEST_F(StoreTest, AnUnreadableStoreIsNeverTakenForAnEmptyOne) {
       {"/dev/zero", [](StoreTest& t) { fs::create_symlink("/dev/zero", t.file); }, "a character device"},
       {"over 1 MiB", [](StoreTest& t) { spit(t.file, "int LevelPassed1 16\n" + std::string(1 << 20, '#')); },
        "larger than 1 MiB"},
-      {"under a plain file", [](StoreTest& t) {
+      {"under a plain file",
+       [](StoreTest& t) {
          spit(t.dir.path / "plain", "x");
          t.file = t.dir.path / "plain" / "settings.txt";
-       }, "not a directory"},
+       },
+       "not a directory"},
       {"permission denied", [](StoreTest& t) { spit(t.file, "int LevelPassed1 16\n"); }, "permission denied",
        FaultyOps::Op::Open, EACCES},
       {"an I/O error", [](StoreTest& t) { spit(t.file, "int LevelPassed1 16\n"); }, "input/output error",
@@ -114,7 +116,9 @@ TEST_F(StoreTest, AnUnreadableStoreIsNeverTakenForAnEmptyOne) {
     if (exists) {
       EXPECT_EQ(after.st_ino, before.st_ino) << "nothing replaced it";
       EXPECT_EQ(after.st_mode, before.st_mode);
-      if (S_ISREG(before.st_mode)) { EXPECT_EQ(slurp(file), bytes); }
+      if (S_ISREG(before.st_mode)) {
+        EXPECT_EQ(slurp(file), bytes);
+      }
     }
     EXPECT_TRUE(namesStarting(dir.path, "settings.txt.tmp").empty());
   }
@@ -271,9 +275,9 @@ TEST_F(StoreTest, LitterOfWritersThatAreGoneIsRemovedAtStart) {
   if (gone == 0) _exit(0);
   ASSERT_EQ(waitpid(gone, nullptr, 0), gone);
   const std::string base = file.string();
-  for (const std::string& name : {base + ".tmp-" + std::to_string(gone), base + ".tmp-" + std::to_string(getpid()),
-                                  base + ".tmp-" + std::to_string(getppid()), base + ".tmp-x1",
-                                  (dir.path / "other.txt.tmp-1").string()})
+  for (const std::string& name :
+       {base + ".tmp-" + std::to_string(gone), base + ".tmp-" + std::to_string(getpid()),
+        base + ".tmp-" + std::to_string(getppid()), base + ".tmp-x1", (dir.path / "other.txt.tmp-1").string()})
     spit(name, "int LevelPassed1 16\n");
   FileSettingsStore s = open();
   EXPECT_FALSE(fs::exists(base + ".tmp-" + std::to_string(gone)));
