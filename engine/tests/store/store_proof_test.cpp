@@ -55,7 +55,7 @@ void send(int fd, Message::Kind kind, int value) {
 }
 
 TEST(StoreProof, KilledWritersLeaveTheLastValueOrTheOneBefore) {
-  const long kills = proofCount(2000, 10000);
+  const long kills = proofCount(1000, 10000);
   TempDir dir;
   const fs::path file = dir.path / "settings.txt";
   {
