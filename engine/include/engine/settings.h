@@ -79,8 +79,8 @@ struct FileStoreOptions {
   std::function<bool(std::string_view key)> keepsLarger;
   // How long a save waits for another process to finish its own.
   std::chrono::milliseconds lockWait{2000};
-  // Where problems found when loading go, one message a call; null means
-  // standard error.
+  // Where the store's notes go, one message a call (problems found when
+  // loading, a damaged original kept aside); null means standard error.
   std::function<void(const std::string&)> report;
 };
 
