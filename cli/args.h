@@ -18,6 +18,7 @@ constexpr int kExitBadInput = 1;    // a level or settings file that cannot be u
 constexpr int kExitUsage = 2;       // bad arguments
 constexpr int kExitUnwinnable = 3;  // solve: the level cannot be won
 constexpr int kExitIncomplete = 4;  // solve: the state limit was reached; run: a step failed
+constexpr int kExitNotSaved = 5;    // sim, run: a change of the settings file could not be saved
 
 class Args {
  public:

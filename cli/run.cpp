@@ -8,6 +8,7 @@
 #include "command.h"
 #include "engine/engine.h"
 #include "engine/settings.h"
+#include "game/progress/progress_keys.h"
 #include "game/scenes/game_scenes.h"
 #include "runner/game_script.h"
 
@@ -17,7 +18,8 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::string scene = "0", script, storePath;
   long long maxFrames = 100000;
   Args args("run", "[options]",
-            "Plays the whole game headless from a start scene, one JSON line of its state after each step.");
+            "Plays the whole game headless from a start scene, one JSON line of its state after each step. Exit "
+            "status 4 when a step could not be carried out, 5 when a change could not be saved.");
   args.text("--scene", "NAME|INDEX", scene, "the scene to start in (default 0, the start menu)")
       .text("--script", "SCRIPT", script, "steps separated by ';' (press, wait, until-scene, slide, move, key)")
       .text("--store", "FILE", storePath, "use this settings file instead of a fresh empty store")
@@ -31,7 +33,9 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   engine::Engine e;
   std::unique_ptr<engine::FileSettingsStore> store;
   if (!storePath.empty()) {
-    store = std::make_unique<engine::FileSettingsStore>(storePath);
+    engine::FileStoreOptions options = progress::settingsFileOptions();
+    options.report = [&err](const std::string& problem) { err << "sandtomb-cli run: " << problem << "\n"; };
+    store = std::make_unique<engine::FileSettingsStore>(storePath, std::move(options));
     e.setSettings(store.get());
   }
   registerGameScenes(e, defaultLevelsDir());
@@ -43,11 +47,16 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   e.loadSceneNow(static_cast<int>(index));
   GameRunner runner(e, out, static_cast<std::uint64_t>(maxFrames));
   runner.writeStart();
-  const bool ok = runner.run(steps);
-  if (!ok) err << "sandtomb-cli run: " << runner.error() << "\n";
-  if (store && !store->lastError().empty())
-    err << "sandtomb-cli run: " << storePath << ": " << store->lastError() << "\n";
-  return ok ? kExitOk : kExitIncomplete;
+  if (!runner.run(steps)) {
+    err << "sandtomb-cli run: " << runner.error() << "\n";
+    return kExitIncomplete;
+  }
+  if (store && store->saveFailed()) {
+    err << "sandtomb-cli run: progress could not be saved: " << store->saveError() << " (" << store->lastError()
+        << ")\n";
+    return kExitNotSaved;
+  }
+  return kExitOk;
 }
 
 }  // namespace sandtomb::cli

@@ -7,31 +7,20 @@
 
 #include "command.h"
 #include "engine/settings.h"
+#include "game/progress/progress_keys.h"
 #include "levelfile/level_file.h"
 #include "runner/sim_runner.h"
 
 namespace sandtomb::cli {
-
-namespace {
-
-// A settings file the run may write; put on disk at once when missing.
-class RunSettingsStore : public engine::FileSettingsStore {
- public:
-  using FileSettingsStore::FileSettingsStore;
-  void ensureOnDisk() {
-    struct stat st;
-    if (::stat(path().c_str(), &st) != 0) changed();
-  }
-};
-
-}  // namespace
 
 int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::vector<std::string> level;
   std::string moves, trace = "turns", store;
   long long buildIndex = 3;
   SimOptions opt;
-  Args args("sim", "LEVEL [options]", "Plays LEVEL headless and prints the game's state as JSON Lines.");
+  Args args("sim", "LEVEL [options]",
+            "Plays LEVEL headless and prints the game's state as JSON Lines. Exit status 1 for a level that cannot "
+            "be used, 5 when a change could not be saved.");
   args.positionals("level file", 1, 1, level)
       .text("--moves", "MOVES", moves, "the inputs: U D L R (board directions), W waits, Z undoes")
       .flag("--raw", opt.raw, "frame mode: one letter a frame, '.' for a frame with no input")
@@ -61,15 +50,25 @@ int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return kExitBadInput;
   }
 
-  std::unique_ptr<RunSettingsStore> file;
+  std::unique_ptr<engine::FileSettingsStore> file;
   if (!store.empty()) {
-    file = std::make_unique<RunSettingsStore>(store);
-    file->ensureOnDisk();
-    if (!file->lastError().empty()) err << "sandtomb-cli sim: " << file->lastError() << "\n";
+    engine::FileStoreOptions options = progress::settingsFileOptions();
+    options.report = [&err](const std::string& problem) { err << "sandtomb-cli sim: " << problem << "\n"; };
+    file = std::make_unique<engine::FileSettingsStore>(store, std::move(options));
+    // Put on disk at once; a store that cannot be read fails here already.
+    struct stat st;
+    if (file->readOnly() || ::lstat(store.c_str(), &st) != 0) file->save();
   }
-  engine::Engine e;
-  if (file) e.setSettings(file.get());
-  runSimulation(e, *load.level, opt, out);
+  {
+    engine::Engine e;
+    if (file) e.setSettings(file.get());
+    runSimulation(e, *load.level, opt, out);
+  }
+  if (file && file->saveFailed()) {
+    err << "sandtomb-cli sim: progress could not be saved: " << file->saveError() << " (" << file->lastError()
+        << ")\n";
+    return kExitNotSaved;
+  }
   return kExitOk;
 }
 

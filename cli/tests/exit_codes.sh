@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# The exit statuses of `sandtomb-cli solve` and `check`, on small drawn files.
+# The exit statuses of `sandtomb-cli solve` and `check`, on small drawn files,
+# and of `run --store` when a change cannot be saved.
 set -u
 cli="$1"
 dir="$(mktemp -d)"
@@ -40,4 +41,14 @@ expect 1 "$cli" check "$dir"
 grep -q "wrongpar.level: par is 9 but the solver wins in 8" "$dir/out" || { echo "FAIL: par mismatch not named"; cat "$dir/out"; fail=1; }
 grep -q "checked 4 levels: 1 passed, 3 failed" "$dir/out" || { echo "FAIL: summary"; cat "$dir/out"; fail=1; }
 expect 2 "$cli" gen --size 9 --seed 1
+
+slide="press Settings; slide Music Volume 0.25"
+expect 0 "$cli" run --store "$dir/settings.txt" --script "$slide"
+grep -qx 'float musicVol 0.25' "$dir/settings.txt" || { echo "FAIL: the slider was not saved"; fail=1; }
+mkdir "$dir/folder"
+expect 5 "$cli" run --store "$dir/folder" --script "$slide"
+grep -q 'progress could not be saved: settings file unreadable (a folder, not a regular file)' "$dir/err" ||
+  { echo "FAIL: no reason given"; cat "$dir/err"; fail=1; }
+[ -d "$dir/folder" ] || { echo "FAIL: the folder was replaced"; fail=1; }
+expect 0 "$cli" run --store "$dir/folder" --script "wait 2"  # nothing to save, nothing failed
 exit "$fail"

@@ -140,6 +140,25 @@ TEST_F(SimTest, SettingsStoreIsReadAndCreated) {
   EXPECT_TRUE(has(lines_[0], "\"store\": {\"LevelPassed1\": 3, \"musicVol\": 0.75}"));
 }
 
+// A win that could not be saved is no success.
+TEST_F(SimTest, AFailedSaveEndsTheRunWithItsOwnStatus) {
+  const std::string level = write("chase.level", kChase);
+  const std::string fresh = (dir_ / "fresh.txt").string();
+  ASSERT_EQ(sim({level, "--moves", "UUUUUUUU", "--store", fresh}), 0) << err_;
+  EXPECT_EQ(engine::FileSettingsStore(fresh).getInt("LevelPassed1"), 1);
+
+  const std::string folder = (dir_ / "folder").string();
+  std::filesystem::create_directory(folder);
+  ASSERT_EQ(sim({level, "--moves", "UUUUUUUU", "--store", folder}), cli::kExitNotSaved);
+  EXPECT_TRUE(has(lines_.back(), "\"won\": 1"));
+  EXPECT_TRUE(has(err_, "progress could not be saved: settings file unreadable (a folder, not a regular file)"))
+      << err_;
+  EXPECT_TRUE(std::filesystem::is_directory(folder));
+
+  write("plain", "x");
+  EXPECT_EQ(sim({level, "--store", (dir_ / "plain" / "settings.txt").string()}), cli::kExitNotSaved) << "nowhere to put it";
+}
+
 TEST_F(SimTest, TheLevelBecomesTheSceneAtTheBuildIndex) {
   const LevelLoad load = parseLevel(kChase, "chase.level");
   ASSERT_TRUE(load);

@@ -1,109 +1,73 @@
-#include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 #include "engine/settings.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 using namespace engine;
-namespace fs = std::filesystem;
+using namespace std::string_literals;
 
 namespace {
 
-struct TempDir {
-  fs::path path;
-  TempDir() {
-    char tmpl[] = "/tmp/sandtomb-settings-XXXXXX";
-    path = mkdtemp(tmpl);
+// One line that cannot be used costs that line alone.
+TEST(SettingsTextTest, BadLinesAreSkippedAndNamedAndTheRestLoads) {
+  struct Case {
+    const char* name;
+    std::string text;
+    SettingValues loads;
+    std::vector<int> skipped;
+  };
+  const std::vector<Case> cases{
+      {"a typo in a value",
+       "int LevelPassed1 16\nint LevelPassed2 seven\nfloat musicVol 0.5\n",
+       {{"LevelPassed1", 16}, {"musicVol", 0.5f}},
+       {2}},
+      {"a repeated key: the first counts", "int LevelPassed1 16\nint LevelPassed1 3\n", {{"LevelPassed1", 16}}, {2}},
+      {"an unknown type", "text k 1\nint a 1\n", {{"a", 1}}, {1}},
+      {"fields missing or too many", "int\nint a\nint b 2\nint c 1 2\n", {{"b", 2}}, {1, 2, 4}},
+      {"out of range", "int a 99999999999\nfloat b 1e99\nint c -2147483648\n", {{"c", -2147483647 - 1}}, {1, 2}},
+      {"not finite", "float musicVol nan\nfloat sfxVol inf\nfloat x -inf\nfloat y 0.25\n", {{"y", 0.25f}}, {1, 2, 3}},
+      {"stray bytes", "\x01\x02\xff\nint a 1\nint b\0 2\n"s, {{"a", 1}}, {1, 3}},
+      {"CRLF, a byte order mark, blanks around",
+       "\xEF\xBB\xBF# sandtomb settings 1\r\nint a 1 \r\n\tfloat  b\t0.5  \r\n\r\n   \n# note\n",
+       {{"a", 1}, {"b", 0.5f}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SettingsText t = SettingsText::parse(c.text);
+    EXPECT_EQ(t.values, c.loads) << c.name;
+    std::vector<int> lines;
+    for (auto& p : t.problems) lines.push_back(p.line);
+    EXPECT_EQ(lines, c.skipped) << c.name;
+    EXPECT_EQ(t.skipped, c.skipped.size()) << c.name;
+    EXPECT_FALSE(t.endsOpen) << c.name;
   }
-  ~TempDir() { fs::remove_all(path); }
-};
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
+  SettingsText open = SettingsText::parse("int a 1\nint b 2");
+  EXPECT_EQ(open.values, (SettingValues{{"a", 1}, {"b", 2}}));
+  EXPECT_TRUE(open.endsOpen) << "a last line without a line end may have been cut short";
 }
 
-TEST(SettingsTest, ValuesRoundTripThroughTheFile) {
-  TempDir dir;
-  std::string file = (dir.path / "nested" / "settings.txt").string();
-  {
-    FileSettingsStore s(file);
-    EXPECT_EQ(s.getInt("LevelPassed1"), 0);
-    EXPECT_FALSE(s.hasKey("musicVol"));
-    s.setInt("LevelPassed1", 7);
-    s.setInt("LevelPassed10", -3);
-    s.setFloat("musicVol", 0.1f);
-    s.setFloat("sfxVol", 0.0001f);
-  }
-  FileSettingsStore s(file);
-  EXPECT_EQ(s.getInt("LevelPassed1"), 7);
-  EXPECT_EQ(s.getInt("LevelPassed10"), -3);
-  EXPECT_EQ(s.getFloat("musicVol"), 0.1f);
-  EXPECT_EQ(s.getFloat("sfxVol"), 0.0001f);
-  EXPECT_EQ(s.getInt("musicVol", 5), 5) << "a float is not read as an integer";
-  EXPECT_EQ(s.getInt("levelpassed1"), 0) << "keys are case-sensitive";
+TEST(SettingsTextTest, WrittenTextReadsBackExactly) {
+  const SettingValues v{{"LevelPassed", 0},  {"LevelPassed1", 16}, {"LevelPassed10", -3}, {"musicVol", 0.1f},
+                        {"sfxVol", 0.0001f}, {"x", 3.4028235e38f}, {"y", -2147483647 - 1}};
+  const std::string text = SettingsText::serialize(v);
+  SettingsText t = SettingsText::parse(text);
+  EXPECT_EQ(t.values, v);
+  EXPECT_EQ(t.skipped, 0u);
+  EXPECT_FALSE(t.endsOpen);
+  EXPECT_EQ(text.rfind("# sandtomb settings 1\n", 0), 0u);
 }
 
-TEST(SettingsTest, UnreadableFileIsKeptAsideAndPlayGoesOnFromDefaults) {
-  TempDir dir;
-  fs::path file = dir.path / "settings.txt";
-  const char* broken[] = {"int LevelPassed1 seven\n", "int\n", "text k 1\n", "int a 1\nint a 2\n",
-                          "float f 1.5x\n", "\x01\x02\xff\n"};
-  for (const char* text : broken) {
-    { std::ofstream(file) << text; }
-    testing::internal::CaptureStderr();
-    FileSettingsStore s(file.string());
-    std::string err = testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(s.values().empty()) << text;
-    ASSERT_FALSE(s.keptAsidePath().empty()) << text;
-    EXPECT_EQ(slurp(s.keptAsidePath()), text) << "the old file is kept whole";
-    EXPECT_NE(err.find(file.string() + ":"), std::string::npos) << err;
-    EXPECT_NE(err.find("starting from defaults"), std::string::npos) << err;
-    EXPECT_FALSE(fs::exists(file));
-    s.setInt("LevelPassed1", 1);  // a later write creates a fresh file
-    EXPECT_EQ(FileSettingsStore(file.string()).getInt("LevelPassed1"), 1);
-    fs::remove(file);
-  }
-  // Each unreadable file got its own name.
-  int aside = 0;
-  for (auto& entry : fs::directory_iterator(dir.path)) aside += entry.path().filename().string().find("unreadable") != std::string::npos;
-  EXPECT_EQ(aside, 6);
-}
-
-TEST(SettingsTest, KilledWriterLeavesTheOldValueOrTheNew) {
-  TempDir dir;
-  std::string file = (dir.path / "settings.txt").string();
-  {
-    FileSettingsStore s(file);
-    s.setInt("keep", 42);
-    s.setInt("counter", 0);
-  }
-  for (int round = 0; round < 40; ++round) {
-    pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      FileSettingsStore s(file);
-      for (int i = 1;; ++i) s.setInt("counter", i);
-    }
-    usleep(200 + (round * 137) % 3000);
-    kill(child, SIGKILL);
-    int status = 0;
-    waitpid(child, &status, 0);
-    std::map<std::string, SettingValue, std::less<>> values;
-    std::string problem;
-    ASSERT_TRUE(FileSettingsStore::parse(slurp(file), values, problem)) << problem;
-    ASSERT_EQ(values.count("keep"), 1u);
-    EXPECT_EQ(std::get<int>(values["keep"]), 42);
-    EXPECT_EQ(values.count("counter"), 1u);
-  }
+TEST(SettingsTest, ValuesThatAreNotNumbersAreIgnored) {
+  MemorySettingsStore s;
+  s.setFloat("musicVol", 0.5f);
+  s.setFloat("musicVol", std::nanf(""));
+  s.setFloat("sfxVol", INFINITY);
+  EXPECT_EQ(s.getFloat("musicVol"), 0.5f);
+  EXPECT_FALSE(s.hasKey("sfxVol"));
 }
 
 TEST(SettingsTest, DataFolderFollowsXdgRules) {

@@ -15,6 +15,7 @@
 #include "engine/components.h"
 #include "game/common/build_index.h"
 #include "game/input/key_map.h"
+#include "game/progress/progress_keys.h"
 #include "game/scenes/game_scenes.h"
 #include "image_util.h"
 #include "key_names.h"
@@ -134,7 +135,7 @@ bool DesktopGame::start(std::string& error) {
 
   std::string dataDir = dataFolder(opts_.dataDir);
   if (!engine::makeDirectories(dataDir)) std::fprintf(stderr, "sandtomb: cannot create %s; progress will not be kept\n", dataDir.c_str());
-  store_ = std::make_unique<engine::FileSettingsStore>(settingsPath(opts_.dataDir));
+  store_ = std::make_unique<engine::FileSettingsStore>(settingsPath(opts_.dataDir), progress::settingsFileOptions());
   engine_.setSettings(store_.get());
   engine_.setApplication(&app_);
   advert_.setClock(&realTime_);

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/progress/progress_keys.h"
 #include "game/progress/stored_settings_converter.h"
 #include "game/progress/world_map.h"
+#include "game/progress/world_map_components.h"
 
 namespace sandtomb {
 namespace {
@@ -76,8 +82,10 @@ TEST(SavedProgressTest, ConversionTable) {
       {150, {}, with(full(9), "LevelPassed10", 4)},
       {162, {}, full(10)},
       {163, {}, {}},
-      // It overwrites, even downwards, and leaves later pyramids alone.
-      {5, {{"LevelPassed1", 16}, {"LevelPassed3", 9}}, {{"LevelPassed1", 3}, {"LevelPassed3", 9}}},
+      // It never lowers a pyramid won further, and leaves later pyramids alone.
+      {5, {{"LevelPassed1", 16}, {"LevelPassed3", 9}}, {{"LevelPassed1", 16}, {"LevelPassed3", 9}}},
+      {40, {{"LevelPassed1", 16}, {"LevelPassed2", 3}, {"LevelPassed3", 7}},
+       {{"LevelPassed1", 16}, {"LevelPassed2", 16}, {"LevelPassed3", 7}}},
       // The older key itself is neither read nor cleared.
       {20, {{"LevelPassed", 120}}, {{"LevelPassed", 120}, {"LevelPassed1", 16}, {"LevelPassed2", 2}}},
   };
@@ -98,6 +106,38 @@ TEST(SavedProgressTest, ResetClearsOnlyTheOlderKey) {
   after["LevelPassed"] = 0;
   EXPECT_EQ(intsOf(s.e.settings()), after);
   EXPECT_EQ(s.e.settings().getFloat("musicVol"), 0.25f);
+}
+
+// Progress saved by two games on one folder merges by keeping the larger
+// value, so both resets of the older key must write through it.
+TEST(SavedProgressTest, ResetsWriteThroughTheSettingsFile) {
+  const auto dir = std::filesystem::temp_directory_path() / ("sandtomb-reset-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "settings.txt").string();
+  const std::vector<std::function<void(engine::Object&)>> resets{
+      [](engine::Object& o) { o.getComponent<StoredSettingsConverter_Script>()->resetStoredSettings(); },
+      [](engine::Object& o) { o.getComponent<MainManuControlScript>()->resetStoredSettings(); }};
+  for (const auto& reset : resets) {
+    std::filesystem::remove(file);
+    engine::FileSettingsStore store(file, progress::settingsFileOptions());
+    engine::FileSettingsStore other(file, progress::settingsFileOptions());
+    other.setInt("LevelPassed", 120);  // another game, after this one started
+    other.setInt("LevelPassed1", 16);
+    engine::Engine e;
+    e.setSettings(&store);
+    e.registerScene(0, "Reset", [](engine::Engine& en) {
+      engine::Object& o = en.createObject("Reset");
+      o.addComponent<StoredSettingsConverter_Script>();
+      o.addComponent<MainManuControlScript>();
+    });
+    e.loadSceneNow(0);
+    e.frame();
+    reset(*e.find("Reset"));
+    EXPECT_EQ(engine::FileSettingsStore(file).getInt("LevelPassed", -1), 0);
+    EXPECT_EQ(store.getInt("LevelPassed1"), 16);
+    EXPECT_EQ(store.saveError(), "");
+  }
+  std::filesystem::remove_all(dir);
 }
 
 TEST(SavedProgressTest, RatingButtonOpensTheRatingPage) {

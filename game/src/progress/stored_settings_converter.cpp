@@ -17,7 +17,9 @@ void StoredSettingsConverter_Script::start() {
 
 void StoredSettingsConverter_Script::levelToLoad(int level) { engine().loadScene(level); }
 
-void StoredSettingsConverter_Script::resetStoredSettings() { engine().settings().setInt(progress::kOldProgressKey, 0); }
+void StoredSettingsConverter_Script::resetStoredSettings() {
+  engine().settings().resetInt(progress::kOldProgressKey, 0);
+}
 
 void StoredSettingsConverter_Script::ConvertOldStoredSettings() {
   const int L = levelPassed;
@@ -26,8 +28,13 @@ void StoredSettingsConverter_Script::ConvertOldStoredSettings() {
   auto q = pyramidOf(L);
   if (!q) return;
   auto& store = engine().settings();
-  for (int p = 1; p < *q; ++p) store.setInt(progress::levelPassedKey(p), kLevelsPerPyramid);
-  store.setInt(progress::levelPassedKey(*q), placeInPyramid(L, *q));
+  // Never lowers a pyramid already won further.
+  auto raise = [&](int pyramid, int place) {
+    const std::string key = progress::levelPassedKey(pyramid);
+    if (store.getInt(key, 0) < place) store.setInt(key, place);
+  };
+  for (int p = 1; p < *q; ++p) raise(p, kLevelsPerPyramid);
+  raise(*q, placeInPyramid(L, *q));
 }
 
 void OldProgressUpgrade::start() {

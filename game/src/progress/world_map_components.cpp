@@ -41,7 +41,7 @@ void LevelWonIcon::GetPyramidNo() { progress::derivePyramidNo(unlocked_lvl_req, 
 
 void MainManuControlScript::levelToLoad(int level) { engine().loadScene(level); }
 
-void MainManuControlScript::resetStoredSettings() { engine().settings().setInt(progress::kOldProgressKey, 0); }
+void MainManuControlScript::resetStoredSettings() { engine().settings().resetInt(progress::kOldProgressKey, 0); }
 
 void MainManuControlScript::Backup() {
   if (pyramidBtn1) pyramidBtn1->Scene = kFirstLevelIndex;

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "engine/settings.h"
 #include "game/common/build_index.h"
 
 namespace sandtomb::progress {
@@ -19,5 +21,12 @@ inline void derivePyramidNo(int buildIndex, int& pyramidNo) {
 
 // "LevelPassed3" for pyramid 3 (no leading zeros; 0 gives "LevelPassed0").
 std::string levelPassedKey(int pyramidNo);
+
+// "LevelPassed" and "LevelPassed" followed by a number: progress, which two
+// games saving to one data folder merge by keeping the larger value.
+bool isProgressKey(std::string_view key);
+
+// How the game opens its settings file.
+engine::FileStoreOptions settingsFileOptions();
 
 }  // namespace sandtomb::progress

@@ -1,0 +1,408 @@
+// The proof that saved progress survives what a player's machine does to it:
+// writers killed at random moments, every call of a save failing in turn,
+// cut and changed files, and several games saving to one folder at once.
+// Short counts by default; SANDTOMB_PROOF_SCALE=full for the long run.
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <cstdio>
+#include <random>
+#include <thread>
+
+#include "store_support.h"
+
+using namespace engine;
+using namespace store_test;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+void clear(const fs::path& dir) {
+  std::vector<fs::path> all;
+  for (auto& e : fs::directory_iterator(dir)) all.push_back(e.path());
+  for (auto& p : all) fs::remove_all(p);
+}
+
+std::string key(int pyramid) { return "LevelPassed" + std::to_string(pyramid); }
+
+// A store as a player's would stand after some play.
+SettingValues playedValues() {
+  SettingValues v{{"LevelPassed", 0}, {"musicVol", 0.75f}, {"sfxVol", 0.5f}};
+  for (int p = 1; p <= 10; ++p) v[key(p)] = p <= 4 ? 16 : 17 - p;
+  return v;
+}
+
+void expectPlayedValuesIn(const SettingValues& disk) {
+  for (const auto& [k, v] : playedValues()) {
+    auto it = disk.find(k);
+    ASSERT_NE(it, disk.end()) << k;
+    ASSERT_EQ(it->second, v) << k;
+  }
+}
+
+struct Message {
+  enum Kind : int { Ready, Writing, Written } kind;
+  int value;
+};
+
+void send(int fd, Message::Kind kind, int value) {
+  const Message m{kind, value};
+  if (::write(fd, &m, sizeof m) != sizeof m) _exit(4);
+}
+
+TEST(StoreProof, KilledWritersLeaveTheLastValueOrTheOneBefore) {
+  const long kills = proofCount(1000, 10000);
+  TempDir dir;
+  const fs::path file = dir.path / "settings.txt";
+  {
+    FileSettingsStore s(file.string(), options());
+    for (const auto& [k, v] : playedValues()) {
+      if (const int* i = std::get_if<int>(&v))
+        s.setInt(k, *i);
+      else
+        s.setFloat(k, std::get<float>(v));
+    }
+    s.setInt("counter", 0);
+  }
+  // The kills fall over the first few saves, so every step of a save is hit.
+  auto t = Clock::now();
+  {
+    FileSettingsStore s(file.string(), options());
+    for (int i = 1; i <= 20; ++i) s.setInt("counter", i);
+    s.setInt("counter", 0);
+  }
+  const double saveMicros = secondsSince(t) / 21 * 1e6;
+
+  std::mt19937 rng(14);
+  int counter = 0;
+  long midSave = 0, litterLeft = 0;
+  t = Clock::now();
+  for (long k = 0; k < kills; ++k) {
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    const bool duringStart = rng() % 5 == 0;
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeFds[0]);
+      FileSettingsStore s(file.string(), options());
+      send(pipeFds[1], Message::Ready, 0);
+      for (int i = s.getInt("counter") + 1;; ++i) {
+        send(pipeFds[1], Message::Writing, i);
+        s.setInt("counter", i);
+        if (s.saveFailed()) _exit(3);
+        send(pipeFds[1], Message::Written, i);
+      }
+    }
+    ::close(pipeFds[1]);
+    Message m{};
+    if (!duringStart) {
+      ASSERT_EQ(::read(pipeFds[0], &m, sizeof m), static_cast<ssize_t>(sizeof m));
+    }
+    const double upTo = saveMicros * (duringStart ? 2 : 3);
+    std::this_thread::sleep_for(
+        std::chrono::microseconds(static_cast<long>(std::uniform_real_distribution<>(0, upTo)(rng))));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself, status " << status;
+    int writing = -1, written = -1;
+    while (::read(pipeFds[0], &m, sizeof m) == static_cast<ssize_t>(sizeof m)) {
+      if (m.kind == Message::Writing) writing = m.value;
+      if (m.kind == Message::Written) written = m.value;
+    }
+    ::close(pipeFds[0]);
+    midSave += writing > written;
+    litterLeft += !namesStarting(dir.path, "settings.txt.tmp-").empty();
+
+    const SettingsText disk = SettingsText::parse(slurp(file));
+    ASSERT_EQ(disk.skipped, 0u) << "kill " << k;
+    ASSERT_FALSE(disk.endsOpen) << "kill " << k;
+    expectPlayedValuesIn(disk.values);
+    const int now = intIn(disk.values, "counter");
+    if (writing < 0) {
+      ASSERT_EQ(now, counter) << "kill " << k << ": killed before writing";
+    } else {
+      ASSERT_TRUE(now == writing || now == writing - 1) << "kill " << k << ": " << now << " after " << writing;
+      ASSERT_GE(now, written) << "kill " << k;
+    }
+    counter = now;
+  }
+  { FileSettingsStore s(file.string(), options()); }
+  EXPECT_TRUE(namesStarting(dir.path, "settings.txt.tmp-").empty()) << "the next start removes the litter";
+  std::printf(
+      "[proof] kill trials: %ld kills (%ld in the middle of a save, %ld leaving a temporary file), "
+      "%.1f s; one save takes %.0f us\n",
+      kills, midSave, litterLeft, secondsSince(t), saveMicros);
+}
+
+TEST(StoreProof, EveryFailingCallOfASaveIsReportedAndLosesNothing) {
+  const std::string clean = SettingsText::serialize(playedValues());
+  struct Baseline {
+    const char* name;
+    std::string text;
+  };
+  long scenarios = 0, failingCalls = 0;
+  const auto t = Clock::now();
+  for (const Baseline& b : {Baseline{"a clean file", clean}, Baseline{"a damaged file", clean + "int counter x\n"}}) {
+    TempDir dir;
+    const fs::path file = dir.path / "settings.txt";
+    const std::string base = file.string();
+    auto reset = [&] {
+      clear(dir.path);
+      spit(file, b.text);
+    };
+    reset();
+    std::vector<FaultyOps::Call> trace;
+    {
+      FaultyOps rec;
+      FileSettingsStore s(base, options(&rec));
+      rec.record();
+      s.setInt("counter", 1);
+      ASSERT_FALSE(s.saveFailed()) << s.lastError();
+      trace = rec.calls;
+    }
+    // The save's steps, in the order that makes it safe: under the lock, the
+    // new file flushed before it is renamed over the old, the folder after.
+    {
+      std::vector<std::string> steps;
+      for (const auto& c : trace)
+        steps.push_back(std::string(FaultyOps::name(c.op)) + " " + fs::path(c.path).filename().string());
+      const std::string tmp = "settings.txt.tmp-" + std::to_string(getpid());
+      std::size_t at = 0;
+      for (const std::string& want : std::vector<std::string>{
+               "flock settings.txt.lock", "read settings.txt", "write " + tmp, "fsync " + tmp, "close " + tmp,
+               "rename " + tmp, "fsync folder " + dir.path.filename().string(), "close settings.txt.lock"}) {
+        while (at < steps.size() && steps[at] != want) ++at;
+        ASSERT_LT(at, steps.size()) << "no '" << want << "' where it belongs";
+      }
+    }
+    auto onDisk = [&](const char* when) {
+      SCOPED_TRACE(when);
+      const std::string now = slurp(file);
+      const SettingsText disk = SettingsText::parse(now);
+      expectPlayedValuesIn(disk.values);
+      if (now != b.text && b.text != clean) {
+        const auto aside = namesStarting(dir.path, "settings.txt.damaged-");
+        EXPECT_EQ(aside.size(), 1u) << "replaced before it was kept aside";
+        if (!aside.empty()) {
+          EXPECT_EQ(slurp(dir.path / aside[0]), b.text);
+        }
+      }
+      return intIn(disk.values, "counter", 0);
+    };
+    for (std::size_t i = 0; i < trace.size(); ++i) {
+      const FaultyOps::Call& call = trace[i];
+      const bool onStoreFiles = call.path.rfind(base, 0) == 0;
+      const bool written = call.path.rfind(base + ".tmp-", 0) == 0 || call.path.rfind(base + ".damaged-", 0) == 0;
+      // Failing here must fail the save; elsewhere (making a folder that is
+      // there, letting go of a lock or a file already read) it may not.
+      const bool mustFail =
+          call.op == FaultyOps::Op::SyncFolder ||
+          (onStoreFiles && (call.op == FaultyOps::Op::Close ? written : call.op != FaultyOps::Op::Unlink));
+      for (bool always : {false, true}) {
+        SCOPED_TRACE(std::string(b.name) + ": call " + std::to_string(i) + ", " + FaultyOps::name(call.op) + " " +
+                     fs::path(call.path).filename().string() + (always ? ", from then on" : ", once"));
+        reset();
+        FaultyOps ops;
+        FileSettingsStore s(base, options(&ops));
+        ops.failAt(i, FaultyOps::typicalError(call.op), always);
+        s.setInt("counter", 1);
+        if (mustFail) {
+          EXPECT_TRUE(s.saveFailed()) << "a failure taken for success";
+        }
+        EXPECT_EQ(s.saveFailed(), !s.saveError().empty());
+        const int first = onDisk("after the first save");
+        if (s.saveFailed())
+          EXPECT_TRUE(first == 0 || first == 1) << first;
+        else
+          EXPECT_EQ(first, 1);
+
+        s.setInt("counter", 2);
+        if (!always) {
+          EXPECT_FALSE(s.saveFailed()) << "the retry: " << s.lastError();
+          EXPECT_EQ(onDisk("after the retry"), 2);
+        } else {
+          if (mustFail) {
+            EXPECT_TRUE(s.saveFailed());
+          }
+          onDisk("after the second save");
+        }
+        ++scenarios;
+        failingCalls += ops.injected;
+      }
+    }
+  }
+  std::printf(
+      "[proof] fault injection: %ld faults injected (each call of a save failing once and from then on), "
+      "%ld failing calls in all, %.1f s\n",
+      scenarios, failingCalls, secondsSince(t));
+}
+
+TEST(StoreProof, CutAndChangedFilesLoadKeepEveryGoodLineAndAreKeptAsideFirst) {
+  const long changes = proofCount(4000, 100000);
+  const SettingValues played = playedValues();
+  const std::string base = SettingsText::serialize(played);
+  struct Line {
+    std::size_t begin, end;  // end is past the line end
+    std::string key;
+  };
+  std::vector<Line> lines;
+  for (std::size_t b = 0; b < base.size();) {
+    const std::size_t e = base.find('\n', b) + 1;
+    const std::string text = base.substr(b, e - b);
+    const std::size_t k = text.find(' ') + 1;
+    lines.push_back({b, e, text[0] == '#' ? "" : text.substr(k, text.find(' ', k) - k)});
+    b = e;
+  }
+
+  TempDir dir;
+  const fs::path file = dir.path / "settings.txt";
+  FaultyOps ops;
+  ops.noSync = true;
+  // Loads `text`, checks the lines left whole, saves, checks the copy.
+  auto trial = [&](const std::string& text, const std::vector<bool>& whole) {
+    clear(dir.path);
+    spit(file, text);
+    std::vector<std::string> reports;
+    FileSettingsStore s(file.string(), options(&ops, &reports));
+    ASSERT_FALSE(s.readOnly());
+    std::vector<std::string> tokens;
+    for (std::size_t i = 0; i < text.size();) {
+      const std::size_t j = text.find_first_of(" \t\r\n", i);
+      if (j != i) tokens.push_back(text.substr(i, j - i));
+      if (j == std::string::npos) break;
+      i = j + 1;
+    }
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (!whole[i] || lines[i].key.empty()) continue;
+      const std::string& k = lines[i].key;
+      // A changed line that now names the same key may come first.
+      if (std::count(tokens.begin(), tokens.end(), k) > 1) continue;
+      ASSERT_TRUE(s.hasKey(k)) << k;
+      ASSERT_EQ(s.values().at(k), played.at(k)) << k;
+    }
+    s.setInt("probe", 1);
+    ASSERT_FALSE(s.saveFailed()) << s.lastError();
+    const auto aside = namesStarting(dir.path, "settings.txt.damaged-");
+    if (!s.loadProblems().empty()) {
+      ASSERT_EQ(aside.size(), 1u);
+      ASSERT_EQ(slurp(dir.path / aside[0]), text) << "the original, as it was";
+    }
+    const SettingsText now = SettingsText::parse(slurp(file));
+    ASSERT_EQ(now.skipped, 0u);
+    ASSERT_EQ(now.values, s.values());
+  };
+
+  const auto t = Clock::now();
+  for (std::size_t len = 0; len <= base.size(); ++len) {
+    SCOPED_TRACE("cut to " + std::to_string(len) + " bytes");
+    std::vector<bool> whole;
+    for (const Line& l : lines) whole.push_back(l.end <= len);
+    trial(base.substr(0, len), whole);
+    if (HasFatalFailure()) return;
+  }
+  const double cutSeconds = secondsSince(t);
+
+  std::mt19937 rng(4);
+  const std::string likely = " \t\r\n#-.0123456789intfloatLevelPassedmusicVol\xEF\xBB\xBF";
+  for (long n = 0; n < changes; ++n) {
+    std::string text = base;
+    std::vector<bool> whole(lines.size(), true);
+    const int count = 1 + static_cast<int>(rng() % 3);
+    for (int c = 0; c < count; ++c) {
+      const std::size_t at = rng() % text.size();
+      char byte;
+      do byte = rng() % 2 ? likely[rng() % likely.size()] : static_cast<char>(rng() % 256);
+      while (byte == base[at]);
+      text[at] = byte;
+      for (std::size_t i = 0; i < lines.size(); ++i)
+        if (at >= lines[i].begin && at < lines[i].end) {
+          whole[i] = false;
+          // Without its line end, the next line runs into this one.
+          if (at + 1 == lines[i].end && i + 1 < lines.size()) whole[i + 1] = false;
+        }
+    }
+    SCOPED_TRACE("change " + std::to_string(n));
+    trial(text, whole);
+    if (HasFatalFailure()) return;
+  }
+  std::printf("[proof] corruption: %zu cuts (every length) in %.1f s, %ld random changes of 1 to 3 bytes in %.1f s\n",
+              base.size() + 1, cutSeconds, changes, secondsSince(t) - cutSeconds);
+}
+
+// Rounds of `writers` games started together on one folder, each winning
+// levels and moving a slider; the file then holds, for every pyramid, the
+// highest place any of them won.
+void writersOnOneFolder(int writers, long rounds) {
+  TempDir dir;
+  const fs::path file = dir.path / "settings.txt";
+  std::mt19937 rng(static_cast<unsigned>(writers));
+  long saves = 0;
+  const auto t = Clock::now();
+  for (long r = 0; r < rounds; ++r) {
+    fs::remove(file);
+    int go[2], wins[2];
+    ASSERT_EQ(::pipe(go), 0);
+    ASSERT_EQ(::pipe(wins), 0);
+    std::vector<pid_t> kids;
+    for (int w = 0; w < writers; ++w) {
+      const unsigned seed = static_cast<unsigned>(rng());
+      const pid_t pid = fork();
+      ASSERT_GE(pid, 0);
+      if (pid == 0) {
+        ::close(go[1]);
+        ::close(wins[0]);
+        char c;
+        if (::read(go[0], &c, 1) < 0) _exit(4);  // all start together
+        std::mt19937 mine(seed);
+        auto o = options();
+        o.lockWait = std::chrono::seconds(10);
+        FileSettingsStore s(file.string(), o);
+        for (int a = 0; a < 4; ++a) {
+          const int pyramid = 1 + static_cast<int>(mine() % 3), place = 1 + static_cast<int>(mine() % 16);
+          if (s.getInt(key(pyramid)) < place) {  // as a won level writes
+            s.setInt(key(pyramid), place);
+            if (s.saveFailed()) _exit(3);
+            const int won[2] = {pyramid, place};
+            if (::write(wins[1], won, sizeof won) != sizeof won) _exit(4);
+          }
+          s.setFloat("musicVol", static_cast<float>(mine() % 100) / 100);
+          if (s.saveFailed()) _exit(3);
+        }
+        _exit(0);
+      }
+      kids.push_back(pid);
+    }
+    ::close(go[0]);
+    ::close(wins[1]);
+    ::close(go[1]);
+    int best[4] = {0, 0, 0, 0}, won[2];
+    while (::read(wins[0], won, sizeof won) == sizeof won) {
+      best[won[0]] = std::max(best[won[0]], won[1]);
+      ++saves;
+    }
+    ::close(wins[0]);
+    for (pid_t pid : kids) {
+      int status = 0;
+      ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+      ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << r << ": a writer failed, " << status;
+    }
+    const SettingsText disk = SettingsText::parse(slurp(file));
+    ASSERT_EQ(disk.skipped, 0u);
+    for (int p = 1; p <= 3; ++p)
+      ASSERT_EQ(intIn(disk.values, key(p), 0), best[p]) << "round " << r << ", pyramid " << p;
+    ASSERT_TRUE(disk.values.count("musicVol"));
+  }
+  std::printf("[proof] concurrency: %d writers, %ld rounds, %ld winning saves, %.1f s\n", writers, rounds, saves,
+              secondsSince(t));
+}
+
+TEST(StoreProof, TwoWritersOnOneFolderKeepTheHighestProgress) { writersOnOneFolder(2, proofCount(100, 1000)); }
+TEST(StoreProof, FourWritersOnOneFolderKeepTheHighestProgress) { writersOnOneFolder(4, proofCount(100, 1000)); }
+
+}  // namespace
