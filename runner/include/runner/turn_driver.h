@@ -5,6 +5,8 @@
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
@@ -23,6 +25,16 @@ inline constexpr int kQuietFrames = 3;
 // "ButtonUp" for 'U', ... "ButtonStand" for 'W', "ButtonUndo" for 'Z'; null
 // for anything else.
 const char* moveControlName(char letter);
+
+// How move letters name the four directions: as the board does (U is the
+// board's Up, the control "ButtonUp") or as the screen does (U is the Up
+// arrow, which steps towards the top of the screen: the board's Down).
+enum class MoveLetters { Board, Screen };
+
+// Upper-cases the letters, drops spaces and writes them as board letters;
+// false (with `problem` naming the first bad character) when a letter is not
+// an input of the mode ('.' is one in frame mode only).
+bool normalizeMoves(std::string_view text, bool raw, MoveLetters letters, std::string& out, std::string& problem);
 
 struct PiecesInPlay {
   Player_Script* player = nullptr;
