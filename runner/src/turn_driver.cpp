@@ -2,19 +2,10 @@
 
 #include <cctype>
 
-#include "game/input/directions.h"
 #include "game/maze/mummy.h"
 #include "game/maze/player.h"
 
 namespace sandtomb {
-
-const char* moveControlName(char letter) {
-  for (const Direction& d : kDirections)
-    if (d.board == letter) return d.control;
-  if (letter == 'W') return "ButtonStand";
-  if (letter == 'Z') return "ButtonUndo";
-  return nullptr;
-}
 
 bool normalizeMoves(std::string_view text, bool raw, MoveLetters letters, std::string& out, std::string& problem) {
   out.clear();

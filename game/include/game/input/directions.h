@@ -31,6 +31,16 @@ constexpr const char* controlTowardsScreen(char screen) {
   return nullptr;
 }
 
+// The control a board letter presses: "ButtonUp" for 'U' .. "ButtonRight"
+// for 'R', "ButtonStand" for 'W', "ButtonUndo" for 'Z'; null for anything else.
+constexpr const char* moveControlName(char letter) {
+  for (const Direction& d : kDirections)
+    if (d.board == letter) return d.control;
+  if (letter == 'W') return "ButtonStand";
+  if (letter == 'Z') return "ButtonUndo";
+  return nullptr;
+}
+
 // Move letters from the board's names to the screen's, and back. Upper-case
 // letters only; everything else (W, Z, '.') is the same in both and is kept.
 std::string screenMoves(std::string_view boardMoves);
