@@ -5,6 +5,7 @@
 #include <string>
 
 #include "command.h"
+#include "game/input/directions.h"
 #include "levelfile/level_file.h"
 #include "solver/generator.h"
 
@@ -80,7 +81,8 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
     origin += " (candidate " + std::to_string(g.attempt) + ")\n";
     const std::string summary = "size " + std::to_string(g.level.size) + " | pieces " + solver::describePieces(g.level) +
                                 " | par " + std::to_string(g.solution.turns()) + " | states " +
-                                std::to_string(g.solution.expanded) + " | moves " + g.solution.moves;
+                                std::to_string(g.solution.expanded) + " | moves " + g.solution.moves +
+                                " | screen " + screenMoves(g.solution.moves);
     if (out.empty()) {
       stdOut << origin << text << "# " << summary << "\n\n";
     } else {

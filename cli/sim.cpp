@@ -16,6 +16,7 @@ namespace sandtomb::cli {
 int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::vector<std::string> level;
   std::string moves, trace = "turns", store;
+  bool screen = false;
   long long buildIndex = 3;
   SimOptions opt;
   Args args("sim", "LEVEL [options]",
@@ -23,6 +24,7 @@ int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
             "be used, 5 when a change could not be saved.");
   args.positionals("level file", 1, 1, level)
       .text("--moves", "MOVES", moves, "the inputs: U D L R (board directions), W waits, Z undoes")
+      .flag("--screen", screen, "U D L R in MOVES are the arrows a player presses (screen directions)")
       .flag("--raw", opt.raw, "frame mode: one letter a frame, '.' for a frame with no input")
       .text("--trace", "turns|frames", trace, "a line per input (turns) or per frame",
             [](const std::string& t) -> std::optional<std::string> {
@@ -41,7 +43,8 @@ int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   opt.buildIndex = static_cast<int>(buildIndex);
   if (args.given("--moves")) {
     std::string problem;
-    if (!normalizeMoves(moves, opt.raw, opt.moves, problem)) return args.usageError(err, "--moves: " + problem);
+    const MoveLetters letters = screen ? MoveLetters::Screen : MoveLetters::Board;
+    if (!normalizeMoves(moves, opt.raw, letters, opt.moves, problem)) return args.usageError(err, "--moves: " + problem);
   }
 
   const LevelLoad load = loadLevelFile(level[0]);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "command.h"
+#include "game/input/directions.h"
 #include "levelfile/level_file.h"
 #include "solver/solver.h"
 
@@ -13,8 +14,9 @@ int solveCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::vector<std::string> path;
   solver::SolveOptions options;
   Args args("solve", "LEVEL [--max-states N]",
-            "Prints the fewest turns that win LEVEL. Exit status 0 when solved, 3 when it cannot be won, 4 when "
-            "the search gave up at its state limit.");
+            "Prints the fewest turns that win LEVEL: the moves as board letters (as sim --moves takes them) and "
+            "as the screen's arrows a player presses (as sim --screen takes them). Exit status 0 when solved, 3 "
+            "when it cannot be won, 4 when the search gave up at its state limit.");
   args.positionals("level file", 1, 1, path)
       .number("--max-states", std::uint64_t{1}, std::uint64_t{1'000'000'000}, options.maxStates,
               "give up after N states");
@@ -32,7 +34,8 @@ int solveCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   }
   const solver::Solution s = solver::solve(board, options);
   if (s.won) {
-    out << "moves " << s.moves << "\nturns " << s.turns() << "\nstates " << s.expanded << "\n";
+    out << "moves " << s.moves << "\nscreen " << screenMoves(s.moves) << "\nturns " << s.turns() << "\nstates "
+        << s.expanded << "\n";
     return kExitOk;
   }
   if (!s.exhausted) {

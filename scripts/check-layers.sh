@@ -1,12 +1,10 @@
 #!/usr/bin/env bash
 # Checks that every folder includes only the layers below it and that the
 # game's modules form no cycle. Prints each include that breaks a rule.
-#   scripts/check-layers.sh [--help]
+#   scripts/check-layers.sh
 set -euo pipefail
-if [ "${1:-}" = "--help" ] || [ "${1:-}" = "-h" ]; then
-  sed -n '2,4p' "$0" | sed 's/^# \{0,1\}//'
-  exit 0
-fi
+. "$(dirname "$0")/lib/help.bash"
+help_if_asked "$@"
 cd "$(dirname "$0")/.."
 
 broken=0

@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and playing need, when
-# they are missing. Usage: scripts/deps.sh [build|test|play]
+# Installs the Debian packages a task needs, when they are missing, with
+# apt-get (through sudo when not run as root).
+#   scripts/deps.sh play   the compiler, CMake, and the desktop game's
+#                          libraries and fonts
+#   scripts/deps.sh test   those, GoogleTest, Google Benchmark, clang 14, and
+#                          the virtual display and checkers the tests use
+#                          (the default)
 set -euo pipefail
-what=${1:-test}
+. "$(dirname "$0")/lib/help.bash"
+help_if_asked "$@"
 
-build=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
-frontend=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libglm-dev fonts-dejavu-core)
-testing=(xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream time)
+play=(g++ cmake ninja-build pkg-config
+      libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libglm-dev fonts-dejavu-core)
+testing=(libgtest-dev libbenchmark-dev clang-14
+         xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream time)
 
-pkgs=("${build[@]}" "${frontend[@]}")
-[ "$what" = test ] && pkgs+=("${testing[@]}")
+case "${1:-test}" in
+  play) pkgs=("${play[@]}") ;;
+  test) pkgs=("${play[@]}" "${testing[@]}") ;;
+  *) echo "usage: scripts/deps.sh [play|test] (--help says what each installs)" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -3,8 +3,12 @@
 # piece mixes) and content/levels/titles.txt, then writes the table of
 # levels into content/levels/README.md.
 #   scripts/make-levels.sh [--cli PATH] [--jobs N] [--only P-L | --table]
-# --only regenerates one level; --table only rewrites the README's table.
+# --cli is the sandtomb-cli to use (default build/cli/sandtomb-cli), --jobs
+# the levels made at once (default 8); --only regenerates one level; --table
+# only rewrites the README's table.
 set -euo pipefail
+. "$(dirname "$0")/lib/help.bash"
+help_if_asked "$@"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cli="$root/build/cli/sandtomb-cli"
 jobs=8

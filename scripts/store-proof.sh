@@ -3,6 +3,8 @@
 # concurrency) at full length, or at SCALE times the default run's counts,
 # and prints its figures. Usage: scripts/store-proof.sh [full|SCALE] [BUILD_DIR]
 set -euo pipefail
+source "$(dirname "$0")/lib/help.bash"
+help_if_asked "$@"
 cd "$(dirname "$0")/.."
 scale=${1:-full}
 dir=${2:-build}

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +38,28 @@ constexpr const char* kChase = R"(title: Chase
 +-+-+-+-+-+-+-+X+
 )";
 
+// Drawn as the player sees it: the exit is below and to the right of the
+// explorer, so the arrows that win are Down and Right.
+constexpr const char* kCorner = R"(title: Corner
++-+-+-+-+-+-+-+-+
+|E . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++-+-+-+-+-+-+-+X+
+)";
+
 class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,12 +76,13 @@ class SimTest : public ::testing::Test {
     return path;
   }
 
-  int sim(std::vector<std::string> args) {
-    args.insert(args.begin(), "sim");
+  int sim(std::vector<std::string> args) { return command(cli::simCommand, "sim", std::move(args)); }
+  int command(cli::CommandFn run, const std::string& name, std::vector<std::string> args) {
+    args.insert(args.begin(), name);
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     std::ostringstream out, err;
-    const int status = cli::simCommand(static_cast<int>(argv.size()), argv.data(), out, err);
+    const int status = run(static_cast<int>(argv.size()), argv.data(), out, err);
     out_ = out.str();
     err_ = err.str();
     lines_.clear();
@@ -93,6 +117,33 @@ TEST_F(SimTest, TurnModePrintsTheStartAndOneSettledLinePerInput) {
   const std::string first = out_;
   ASSERT_EQ(sim({level, "--moves", "LUW"}), 0);
   EXPECT_EQ(out_, first) << "the same inputs give the same bytes";
+}
+
+TEST_F(SimTest, SolutionsPrintAsBoardLettersAndScreenArrowsAndPlayEitherWay) {
+  const std::string level = write("corner.level", kCorner);
+  ASSERT_EQ(command(cli::solveCommand, "solve", {level}), 0) << err_;
+  ASSERT_GE(lines_.size(), 2u);
+  ASSERT_EQ(lines_[0].rfind("moves ", 0), 0u) << out_;
+  ASSERT_EQ(lines_[1].rfind("screen ", 0), 0u) << out_;
+  const std::string board = lines_[0].substr(6), screen = lines_[1].substr(7);
+  ASSERT_EQ(board.size(), 15u) << board;
+  ASSERT_EQ(screen.size(), board.size()) << screen;
+  const std::map<char, char> turned = {{'U', 'D'}, {'D', 'U'}, {'L', 'R'}, {'R', 'L'}};
+  for (std::size_t i = 0; i < board.size(); ++i) {
+    EXPECT_TRUE(screen[i] == 'D' || screen[i] == 'R') << screen;
+    EXPECT_EQ(screen[i], turned.at(board[i])) << board << " / " << screen;
+  }
+
+  ASSERT_EQ(sim({level, "--moves", board}), 0) << err_;
+  const std::string byBoard = out_;
+  EXPECT_TRUE(has(lines_.back(), "\"isWin\": true")) << lines_.back();
+  ASSERT_EQ(sim({level, "--screen", "--moves", screen}), 0) << err_;
+  EXPECT_EQ(out_, byBoard) << "the same presses, named from the screen";
+  // Straight into the border on both sides of the turn, then a step each way.
+  ASSERT_EQ(sim({level, "--screen", "--moves", "u l d r"}), 0) << err_;
+  EXPECT_TRUE(has(lines_[1], "\"input\": \"D\", \"accepted\": false")) << lines_[1];
+  EXPECT_TRUE(has(lines_[2], "\"input\": \"R\", \"accepted\": false")) << lines_[2];
+  EXPECT_TRUE(has(lines_[4], "\"col\": 6, \"row\": 1")) << "board columns count from the screen's right";
 }
 
 TEST_F(SimTest, ACaughtExplorerStallsTheRun) {

@@ -303,8 +303,10 @@ void Engine::performLoad(int buildIndex) {
   build(*this);
   runCreation();
   auto handlers = sceneLoaded_;  // a handler may subscribe or unsubscribe
-  for (auto& [token, h] : handlers)
-    if (std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), [&](auto& p) { return p.first == token; })) h(active_);
+  for (auto& [token, h] : handlers) {
+    const auto t = token;  // a copy: not every compiler lets a lambda capture a structured binding
+    if (std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), [&](auto& p) { return p.first == t; })) h(active_);
+  }
 }
 
 // ---- input ----------------------------------------------------------------------

@@ -31,7 +31,7 @@ std::vector<std::string> dataRootCandidates(const std::string& exeDir, const std
     if (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
     out.push_back(prefix + "/" SANDTOMB_DATA_SUBDIR);
   }
-  out.push_back(SANDTOMB_SOURCE_DIR "/frontend");
+  out.push_back(SANDTOMB_BUILD_DATA_DIR);
   return out;
 }
 

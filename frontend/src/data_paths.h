@@ -12,7 +12,8 @@ std::string settingsPath(const std::string& dataDirOption);
 
 // Folders that may hold the shipped data (assets/ and levels/), best first:
 // the --assets option, $SANDTOMB_DATA, the install tree next to the
-// executable (BIN/../share/sandtomb), the source tree.
+// executable (BIN/../share/sandtomb), the build tree (which holds the fonts;
+// without a levels/ folder the game reads the source tree's).
 std::vector<std::string> dataRootCandidates(const std::string& exeDir, const std::string& assetsOption,
                                             const char* envOverride);
 // The first candidate that holds the game's font, or empty.

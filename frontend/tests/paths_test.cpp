@@ -56,8 +56,10 @@ TEST(Paths, DataFolderIsFoundNextToTheInstalledBinary) {
   // A binary outside a bin folder looks beside its parent.
   c = dataRootCandidates("/work/build/frontend", "", "");
   EXPECT_EQ(c[0], "/work/build/frontend/../share/sandtomb");
-  // Only a folder that holds the font counts; the source tree does.
-  EXPECT_EQ(findDataRoot({"/no/such/folder", SANDTOMB_SOURCE_DIR "/frontend"}), SANDTOMB_SOURCE_DIR "/frontend");
+  // Only a folder that holds the font counts; the build tree does, and it is the last resort.
+  EXPECT_EQ(c.back(), SANDTOMB_BUILD_DATA_DIR);
+  EXPECT_EQ(findDataRoot({"/no/such/folder", SANDTOMB_BUILD_DATA_DIR}), SANDTOMB_BUILD_DATA_DIR);
+  EXPECT_EQ(findDataRoot({SANDTOMB_SOURCE_DIR "/frontend"}), "") << "the source tree holds no fonts";
   EXPECT_EQ(findDataRoot({"/no/such/folder"}), "");
 }
 

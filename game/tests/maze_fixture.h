@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/input/directions.h"
 #include "game/maze/board.h"
 #include "game/maze/controls.h"
 #include "game/maze/key_plate.h"
@@ -45,15 +46,8 @@ inline constexpr const char* kPlateAndGate = R"(
 )";
 
 inline const char* controlFor(char letter) {
-  switch (letter) {
-    case 'U': return "ButtonUp";
-    case 'D': return "ButtonDown";
-    case 'L': return "ButtonLeft";
-    case 'R': return "ButtonRight";
-    case 'W': return "ButtonStand";
-    case 'Z': return "ButtonUndo";
-  }
-  return "";
+  const char* name = moveControlName(letter);
+  return name ? name : "";
 }
 
 class Maze {

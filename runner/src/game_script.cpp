@@ -22,11 +22,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-// The control a move letter presses (board directions, as `sim --moves`).
-const char* moveControl(char letter) {
-  return moveControlName(static_cast<char>(std::toupper(static_cast<unsigned char>(letter))));
-}
-
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
 
 }  // namespace
@@ -77,15 +72,16 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
       step.name = std::string(trim(arg.substr(0, last)));
       step.value = v;
     } else if (verb == "move") {
-      std::string letters;
-      for (char c : arg) {
-        if (std::isspace(static_cast<unsigned char>(c))) continue;
-        if (!moveControl(c)) return fail(std::string("'") + c + "' is not a move (U D L R W Z)");
-        letters += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-      }
-      if (letters.empty()) return fail("needs move letters");
+      // Board letters, as `sim --moves`; "move --screen ..." takes the screen's arrows.
+      std::string_view letters = arg;
+      const std::string_view first = letters.substr(0, letters.find_first_of(" \t"));
+      const bool screen = first == "--screen";
+      if (screen) letters = trim(letters.substr(first.size()));
+      std::string problem;
+      if (!normalizeMoves(letters, false, screen ? MoveLetters::Screen : MoveLetters::Board, step.name, problem))
+        return fail(problem);
+      if (step.name.empty()) return fail("needs move letters");
       step.kind = ScriptStep::Kind::Move;
-      step.name = letters;
     } else {
       return fail("unknown step (press, wait, until-scene, slide, move, key)");
     }
@@ -131,9 +127,9 @@ GameRunner::Result GameRunner::playMoves(const std::string& letters) {
   }
   TurnDriver driver(pieces, [this](char) { return advance(); });
   for (char letter : letters) {
-    engine::Object* control = liveControl(moveControl(letter));
+    engine::Object* control = liveControl(moveControlName(letter));
     if (!control) {
-      error_ = std::string("no active control '") + moveControl(letter) + "' for the move '" + letter + "'";
+      error_ = std::string("no active control '") + moveControlName(letter) + "' for the move '" + letter + "'";
       return Result::Failed;
     }
     switch (driver.playMove(e_, letter, control)) {

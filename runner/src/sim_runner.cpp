@@ -29,21 +29,6 @@
 
 namespace sandtomb {
 
-bool normalizeMoves(std::string_view text, bool raw, std::string& out, std::string& problem) {
-  out.clear();
-  for (char c : text) {
-    if (c == ' ' || c == '\t') continue;
-    const char u = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-    const bool ok = u == 'U' || u == 'D' || u == 'L' || u == 'R' || u == 'W' || u == 'Z' || (raw && u == '.');
-    if (!ok) {
-      problem = std::string("'") + c + "' is not an input (use U D L R W Z" + (raw ? " or '.')" : ")");
-      return false;
-    }
-    out.push_back(u);
-  }
-  return true;
-}
-
 namespace {
 
 int yawOf(const engine::Object& o) {

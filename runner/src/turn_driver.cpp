@@ -1,20 +1,25 @@
 #include "runner/turn_driver.h"
 
+#include <cctype>
+
 #include "game/maze/mummy.h"
 #include "game/maze/player.h"
 
 namespace sandtomb {
 
-const char* moveControlName(char letter) {
-  switch (letter) {
-    case 'U': return "ButtonUp";
-    case 'D': return "ButtonDown";
-    case 'L': return "ButtonLeft";
-    case 'R': return "ButtonRight";
-    case 'W': return "ButtonStand";
-    case 'Z': return "ButtonUndo";
+bool normalizeMoves(std::string_view text, bool raw, MoveLetters letters, std::string& out, std::string& problem) {
+  out.clear();
+  for (char c : text) {
+    if (std::isspace(static_cast<unsigned char>(c))) continue;
+    const char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (!moveControlName(u) && !(raw && u == '.')) {
+      problem = std::string("'") + c + "' is not an input (use U D L R W Z" + (raw ? " or '.')" : ")");
+      return false;
+    }
+    out.push_back(u);
   }
-  return nullptr;
+  if (letters == MoveLetters::Screen) out = boardMoves(out);
+  return true;
 }
 
 void PiecesInPlay::find(engine::Engine& e) {

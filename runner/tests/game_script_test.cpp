@@ -20,10 +20,10 @@ TEST(GameScript, ParsesEverySortOfStep) {
   std::vector<ScriptStep> steps;
   std::string error;
   ASSERT_TRUE(parseGameScript(" press Level 1-1 ;wait 30;; until-scene WorldMap; slide Music Volume 0.25;"
-                              " move u d Z; key Escape",
+                              " move u d Z; key Escape; move --screen u L w",
                               steps, error))
       << error;
-  ASSERT_EQ(steps.size(), 6u);
+  ASSERT_EQ(steps.size(), 7u);
   EXPECT_EQ(steps[0].kind, K::Press);
   EXPECT_EQ(steps[0].name, "Level 1-1");
   EXPECT_EQ(steps[1].kind, K::Wait);
@@ -37,6 +37,8 @@ TEST(GameScript, ParsesEverySortOfStep) {
   EXPECT_EQ(steps[4].name, "UDZ");
   EXPECT_EQ(steps[5].kind, K::Key);
   EXPECT_EQ(steps[5].text, "key Escape");
+  EXPECT_EQ(steps[6].kind, K::Move);
+  EXPECT_EQ(steps[6].name, "DRW") << "the screen's Up arrow steps the board's Down";
 }
 
 TEST(GameScript, RejectsMalformedStepsNamingThem) {
@@ -47,7 +49,8 @@ TEST(GameScript, RejectsMalformedStepsNamingThem) {
   for (Case c : {Case{"wait 2; jump 3", "step 2 'jump 3': unknown step"}, Case{"wait x", "number of frames"},
                  Case{"wait -1", "number of frames"}, Case{"wait 5 frames", "number of frames"},
                  Case{"slide Music Volume", "'Volume' is not a number"}, Case{"slide 0.5", "slider name and a value"},
-                 Case{"move UQ", "'Q' is not a move"}, Case{"key Hyper", "unknown key 'Hyper'"},
+                 Case{"move UQ", "'Q' is not an input"}, Case{"move --screen", "needs move letters"},
+                 Case{"move --screenU", "'-' is not an input"}, Case{"key Hyper", "unknown key 'Hyper'"},
                  Case{"press", "needs a name"}, Case{"move", "needs move letters"}}) {
     SCOPED_TRACE(c.script);
     std::vector<ScriptStep> steps;

@@ -3,24 +3,26 @@
 #include <array>
 #include <utility>
 
+#include "game/input/directions.h"
+
 namespace sandtomb {
 
 KeyAction keyAction(std::string_view key) {
   using K = KeyAction::Kind;
   static const std::array<std::pair<std::string_view, KeyAction>, 28> table{{
-      // By screen side: the screen's top is the board's -z side.
-      {"Up", {K::PressControl, "ButtonDown"}},
-      {"W", {K::PressControl, "ButtonDown"}},
-      {"PadUp", {K::PressControl, "ButtonDown"}},
-      {"Down", {K::PressControl, "ButtonUp"}},
-      {"S", {K::PressControl, "ButtonUp"}},
-      {"PadDown", {K::PressControl, "ButtonUp"}},
-      {"Left", {K::PressControl, "ButtonRight"}},
-      {"A", {K::PressControl, "ButtonRight"}},
-      {"PadLeft", {K::PressControl, "ButtonRight"}},
-      {"Right", {K::PressControl, "ButtonLeft"}},
-      {"D", {K::PressControl, "ButtonLeft"}},
-      {"PadRight", {K::PressControl, "ButtonLeft"}},
+      // Each arrow steps towards its side of the screen.
+      {"Up", {K::PressControl, controlTowardsScreen('U')}},
+      {"W", {K::PressControl, controlTowardsScreen('U')}},
+      {"PadUp", {K::PressControl, controlTowardsScreen('U')}},
+      {"Down", {K::PressControl, controlTowardsScreen('D')}},
+      {"S", {K::PressControl, controlTowardsScreen('D')}},
+      {"PadDown", {K::PressControl, controlTowardsScreen('D')}},
+      {"Left", {K::PressControl, controlTowardsScreen('L')}},
+      {"A", {K::PressControl, controlTowardsScreen('L')}},
+      {"PadLeft", {K::PressControl, controlTowardsScreen('L')}},
+      {"Right", {K::PressControl, controlTowardsScreen('R')}},
+      {"D", {K::PressControl, controlTowardsScreen('R')}},
+      {"PadRight", {K::PressControl, controlTowardsScreen('R')}},
       {"Space", {K::PressControl, "ButtonStand"}},
       {"Enter", {K::PressControl, "ButtonStand"}},
       {"Period", {K::PressControl, "ButtonStand"}},

@@ -10,11 +10,12 @@
 #include "engine/engine.h"
 #include "levelfile/level_desc.h"
 #include "runner/json.h"
+#include "runner/turn_driver.h"
 
 namespace sandtomb {
 
 struct SimOptions {
-  std::string moves;         // letters U D L R W Z (and '.' in frame mode)
+  std::string moves;         // board letters U D L R W Z (and '.' in frame mode)
   bool raw = false;          // frame mode: one letter a frame
   bool traceFrames = false;  // a line every frame instead of every input
   long long maxFrames = 100000;
@@ -28,10 +29,6 @@ struct SimSummary {
   bool hitFrameLimit = false;
   long long frames = 0;
 };
-
-// Upper-cases the letters and drops spaces; false (with `problem` naming the
-// first bad character) when a letter is not an input of the mode.
-bool normalizeMoves(std::string_view text, bool raw, std::string& out, std::string& problem);
 
 // Registers the level as the scene at `buildIndex`, loads it and plays the
 // inputs. The engine's settings store is used as it is.

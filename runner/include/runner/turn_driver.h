@@ -1,13 +1,17 @@
-// Driving a level's turns without a window: the control each move letter
-// presses, the pieces a driver watches, and one move from waiting for the
-// explorer's turn to a settled board. The sim runner and the game script of
-// the headless runner both play moves through this.
+// Driving a level's turns without a window: the move letters (each presses
+// the control game/input/directions.h gives it), the pieces a driver
+// watches, and one move from waiting for the explorer's turn to a settled
+// board. The sim runner and the game script of the headless runner both
+// play moves through this.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/input/directions.h"
 
 namespace sandtomb {
 
@@ -20,9 +24,15 @@ inline constexpr int kSettleLimit = 600;
 // A turn has settled after this many frames in a row with nothing moving.
 inline constexpr int kQuietFrames = 3;
 
-// "ButtonUp" for 'U', ... "ButtonStand" for 'W', "ButtonUndo" for 'Z'; null
-// for anything else.
-const char* moveControlName(char letter);
+// How move letters name the four directions: as the board does (U is the
+// board's Up, the control "ButtonUp") or as the screen does (U is the Up
+// arrow, which steps towards the top of the screen: the board's Down).
+enum class MoveLetters { Board, Screen };
+
+// Upper-cases the letters, drops spaces and writes them as board letters;
+// false (with `problem` naming the first bad character) when a letter is not
+// an input of the mode ('.' is one in frame mode only).
+bool normalizeMoves(std::string_view text, bool raw, MoveLetters letters, std::string& out, std::string& problem);
 
 struct PiecesInPlay {
   Player_Script* player = nullptr;

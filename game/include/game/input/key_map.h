@@ -1,7 +1,7 @@
 // What a key or gamepad button does in the game, shared by the desktop front
-// end and the headless runner. The level views show the board turned by 180
-// degrees, so each direction key presses the control on that side of the
-// screen: the Down arrow presses "ButtonUp", the Left arrow "ButtonRight".
+// end and the headless runner. Each direction key presses the control that
+// steps towards its side of the screen (game/input/directions.h): the Down
+// arrow presses "ButtonUp", the Left arrow "ButtonRight".
 #pragma once
 
 #include <string>
