@@ -1,44 +1,59 @@
 #include "game/input/key_map.h"
 
-#include <array>
 #include <utility>
 
 namespace sandtomb {
 
+namespace {
+
+using K = KeyAction::Kind;
+using N = KeyNav;
+
+constexpr KeyAction press(std::string_view a, N nav = N::None, std::string_view b = {}, std::string_view c = {}) {
+  return {K::PressControl, {a, b, c}, nav};
+}
+
+// The outcome panels' own undo and restart come after the level's.
+constexpr std::string_view kUndo = "ButtonUndo", kLossUndo = "Undo Last Move";
+
+constexpr std::pair<std::string_view, KeyAction> kKeys[] = {
+    // By screen side: the screen's top is the board's -z side.
+    {"Up", press("ButtonDown", N::Up)},
+    {"W", press("ButtonDown", N::Up)},
+    {"PadUp", press("ButtonDown", N::Up)},
+    {"Down", press("ButtonUp", N::Down)},
+    {"S", press("ButtonUp", N::Down)},
+    {"PadDown", press("ButtonUp", N::Down)},
+    {"Left", press("ButtonRight", N::Left)},
+    {"A", press("ButtonRight", N::Left)},
+    {"PadLeft", press("ButtonRight", N::Left)},
+    {"Right", press("ButtonLeft", N::Right)},
+    {"D", press("ButtonLeft", N::Right)},
+    {"PadRight", press("ButtonLeft", N::Right)},
+    {"Space", press("ButtonStand", N::Press)},
+    {"Enter", press("ButtonStand", N::Press)},
+    {"Period", press("ButtonStand")},
+    {"PadA", press("ButtonStand", N::Press)},
+    {"Z", press(kUndo, N::None, kLossUndo)},
+    {"U", press(kUndo, N::None, kLossUndo)},
+    {"Backspace", press(kUndo, N::None, kLossUndo)},
+    {"Ctrl+Z", press(kUndo, N::None, kLossUndo)},
+    {"PadB", press(kUndo, N::Back, kLossUndo)},
+    {"R", press("Reset Maze", N::None, "Try Again", "Replay")},
+    {"PadY", press("Reset Maze", N::None, "Try Again", "Replay")},
+    {"V", press("ButtonCamera")},
+    {"PadX", press("ButtonCamera")},
+    {"Escape", {K::Navigate, {}, N::Back}},
+    {"PadStart", {K::Navigate, {}, N::Back}},
+    {"F11", {K::ToggleFullscreen, {}, N::None}},
+    {"Alt+Enter", {K::ToggleFullscreen, {}, N::None}},
+    {"Ctrl+Q", {K::Quit, {}, N::None}},
+};
+
+}  // namespace
+
 KeyAction keyAction(std::string_view key) {
-  using K = KeyAction::Kind;
-  static const std::array<std::pair<std::string_view, KeyAction>, 28> table{{
-      // By screen side: the screen's top is the board's -z side.
-      {"Up", {K::PressControl, "ButtonDown"}},
-      {"W", {K::PressControl, "ButtonDown"}},
-      {"PadUp", {K::PressControl, "ButtonDown"}},
-      {"Down", {K::PressControl, "ButtonUp"}},
-      {"S", {K::PressControl, "ButtonUp"}},
-      {"PadDown", {K::PressControl, "ButtonUp"}},
-      {"Left", {K::PressControl, "ButtonRight"}},
-      {"A", {K::PressControl, "ButtonRight"}},
-      {"PadLeft", {K::PressControl, "ButtonRight"}},
-      {"Right", {K::PressControl, "ButtonLeft"}},
-      {"D", {K::PressControl, "ButtonLeft"}},
-      {"PadRight", {K::PressControl, "ButtonLeft"}},
-      {"Space", {K::PressControl, "ButtonStand"}},
-      {"Enter", {K::PressControl, "ButtonStand"}},
-      {"Period", {K::PressControl, "ButtonStand"}},
-      {"PadA", {K::PressControl, "ButtonStand"}},
-      {"Z", {K::PressControl, "ButtonUndo"}},
-      {"U", {K::PressControl, "ButtonUndo"}},
-      {"Backspace", {K::PressControl, "ButtonUndo"}},
-      {"Ctrl+Z", {K::PressControl, "ButtonUndo"}},
-      {"PadB", {K::PressControl, "ButtonUndo"}},
-      {"R", {K::PressControl, "Reset Maze"}},
-      {"PadY", {K::PressControl, "Reset Maze"}},
-      {"Escape", {K::EngineKey, "Escape"}},
-      {"PadStart", {K::EngineKey, "Escape"}},
-      {"F11", {K::ToggleFullscreen, ""}},
-      {"Alt+Enter", {K::ToggleFullscreen, ""}},
-      {"Ctrl+Q", {K::Quit, ""}},
-  }};
-  for (auto& [name, action] : table)
+  for (const auto& [name, action] : kKeys)
     if (name == key) return action;
   return {};
 }
