@@ -213,6 +213,12 @@ TEST(StartOptions, MenuToLevelAndBackThroughTheWorldMap) {
   EXPECT_FALSE(so->inMainMenu);
   EXPECT_FALSE(e.find("MainPanel"));
 
+  // The playlist took over from the menu's loop and plays on into the levels.
+  frames(e, 2);
+  EXPECT_EQ(musicPlaying(e), std::vector<std::string>{kTrackClips[0]});
+  auto* playlist = e.find("Playlist")->getComponent<engine::AudioSource>();
+  const std::uint64_t started = playlist->playSerial();
+
   // A level button pressed before the start operation decides what loads.
   tap(e, "Level 2-1");
   EXPECT_EQ(so->sceneToStart, 19);
@@ -222,6 +228,8 @@ TEST(StartOptions, MenuToLevelAndBackThroughTheWorldMap) {
   ASSERT_TRUE(runUntilScene(e, "Level 2-1"));
   EXPECT_EQ(e.activeScene().buildIndex, 19);
   EXPECT_EQ(e.findObjectOfType<StartOptions>(), so);
+  EXPECT_EQ(musicPlaying(e), std::vector<std::string>{kTrackClips[0]});
+  EXPECT_EQ(playlist->playSerial(), started) << "not started over";
 
   tap(e, "To World Map");
   ASSERT_TRUE(runUntilScene(e, "WorldMap"));

@@ -143,9 +143,10 @@ void buildSettingsScene(engine::Engine& e) {
 void buildEndingScene(engine::Engine& e) {
   engine::Object& canvas = ui::makeCanvas(e, "EndingCanvas", 0);
   ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
-  ui::makeElement(e, "Pyramid", canvas, {0.5f, 0.5f}, {0, 250}, {260, 220})
-      .addComponent<engine::Image>()
-      .sprite = "pyramid";
+  auto& pyramid = ui::makeElement(e, "Pyramid", canvas, {0.5f, 0.5f}, {0, 250}, {260, 220}).addComponent<engine::Image>();
+  pyramid.sprite = "pyramid";
+  pyramid.color = {0.90f, 0.66f, 0.30f, 1};
+  pyramid.raycastTarget = false;
   ui::makeLabel(e, "Title", canvas, {0.5f, 0.5f}, {0, 60}, {1400, 110}, "The last tomb lies open", 72);
   ui::makeLabel(e, "Closing", canvas, {0.5f, 0.5f}, {0, -70}, {1300, 140},
                 "You have found the way out of all ten pyramids and their 160 mazes. The sands are yours.", 38);
