@@ -85,6 +85,16 @@ TEST(InputRouterTest, ANewerPressReplacesTheHeldOne) {
   EXPECT_EQ(b.up.presses, 1);
 }
 
+TEST(InputRouterTest, ASwipePressesTheControlOnThatSideOfTheScreen) {
+  Board b;
+  b.frames(1);
+  // A stroke down the screen is the Down arrow: "ButtonUp", on the screen's lower side.
+  EXPECT_EQ(b.in.swipe({900, 700}, {920, 500}), InputEffect::Pressed);
+  EXPECT_EQ(b.in.swipe({900, 700}, {930, 680}), InputEffect::None) << "too short";
+  b.frames(2);
+  EXPECT_EQ(b.up.presses, 1);
+}
+
 TEST(InputRouterTest, APanelComingUpDropsTheHeldPress) {
   Board b;
   b.frames(1);

@@ -1,5 +1,6 @@
 #include "game/input/input_router.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -178,6 +179,18 @@ InputEffect InputRouter::keyDown(std::string_view key) {
       break;
   }
   return navigate(a.nav, key);
+}
+
+InputEffect InputRouter::swipe(engine::Vec2 from, engine::Vec2 to) {
+  const float dx = to.x - from.x, dy = to.y - from.y;
+  if (std::max(std::fabs(dx), std::fabs(dy)) < kSwipeLength) return InputEffect::None;
+  const char* key = std::fabs(dx) > std::fabs(dy) ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Up" : "Down");
+  const InputEffect effect = keyDown(key);
+  if (auto it = keysDown_.find(key); it != keysDown_.end()) {
+    releaseNext_.push_back(it->second);
+    keysDown_.erase(it);
+  }
+  return effect;
 }
 
 void InputRouter::keyUp(std::string_view key) {

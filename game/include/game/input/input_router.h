@@ -58,6 +58,11 @@ class InputRouter {
   // Keys and gamepad buttons by their key-map names ("Up", "PadA", ...).
   InputEffect keyDown(std::string_view key);
   void keyUp(std::string_view key);
+  // A swipe on a touch screen, from where it began to where it ended: the
+  // arrow key towards that side of the screen, pressed for one frame. Too
+  // short a stroke is no swipe.
+  static constexpr float kSwipeLength = 60;
+  InputEffect swipe(engine::Vec2 from, engine::Vec2 to);
 
   // The pointer pressed on the middle of `control` would press it.
   bool reachable(const engine::Object& control) const;
