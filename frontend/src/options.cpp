@@ -34,7 +34,7 @@ std::string usageText() {
          "  --frames N             run N frames of 1/60 s, print timings and exit\n"
          "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
          "  --key F:KEY            on frame F press KEY (Up, Down, Space, Z, R, ...)\n"
-         "  --press F:OBJECT       on frame F press the control named OBJECT\n";
+         "  --press F:OBJECT       on frame F press the control named OBJECT, as the pointer would\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
