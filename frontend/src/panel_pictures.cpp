@@ -38,9 +38,14 @@ void mummy(UiRenderer& r, int kind, float cx, float cy, float s, float a) {
   const Color gold = faded({0.95f, 0.78f, 0.25f, 1}, a), blue = faded({0.20f, 0.35f, 0.75f, 1}, a);
   const float bodyW = s * (kind == 1 ? 0.46f : 0.40f), bodyH = s * (kind <= 2 ? 0.42f : 0.48f);
   const float bx = cx - s * 0.12f - bodyW / 2, by = cy - s * 0.40f;
+  const float hx = bx + bodyW / 2, hy = by + bodyH + s * 0.11f, hr = s * 0.13f;
+  // An outline keeps the palest linen apart from the tile.
+  const Color edge = faded(darker(m.linen, 0.55f), a);
+  const float o = std::max(1.5f, s * 0.02f);
+  r.rect(bx - o, by - o, bodyW + 2 * o, bodyH + 2 * o, edge, s * 0.06f + o);
+  r.rect(hx - hr - o, hy - hr - o, 2 * (hr + o), 2 * (hr + o), edge, hr + o);
   r.rect(bx, by, bodyW, bodyH, linen, s * 0.06f);
   for (int i = 1; i <= 3; ++i) r.rect(bx, by + bodyH * static_cast<float>(i) / 4.0f, bodyW, s * 0.025f, band);
-  const float hx = bx + bodyW / 2, hy = by + bodyH + s * 0.11f, hr = s * 0.13f;
   r.rect(hx - hr, hy - hr, 2 * hr, 2 * hr, linen, hr);
   const Color eye = faded({1.0f, 0.55f, 0.10f, 1}, a);
   r.rect(hx - hr * 0.55f, hy, hr * 0.35f, hr * 0.22f, eye, hr * 0.1f);
