@@ -15,26 +15,13 @@
 namespace sandtomb {
 namespace {
 
-// The explorer one step above the exit.
-constexpr const char* kOneStep = R"(title: My own
-+-+-+-+-+-+-+-+-+
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . . . . . .|
-+ + + + + + + + +
-|. . . E . . . .|
-+-+-+-+X+-+-+-+-+
-)";
+// An open board with the explorer one step above the exit.
+std::string oneStep() {
+  std::string s = "title: My own\n+-+-+-+-+-+-+-+-+\n";
+  for (int row = 0; row < 8; ++row)
+    s += std::string(row < 7 ? "|. . . . . . . .|\n+ + + + + + + + +\n" : "|. . . E . . . .|\n+-+-+-+X+-+-+-+-+\n");
+  return s;
+}
 
 struct RunOutput {
   int status = 0;
@@ -66,7 +53,7 @@ TEST(RunCommand, StartsInALevelAsFromTheMenu) {
 TEST(RunCommand, AnOwnLevelFileIsWonWithoutWritingProgress) {
   const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("run_own_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "own.level") << kOneStep;
+  std::ofstream(dir / "own.level") << oneStep();
   const std::string store = (dir / "settings.txt").string();
   RunOutput r({"--level-file", (dir / "own.level").string(), "--store", store, "--script", "key Down; wait 30"});
   RunOutput missing({"--level-file", (dir / "none.level").string()});
