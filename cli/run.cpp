@@ -1,6 +1,7 @@
 // sandtomb-cli run: the whole game headless, scene after scene, driven by a
 // script of presses on named controls; one JSON line after each step.
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -8,20 +9,43 @@
 #include "command.h"
 #include "engine/engine.h"
 #include "engine/settings.h"
+#include "game/common/build_index.h"
 #include "game/progress/progress_keys.h"
+#include "game/scenes/game_host.h"
 #include "game/scenes/game_scenes.h"
+#include "levelfile/level_file.h"
 #include "runner/game_script.h"
 
 namespace sandtomb::cli {
 
+namespace {
+
+// "P-L": level L (1 to 16) of pyramid P (1 to 10), as the desktop game takes it.
+std::optional<std::string> levelOption(const std::string& text, int& buildIndex) {
+  const auto dash = text.find('-');
+  long long p = 0, l = 0;
+  if (dash == std::string::npos || Args::checkWholeNumber(text.substr(0, dash), 1, kPyramidCount, p) ||
+      Args::checkWholeNumber(text.substr(dash + 1), 1, kLevelsPerPyramid, l))
+    return "wants P-L with P from 1 to 10 and L from 1 to 16, not '" + text + "'";
+  buildIndex = buildIndexOf(static_cast<int>(p), static_cast<int>(l));
+  return std::nullopt;
+}
+
+}  // namespace
+
 int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::string scene = "0", script, storePath;
+  std::string scene = "0", script, storePath, levelText, levelFile;
+  int levelIndex = -1;
   long long maxFrames = 100000;
   Args args("run", "[options]",
             "Plays the whole game headless from a start scene, one JSON line of its state after each step. Exit "
             "status 4 when a step could not be carried out, 5 when a change could not be saved.");
   args.text("--scene", "NAME|INDEX", scene, "the scene to start in (default 0, the start menu)")
-      .text("--script", "SCRIPT", script, "steps separated by ';' (press, wait, until-scene, slide, move, key)")
+      .text("--level", "P-L", levelText, "start in level L of pyramid P, as the desktop game's --level",
+            [&levelIndex](const std::string& v) { return levelOption(v, levelIndex); })
+      .text("--level-file", "FILE", levelFile, "start in the level of this file, outside the pyramids")
+      .text("--script", "SCRIPT", script,
+            "steps separated by ';' (press, point, drag, key, wait, until-scene, slide, move)")
       .text("--store", "FILE", storePath, "use this settings file instead of a fresh empty store")
       .number("--max-frames", 1LL, 1'000'000'000'000LL, maxFrames, "stop after N frames in all");
   if (auto status = args.parse(argc, argv, out, err)) return *status;
@@ -41,11 +65,24 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   registerGameScenes(e, defaultLevelsDir());
 
   long long index = -1;
-  if (Args::checkWholeNumber(scene, 0, 1'000'000, index)) index = e.sceneIndexByName(scene);
-  if (index < 0 || !e.hasScene(static_cast<int>(index))) return args.usageError(err, "--scene: no scene '" + scene + "'");
+  if (!levelFile.empty()) {
+    const LevelLoad load = loadLevelFile(levelFile);
+    if (!load) {
+      err << load.error << "\n";
+      return kExitBadInput;
+    }
+    registerOwnLevel(e, *load.level);
+    index = kOwnLevelIndex;
+  } else if (levelIndex >= 0) {
+    index = levelIndex;
+  } else {
+    if (Args::checkWholeNumber(scene, 0, 1'000'000, index)) index = e.sceneIndexByName(scene);
+    if (index < 0 || !e.hasScene(static_cast<int>(index)))
+      return args.usageError(err, "--scene: no scene '" + scene + "'");
+  }
 
-  e.loadSceneNow(static_cast<int>(index));
   GameRunner runner(e, out, static_cast<std::uint64_t>(maxFrames));
+  runner.startAt(static_cast<int>(index));
   runner.writeStart();
   if (!runner.run(steps)) {
     err << "sandtomb-cli run: " << runner.error() << "\n";

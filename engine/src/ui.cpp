@@ -87,6 +87,17 @@ void Slider::setValue(float v) {
     for (auto& f : std::vector(onValueChanged)) f(value_);
 }
 
+float Slider::valueAt(float fraction) const {
+  return minValue + std::clamp(fraction, 0.0f, 1.0f) * (maxValue - minValue);
+}
+
+float Slider::fraction() const {
+  const float range = maxValue - minValue;
+  return range != 0 ? std::clamp((value_ - minValue) / range, 0.0f, 1.0f) : 0.0f;
+}
+
+void Slider::onPress() { engine().ui().setSelected(&object()); }
+
 void Slider::setValueWithoutNotify(float v) {
   if (v < minValue) v = minValue;
   if (v > maxValue) v = maxValue;
@@ -113,7 +124,13 @@ Object* UiSystem::hitTest(const Engine& e, Vec2 point) {
       Object* obj = *o;
       auto* rt = obj->getComponent<RectTransform>();
       if (!rt || !isPointerTarget(*obj) || !groupsLetPointerThrough(*obj)) continue;
-      if (!rt->canvasRect().contains(point)) continue;
+      Rect r = rt->canvasRect();
+      // A slider's knob stands out half its size beyond either end of the track.
+      if (obj->getComponent<Slider>()) {
+        r.x -= r.h / 2;
+        r.w += r.h;
+      }
+      if (!r.contains(point)) continue;
       // The event goes to the nearest object, this one or above, that handles it.
       for (Object* h = obj; h; h = h->parent())
         if (h->handlesPress()) return h;

@@ -6,6 +6,7 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <type_traits>
 
 #include "audio_math.h"
@@ -27,6 +28,7 @@ struct OpenAl {
   decltype(&::alGenBuffers) GenBuffers;
   decltype(&::alGenSources) GenSources;
   decltype(&::alGetSourcei) GetSourcei;
+  decltype(&::alSourcePause) SourcePause;
   decltype(&::alSourcePlay) SourcePlay;
   decltype(&::alSourceStop) SourceStop;
   decltype(&::alSourcef) Sourcef;
@@ -57,6 +59,7 @@ const OpenAl* loadOpenAl() {
   get(table.GenBuffers, "alGenBuffers");
   get(table.GenSources, "alGenSources");
   get(table.GetSourcei, "alGetSourcei");
+  get(table.SourcePause, "alSourcePause");
   get(table.SourcePlay, "alSourcePlay");
   get(table.SourceStop, "alSourceStop");
   get(table.Sourcef, "alSourcef");
@@ -73,13 +76,28 @@ const OpenAl* loadOpenAl() {
   loaded = true;
   return &table;
 }
+
+extern "C" void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// The sound libraries report every device they try on the terminal; the game
+// says in one line of its own when there is none.
+void quietSoundLibraries() {
+  setenv("ALSOFT_LOGLEVEL", "0", 0);  // a level the player set stands
+  // ALSA's messages go through a handler of its own, which stays set while
+  // the library stays loaded (OpenAL loads the same one).
+  if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&silentAlsa);
+  }
+}
 }  // namespace
 
 AudioPlayer::~AudioPlayer() { shutdown(); }
 
-bool AudioPlayer::init(bool muted) {
+bool AudioPlayer::init(bool muted, bool verbose) {
   muted_ = muted;
   if (muted) return false;
+  if (!verbose) quietSoundLibraries();
   al = loadOpenAl();
   if (!al) {
     std::fprintf(stderr, "sandtomb: cannot load the sound library (libopenal.so.1); playing without sound\n");
@@ -181,6 +199,7 @@ void AudioPlayer::update(engine::Engine& e) {
   collectFinishedWork();
   for (auto& [src, t] : tracked_) t.seen = false;
   const auto& mixer = e.mixer();
+  const bool paused = e.timeScale() == 0;
   for (engine::AudioSource* s : e.findObjectsOfType<engine::AudioSource>()) {
     auto [it, fresh] = tracked_.try_emplace(s);
     Tracked& t = it->second;
@@ -218,6 +237,15 @@ void AudioPlayer::update(engine::Engine& e) {
     if (v.started && !want) {
       al->SourceStop(v.source);
       v.started = false;
+    }
+    // A paused game holds its music where it is, as its clock does.
+    if (v.started) {
+      ALint state = 0;
+      al->GetSourcei(v.source, AL_SOURCE_STATE, &state);
+      if (paused && state == AL_PLAYING)
+        al->SourcePause(v.source);
+      else if (!paused && state == AL_PAUSED)
+        al->SourcePlay(v.source);
     }
     al->Sourcei(v.source, AL_LOOPING, s->loop ? AL_TRUE : AL_FALSE);
     al->Sourcef(v.source, AL_GAIN, sourceGain(mixer, *s, 1.0f, muted_));

@@ -17,8 +17,10 @@ namespace sandtomb::desktop {
 class AudioPlayer {
  public:
   ~AudioPlayer();
-  // False when no device could be opened (play goes on silently).
-  bool init(bool muted);
+  // False when no device could be opened (play goes on silently, after one
+  // line saying so). The sound libraries' own messages show only when
+  // `verbose`.
+  bool init(bool muted, bool verbose = false);
   bool active() const { return context_ != nullptr; }
   void setMuted(bool m) { muted_ = m; }
   // Makes the sounds of every clip the library defines (long ones on a

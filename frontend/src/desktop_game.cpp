@@ -43,8 +43,7 @@ void DesktopApplication::openUrl(const std::string& url) {
 
 void DesktopApplication::log(const std::string& line) {
   Application::log(line);
-  std::printf("%s\n", line.c_str());
-  std::fflush(stdout);
+  if (verbose) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 DesktopGame::DesktopGame(Options o) : opts_(std::move(o)) { startedAt_ = Clock::now(); }
@@ -137,16 +136,17 @@ bool DesktopGame::start(std::string& error) {
   if (!engine::makeDirectories(dataDir)) std::fprintf(stderr, "sandtomb: cannot create %s; progress will not be kept\n", dataDir.c_str());
   store_ = std::make_unique<engine::FileSettingsStore>(settingsPath(opts_.dataDir), progress::settingsFileOptions());
   engine_.setSettings(store_.get());
+  app_.verbose = opts_.verbose;
   engine_.setApplication(&app_);
-  advert_.setClock(&realTime_);
-  engine_.setAdverts(&advert_);
+  // No advert network on the desktop: the engine's own service counts the
+  // game's requests and shows nothing.
 
   int firstScene = 0;
   std::string levels = dirExists(dataRoot + "/levels") ? dataRoot + "/levels" : defaultLevelsDir();
   registerGameScenes(engine_, levels);
   if (haveFileLevel) {
-    engine_.registerScene(kFirstLevelIndex, levelName(1, 1), [fileLevel](engine::Engine& en) { buildLevelScene(en, fileLevel); });
-    firstScene = kFirstLevelIndex;
+    registerOwnLevel(engine_, fileLevel);
+    firstScene = kOwnLevelIndex;
   }
   if (opts_.pyramid) firstScene = buildIndexOf(*opts_.pyramid, *opts_.level);
   if (!engine_.hasScene(firstScene)) {
@@ -154,63 +154,31 @@ bool DesktopGame::start(std::string& error) {
     return false;
   }
   mark("drawing");
-  audio_.init(opts_.mute);
+  audio_.init(opts_.mute, opts_.verbose);
   audio_.prepare(engine_.audio());
   mark("sound");
-  engine_.loadSceneNow(firstScene);
+  // Wherever it starts, the game is reached as from the start menu.
+  host_.startAt(firstScene);
   mark("scene");
   lastFrame_ = nextDeadline_ = Clock::now();
   return true;
 }
 
-void DesktopGame::pressByKeyName(const std::string& name) {
-  KeyAction a = keyAction(name);
-  switch (a.kind) {
-    case KeyAction::Kind::PressControl: {
-      engine::Object* o = engine_.find(a.target);
-      // Outside a level, the waiting keys work the selected control instead.
-      if (!o && (name == "Enter" || name == "Space" || name == "PadA")) o = engine_.ui().selected();
-      if (o && o->live()) {
-        engine_.pressControl(*o);
-        heldKeys_[name] = o->id();
-      }
-      break;
-    }
-    case KeyAction::Kind::EngineKey: engine_.pressKey(a.target); break;
-    case KeyAction::Kind::Quit: app_.quit(); break;
-    case KeyAction::Kind::ToggleFullscreen: toggleFullscreen(); break;
-    case KeyAction::Kind::None: break;
-  }
+void DesktopGame::keyDown(const std::string& name) {
+  if (host_.input().keyDown(name) == InputEffect::ToggleFullscreen) toggleFullscreen();
 }
 
-void DesktopGame::releaseByKeyName(const std::string& name) {
-  auto it = heldKeys_.find(name);
-  if (it == heldKeys_.end()) return;
-  if (engine::Object* o = engine_.objectById(it->second); o && !o->destroyed()) engine_.releaseControl(*o);
-  heldKeys_.erase(it);
-}
-
-bool DesktopGame::advertTakesKey() {
-  if (!advert_.visible()) return false;
-  // A short grace period, so a key already on its way does not skip the card.
-  if (realTime_ - advert_.shownAt() > 0.3) advert_.dismiss();
-  return true;
-}
+void DesktopGame::keyUp(const std::string& name) { host_.input().keyUp(name); }
 
 void DesktopGame::onKey(int key, int action, int mods) {
   if (action == GLFW_REPEAT) return;
-  if (action == GLFW_PRESS && advertTakesKey()) return;
-  std::string name = keyName(key, mods);
+  // A key let go after its modifier still lets go of what it pressed.
   if (action == GLFW_RELEASE) {
-    // The key may have been pressed with a modifier that has been let go.
-    for (auto it = heldKeys_.begin(); it != heldKeys_.end();) {
-      std::string held = it->first;
-      ++it;
-      if (held == name || held == "Ctrl+" + keyName(key, 0) || held == "Alt+" + keyName(key, 0)) releaseByKeyName(held);
-    }
+    keyUp(keyName(key, 0));
     return;
   }
-  if (!name.empty()) pressByKeyName(name);
+  std::string name = keyName(key, mods);
+  if (!name.empty()) keyDown(name);
 }
 
 engine::Vec2 DesktopGame::cursorCanvas() const {
@@ -222,50 +190,19 @@ engine::Vec2 DesktopGame::cursorCanvas() const {
   return CanvasFit::of(fw, fh).toCanvas(static_cast<float>(cursorX_) * sx, static_cast<float>(cursorY_) * sy, fh);
 }
 
-void DesktopGame::pointerPress(engine::Vec2 p) {
-  engine::Object* hit = engine::UiSystem::hitTest(engine_, p);
-  if (!hit) return;
-  engine_.pressControl(*hit);
-  pointerHeld_ = hit->id();
-  sliderDrag_ = hit->getComponent<engine::Slider>() != nullptr;
-  dragSlider(p);
-}
-
-void DesktopGame::dragSlider(engine::Vec2 p) {
-  if (!sliderDrag_) return;
-  engine::Object* o = engine_.objectById(pointerHeld_);
-  if (!o || o->destroyed()) return;
-  auto* s = o->getComponent<engine::Slider>();
-  auto* rt = o->getComponent<engine::RectTransform>();
-  if (!s || !rt || !s->interactable) return;
-  engine::Rect r = rt->canvasRect();
-  if (r.w <= 0) return;
-  float t = std::clamp((p.x - r.x) / r.w, 0.0f, 1.0f);
-  s->setValue(s->minValue + t * (s->maxValue - s->minValue));
-}
-
 void DesktopGame::onMouseButton(int button, int action) {
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   engine::Vec2 p = cursorCanvas();
-  if (advert_.visible()) {
-    if (action == GLFW_RELEASE && realTime_ - advert_.shownAt() > 0.3) advert_.dismiss();
-    return;
-  }
-  if (action == GLFW_PRESS) {
-    pointerPress(p);
-  } else if (action == GLFW_RELEASE && pointerHeld_) {
-    if (engine::Object* o = engine_.objectById(pointerHeld_); o && !o->destroyed()) engine_.releaseControl(*o);
-    pointerHeld_ = 0;
-    sliderDrag_ = false;
-  }
+  if (action == GLFW_PRESS)
+    host_.input().pointerDown(p);
+  else if (action == GLFW_RELEASE)
+    host_.input().pointerUp(p);
 }
 
 void DesktopGame::onCursor(double x, double y) {
   cursorX_ = x;
   cursorY_ = y;
-  engine::Vec2 p = cursorCanvas();
-  engine_.ui().setHovered(advert_.visible() ? nullptr : engine::UiSystem::hitTest(engine_, p));
-  dragSlider(p);
+  host_.input().pointerMove(cursorCanvas());
 }
 
 void DesktopGame::pollGamepads() {
@@ -279,14 +216,13 @@ void DesktopGame::pollGamepads() {
       was = down;
       std::string name = gamepadButtonName(b);
       if (name.empty()) continue;
-      if (down && advertTakesKey()) continue;
-      if (down) pressByKeyName(name);
-      else releaseByKeyName(name);
+      if (down) keyDown(name);
+      else keyUp(name);
     }
     std::string dir = stickDirection(st.axes[GLFW_GAMEPAD_AXIS_LEFT_X], st.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], stickHeld_);
     if (dir != stickHeld_) {
-      if (!stickHeld_.empty()) releaseByKeyName(stickHeld_);
-      if (!dir.empty() && !advert_.visible()) pressByKeyName(dir);
+      if (!stickHeld_.empty()) keyUp(stickHeld_);
+      if (!dir.empty()) keyDown(dir);
       stickHeld_ = dir;
     }
     break;  // the first gamepad plays
@@ -313,11 +249,10 @@ void DesktopGame::render() {
   if (fw <= 0 || fh <= 0) return;  // minimised
   scene_.draw(engine_, fw, fh);
   UiFrame uf;
-  uf.pressed = pointerHeld_ ? engine_.objectById(pointerHeld_) : nullptr;
+  uf.pressed = host_.input().pointerHeld();
+  uf.focused = host_.input().focused();
   uf.presentations = &presentations_;
   uf.now = engine_.time();
-  uf.advertVisible = advert_.visible();
-  uf.advertAge = realTime_ - advert_.shownAt();
   ui_.draw(engine_, fw, fh, uf);
 }
 
@@ -335,30 +270,36 @@ bool DesktopGame::writeScreenshot() {
   return true;
 }
 
+// Scripted inputs: down on their frame, up on the next. A control named on
+// the command line is pressed where the pointer would press it.
+void DesktopGame::scriptedInputs() {
+  InputRouter& in = host_.input();
+  for (auto& s : opts_.inputs) {
+    if (s.frame != frameNo_ && s.frame + 1 != frameNo_) continue;
+    const bool down = s.frame == frameNo_;
+    if (s.isKey) {
+      if (down) keyDown(s.name);
+      else keyUp(s.name);
+    } else if (engine::Object* o = engine_.find(s.name)) {
+      const engine::Vec2 p = InputRouter::middleOf(*o);
+      if (down) in.pointerDown(p);
+      else in.pointerUp(p);
+    }
+  }
+}
+
 bool DesktopGame::frame() {
   if (glfwWindowShouldClose(window_)) return false;
   ++frameNo_;
   glfwPollEvents();
-  // Scripted inputs: pressed on their frame, released on the next.
-  for (auto& in : opts_.inputs) {
-    if (in.frame != frameNo_ && in.frame + 1 != frameNo_) continue;
-    bool press = in.frame == frameNo_;
-    if (in.isKey) {
-      if (press && !advertTakesKey()) pressByKeyName(in.name);
-      else if (!press) releaseByKeyName(in.name);
-    } else if (engine::Object* o = engine_.find(in.name)) {
-      if (press) engine_.pressControl(*o);
-      else engine_.releaseControl(*o);
-    }
-  }
+  scriptedInputs();
   pollGamepads();
 
   auto now = Clock::now();
   // Scripted runs are exactly 1/60 s a frame, so they give the same frames everywhere.
   double dt = opts_.frames > 0 ? 1.0 / 60.0 : std::clamp(seconds(now - lastFrame_), 0.0, 0.1);
   lastFrame_ = now;
-  realTime_ += dt;
-  engine_.frame(dt);
+  host_.frame(dt);
   presentations_.update(engine_, engine_.time());
   audio_.update(engine_);
   if (engine_.quitRequested()) glfwSetWindowShouldClose(window_, GLFW_TRUE);

@@ -9,7 +9,7 @@
 
 #include "audio_player.h"
 #include "engine/engine.h"
-#include "house_advert.h"
+#include "game/scenes/game_host.h"
 #include "options.h"
 #include "presentation.h"
 #include "scene_renderer.h"
@@ -23,7 +23,9 @@ namespace sandtomb::desktop {
 class DesktopApplication : public engine::Application {
  public:
   void openUrl(const std::string& url) override;
+  // Kept for the game; written to the terminal only when asked for.
   void log(const std::string& line) override;
+  bool verbose = false;
 };
 
 class DesktopGame {
@@ -36,19 +38,17 @@ class DesktopGame {
   bool frame();
   int exitCode() const { return exitCode_; }
 
-  // GLFW callbacks.
+  // GLFW callbacks: each becomes a call of the game host's input router.
   void onKey(int key, int action, int mods);
   void onMouseButton(int button, int action);
   void onCursor(double x, double y);
 
  private:
-  bool advertTakesKey();  // true when the advert card swallowed the key
-  void pressByKeyName(const std::string& name);
-  void releaseByKeyName(const std::string& name);
+  void keyDown(const std::string& name);
+  void keyUp(const std::string& name);
   void pollGamepads();
   void toggleFullscreen();
-  void pointerPress(engine::Vec2 canvasPoint);
-  void dragSlider(engine::Vec2 canvasPoint);
+  void scriptedInputs();
   engine::Vec2 cursorCanvas() const;
   void render();
   bool writeScreenshot();
@@ -56,24 +56,20 @@ class DesktopGame {
   Options opts_;
   GLFWwindow* window_ = nullptr;
   engine::Engine engine_;
+  GameHost host_{engine_};
   std::unique_ptr<engine::FileSettingsStore> store_;
   DesktopApplication app_;
-  HouseAdvert advert_;
   AudioPlayer audio_;
   SceneRenderer scene_;
   TextAtlas atlas_;
   UiRenderer ui_;
   Presentations presentations_;
-  std::map<std::string, std::uint32_t> heldKeys_;  // key name -> control it holds
   std::string stickHeld_;
   std::map<int, bool> padButtons_;
-  std::uint32_t pointerHeld_ = 0;
-  bool sliderDrag_ = false;
   double cursorX_ = 0, cursorY_ = 0;
   int windowedX_ = 100, windowedY_ = 100, windowedW_ = 1280, windowedH_ = 720;
   int frameNo_ = 0;
   int exitCode_ = 0;
-  double realTime_ = 0;
   std::chrono::steady_clock::time_point startedAt_, lastFrame_, firstFrameAt_, nextDeadline_;
 };
 

@@ -32,6 +32,7 @@ std::string keyName(int key, int mods) {
     case GLFW_KEY_U: return "U";
     case GLFW_KEY_BACKSPACE: return "Backspace";
     case GLFW_KEY_R: return "R";
+    case GLFW_KEY_V: return "V";
     case GLFW_KEY_ESCAPE: return "Escape";
     case GLFW_KEY_F11: return "F11";
     default: return {};
@@ -46,6 +47,7 @@ std::string gamepadButtonName(int b) {
     case GLFW_GAMEPAD_BUTTON_DPAD_RIGHT: return "PadRight";
     case GLFW_GAMEPAD_BUTTON_A: return "PadA";
     case GLFW_GAMEPAD_BUTTON_B: return "PadB";
+    case GLFW_GAMEPAD_BUTTON_X: return "PadX";
     case GLFW_GAMEPAD_BUTTON_Y: return "PadY";
     case GLFW_GAMEPAD_BUTTON_START: return "PadStart";
     default: return {};

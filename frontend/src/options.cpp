@@ -29,11 +29,12 @@ std::string usageText() {
          "  --assets DIR           read fonts and levels from DIR\n"
          "  --fullscreen           start in full screen (F11 or Alt+Enter toggles)\n"
          "  --mute                 no sound\n"
+         "  --verbose              write the game's log lines to the terminal\n"
          "  --size WxH             window size (default 1280x720)\n"
          "  --frames N             run N frames of 1/60 s, print timings and exit\n"
          "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
          "  --key F:KEY            on frame F press KEY (Up, Down, Space, Z, R, ...)\n"
-         "  --press F:OBJECT       on frame F press the control named OBJECT\n";
+         "  --press F:OBJECT       on frame F press the control named OBJECT, as the pointer would\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -57,6 +58,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.fullscreen = true;
     } else if (a == "--mute") {
       o.mute = true;
+    } else if (a == "--verbose") {
+      o.verbose = true;
     } else if (a == "--level") {
       if (!value(v)) return std::nullopt;
       auto dash = v.find('-');

@@ -25,6 +25,7 @@ struct Options {
   std::string assetsDir;              // --assets DIR
   bool fullscreen = false;
   bool mute = false;
+  bool verbose = false;               // the game's log lines and sound library messages on stderr
   std::string screenshot;             // --screenshot FILE
   int frames = 0;                     // --frames N (0: run until closed)
   int width = 1280, height = 720;     // --size WxH

@@ -6,6 +6,7 @@
 
 #include "engine/ui.h"
 #include "gl_util.h"
+#include "panel_pictures.h"
 #include "presentation.h"
 
 namespace sandtomb::desktop {
@@ -210,6 +211,7 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     triangle({tip.x - s * 0.16f, tip.y + s * 0.02f}, {tip.x + s * 0.12f, tip.y + s * 0.1f}, {tip.x + s * 0.02f, tip.y - s * 0.18f}, ink);
     return;
   }
+  if (drawPanelPicture(*this, name, x, y, w, h, c.a)) return;
   if (name == "circle") {
     rect(cx - s / 2, cy - s / 2, s, s, c, s / 2);
     return;
@@ -323,9 +325,16 @@ void UiRenderer::node(engine::Engine& e, engine::Object& o, const UiFrame& frame
     } else if (button) {
       sprite("", x, y, w, h, withAlpha(mul({0.93f, 0.80f, 0.55f, 1}, state), alpha), true);
     }
-    if (button && selected && button->interactable)
-      ring(x - 5, y - 5, w + 10, h + 10, {1.0f, 0.93f, 0.6f, 0.8f * alpha}, std::min(w, h) * 0.25f, 3.0f);
-    if (auto* sl = o.getComponent<engine::Slider>()) slider(*sl, x, y, w, h, alpha, hovered || frame.pressed == &o);
+    auto* sl = o.getComponent<engine::Slider>();
+    if (sl) slider(*sl, x, y, w, h, alpha, hovered || frame.pressed == &o);
+    // The focus shows on locked controls too: they say why they are locked.
+    if (frame.focused == &o) {
+      const float pad = std::max(5.0f, 0.08f * std::min(w, h));
+      ring(x - pad, y - pad, w + 2 * pad, h + 2 * pad, {0.36f, 0.20f, 0.05f, 0.55f * alpha},
+           std::min(w, h) * 0.25f + pad, std::max(6.0f, fit_.scale * 8.0f));
+      ring(x - pad, y - pad, w + 2 * pad, h + 2 * pad, {1.0f, 0.93f, 0.55f, alpha}, std::min(w, h) * 0.25f + pad,
+           std::max(3.0f, fit_.scale * 4.0f));
+    }
     if (auto* t = o.getComponent<engine::Text>()) {
       float size = t->fontSize * rt->canvasScale().y * fit_.scale * grow;
       bool bold = t->font.find("Bold") != std::string::npos;
@@ -336,31 +345,10 @@ void UiRenderer::node(engine::Engine& e, engine::Object& o, const UiFrame& frame
   for (engine::Object* c : o.children()) node(e, *c, frame);
 }
 
-void UiRenderer::advertCard(const UiFrame& frame) {
-  float a = static_cast<float>(std::clamp(frame.advertAge / 0.3, 0.0, 1.0));
-  float s = fit_.scale;
-  auto X = [&](float cx) { return fit_.offsetX + cx * s; };
-  auto Y = [&](float cy) { return fit_.offsetY + cy * s; };
-  rect(0, 0, 1e5f, 1e5f, {0.08f, 0.05f, 0.03f, 0.75f * a});
-  rect(X(360), Y(140), 1200 * s, 800 * s, {0.25f, 0.14f, 0.06f, 0.5f * a}, 40 * s);
-  rect(X(360), Y(150), 1200 * s, 790 * s, {0.96f, 0.86f, 0.64f, a}, 40 * s);
-  ring(X(380), Y(170), 1160 * s, 750 * s, {0.72f, 0.50f, 0.28f, a}, 30 * s, 5 * s);
-  triangle({X(820), Y(600)}, {X(1100), Y(600)}, {X(960), Y(800)}, {0.90f, 0.66f, 0.30f, a});
-  triangle({X(960), Y(600)}, {X(1100), Y(600)}, {X(960), Y(800)}, {0.74f, 0.50f, 0.24f, a});
-  text("Sandtomb", X(360), Y(480), 1200 * s, 120 * s, 96 * s, withAlpha(kInk, a), true, 1);
-  text("Ten pyramids, 160 mazes. Every turn can be undone: keep exploring!", X(460), Y(360), 1000 * s, 120 * s,
-       40 * s, withAlpha(kInk, a), false, 1);
-  engine::Rect b = advertButtonRect();
-  rect(X(b.x), Y(b.y) - 5 * s, b.w * s, b.h * s, {0.25f, 0.14f, 0.06f, 0.35f * a}, 24 * s);
-  rect(X(b.x), Y(b.y), b.w * s, b.h * s, {0.86f, 0.55f, 0.22f, a}, 24 * s);
-  text("Continue", X(b.x), Y(b.y), b.w * s, b.h * s, 48 * s, {1, 0.97f, 0.9f, a}, true, 1);
-}
-
 void UiRenderer::draw(engine::Engine& e, int fbWidth, int fbHeight, const UiFrame& frame) {
   fit_ = CanvasFit::of(fbWidth, fbHeight);
   verts_.clear();
   for (engine::Canvas* c : engine::UiSystem::canvases(e)) node(e, c->object(), frame);
-  if (frame.advertVisible) advertCard(frame);
   flush(fbWidth, fbHeight);
 }
 

@@ -1,6 +1,6 @@
 // Draws the engine's interface models: canvases in sorting order, images
 // (plain or named sprites), buttons in their colour states, sliders, text,
-// canvas-group alpha, the selected control; and our advert card on top.
+// canvas-group alpha, and the focus ring round the control keys would press.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -18,10 +18,9 @@ class Presentations;
 
 struct UiFrame {
   const engine::Object* pressed = nullptr;  // the control the pointer holds
+  const engine::Object* focused = nullptr;  // the control keys and the gamepad would press
   const Presentations* presentations = nullptr;
   double now = 0;  // game time, for reveals
-  bool advertVisible = false;
-  double advertAge = 0;
 };
 
 class UiRenderer {
@@ -29,10 +28,8 @@ class UiRenderer {
   bool init(const TextAtlas* atlas);
   void shutdown();
   void draw(engine::Engine& e, int fbWidth, int fbHeight, const UiFrame& frame);
-  // Where the advert card's close control sits, on the canvas.
-  static engine::Rect advertButtonRect() { return {760, 200, 400, 110}; }
 
-  // Drawing primitives, in framebuffer pixels (y up); used by the card too.
+  // Drawing primitives, in framebuffer pixels (y up); used by the panels' pictures too.
   void rect(float x, float y, float w, float h, engine::Color c, float radius = 0);
   void ring(float x, float y, float w, float h, engine::Color c, float radius, float thickness);
   void triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Color col);
@@ -44,7 +41,6 @@ class UiRenderer {
   void node(engine::Engine& e, engine::Object& o, const UiFrame& frame);
   void sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton);
   void slider(const engine::Slider& s, float x, float y, float w, float h, float alpha, bool hot);
-  void advertCard(const UiFrame& frame);
   void push(float x, float y, float u, float v, engine::Color c, float lx, float ly, float mode, float radius,
             float hw, float hh);
   void flush(int fbWidth, int fbHeight);

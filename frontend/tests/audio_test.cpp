@@ -4,9 +4,11 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "audio_math.h"
 #include "engine/engine.h"
+#include "game/menu/main_menu.h"
 #include "synth.h"
 
 namespace sandtomb::desktop {
@@ -85,6 +87,17 @@ TEST(Synth, ClipsHaveTheirLengthAndSound) {
   EXPECT_EQ(clipKindFor("xyz", 30.0f), ClipKind::Music);
   EXPECT_EQ(synthesizeClip("x", 0.0f, 8000).size(), 80u);
   EXPECT_FALSE(synthesizeClip("x", std::numeric_limits<float>::quiet_NaN(), 8000).empty());
+}
+
+TEST(Synth, ThePlaylistsTracksAreThreeTunes) {
+  std::vector<std::vector<std::int16_t>> tracks;
+  for (const char* name : kTrackClips) {
+    EXPECT_EQ(clipKindFor(name, 84.0f), ClipKind::Music) << name;
+    tracks.push_back(synthesizeClip(name, 4.0f, 8000));
+  }
+  EXPECT_NE(tracks[0], tracks[1]);
+  EXPECT_NE(tracks[1], tracks[2]);
+  EXPECT_NE(tracks[0], tracks[2]);
 }
 
 }  // namespace

@@ -40,7 +40,8 @@ TEST(Input, KeysReachTheirControls) {
       {GLFW_KEY_BACKSPACE, 0, "Backspace", Kind::PressControl, "ButtonUndo"},
       {GLFW_KEY_Z, GLFW_MOD_CONTROL, "Ctrl+Z", Kind::PressControl, "ButtonUndo"},
       {GLFW_KEY_R, 0, "R", Kind::PressControl, "Reset Maze"},
-      {GLFW_KEY_ESCAPE, 0, "Escape", Kind::EngineKey, "Escape"},
+      {GLFW_KEY_V, 0, "V", Kind::PressControl, "ButtonCamera"},
+      {GLFW_KEY_ESCAPE, 0, "Escape", Kind::Navigate, ""},
       {GLFW_KEY_F11, 0, "F11", Kind::ToggleFullscreen, ""},
       {GLFW_KEY_ENTER, GLFW_MOD_ALT, "Alt+Enter", Kind::ToggleFullscreen, ""},
       {GLFW_KEY_Q, GLFW_MOD_CONTROL, "Ctrl+Q", Kind::Quit, ""},
@@ -51,7 +52,7 @@ TEST(Input, KeysReachTheirControls) {
     EXPECT_EQ(name, c.name);
     KeyAction a = keyAction(name);
     EXPECT_EQ(a.kind, c.kind);
-    EXPECT_EQ(a.target, c.target);
+    EXPECT_EQ(a.target(), c.target);
   }
 }
 
@@ -70,15 +71,15 @@ TEST(Input, GamepadButtonsReachTheirControls) {
       {GLFW_GAMEPAD_BUTTON_DPAD_UP, "ButtonDown"},    {GLFW_GAMEPAD_BUTTON_DPAD_DOWN, "ButtonUp"},
       {GLFW_GAMEPAD_BUTTON_DPAD_LEFT, "ButtonRight"}, {GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, "ButtonLeft"},
       {GLFW_GAMEPAD_BUTTON_A, "ButtonStand"},         {GLFW_GAMEPAD_BUTTON_B, "ButtonUndo"},
-      {GLFW_GAMEPAD_BUTTON_Y, "Reset Maze"},
+      {GLFW_GAMEPAD_BUTTON_Y, "Reset Maze"},         {GLFW_GAMEPAD_BUTTON_X, "ButtonCamera"},
   };
   for (auto [button, target] : cases) {
     KeyAction a = keyAction(gamepadButtonName(button));
     EXPECT_EQ(a.kind, Kind::PressControl) << button;
-    EXPECT_EQ(a.target, target) << button;
+    EXPECT_EQ(a.target(), target) << button;
   }
-  EXPECT_EQ(keyAction(gamepadButtonName(GLFW_GAMEPAD_BUTTON_START)).kind, Kind::EngineKey);
-  EXPECT_EQ(gamepadButtonName(GLFW_GAMEPAD_BUTTON_X), "");
+  EXPECT_EQ(keyAction(gamepadButtonName(GLFW_GAMEPAD_BUTTON_START)).nav, KeyNav::Back);
+  EXPECT_EQ(gamepadButtonName(GLFW_GAMEPAD_BUTTON_BACK), "");
 }
 
 TEST(Input, StickActsLikeTheDirectionPad) {

@@ -5,7 +5,6 @@
 #include "canvas_fit.h"
 #include "engine/components.h"
 #include "engine/engine.h"
-#include "house_advert.h"
 #include "presentation.h"
 
 namespace sandtomb::desktop {
@@ -76,24 +75,6 @@ TEST_F(Presentation, PanelsComeInWhenShown) {
   anim->setTrigger("GameOver");
   pres.update(e, 3.0);
   EXPECT_TRUE(anim->getTrigger("GameOver"));
-}
-
-TEST(HouseAdvertCard, ShowsWhenTheGameShowsItsAdvert) {
-  double clock = 5.0;
-  HouseAdvert ad;
-  ad.setClock(&clock);
-  engine::Engine e;
-  e.setAdverts(&ad);
-  engine::Object& o = e.createObject("Advert");
-  auto& advert = o.addComponent<engine::InterstitialAdvert>();
-  advert.loadAdvert();
-  EXPECT_FALSE(ad.visible()) << "loading shows nothing";
-  advert.showAdvert();
-  EXPECT_TRUE(ad.visible());
-  EXPECT_EQ(ad.shows(), 1);
-  EXPECT_EQ(ad.shownAt(), 5.0);
-  ad.dismiss();
-  EXPECT_FALSE(ad.visible());
 }
 
 }  // namespace

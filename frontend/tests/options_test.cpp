@@ -8,7 +8,7 @@ namespace {
 
 TEST(Options, ReadsEveryOption) {
   std::string err;
-  auto o = parseOptions({"--level", "3-12", "--data-dir", "/tmp/d", "--fullscreen", "--mute", "--screenshot", "a.png",
+  auto o = parseOptions({"--level", "3-12", "--data-dir", "/tmp/d", "--fullscreen", "--mute", "--verbose", "--screenshot", "a.png",
                          "--frames", "30", "--key", "5:Down", "--press", "9:ButtonCamera", "--size", "1920x1080"},
                         err);
   ASSERT_TRUE(o) << err;
@@ -17,6 +17,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->dataDir, "/tmp/d");
   EXPECT_TRUE(o->fullscreen);
   EXPECT_TRUE(o->mute);
+  EXPECT_TRUE(o->verbose);
   EXPECT_EQ(o->screenshot, "a.png");
   EXPECT_EQ(o->frames, 30);
   EXPECT_EQ(o->width, 1920);

@@ -260,9 +260,8 @@ TEST_F(Screens, WinPanelAppearsAfterTheExit) {
   // The explorer starts on the cell by the exit.
   std::string nearExit = variant(variant(kLevel, kDrawingLine + 11, 7, '.'), kDrawingLine + 15, 7, 'E');
   Shot before = run(nearExit, "near-exit", 3);
-  // The advert notice and our advert card come and go after the win (a key
-  // dismisses the card); the panel stays.
-  Shot won = run(nearExit, "won", 220, {"--key", "5:Down", "--key", "190:Space"});
+  // No advert comes between the win and its panel.
+  Shot won = run(nearExit, "won", 60, {"--key", "5:Down"});
   ASSERT_TRUE(before.ok && won.ok);
   // A panel now covers the middle of the screen.
   RgbaImage crop;

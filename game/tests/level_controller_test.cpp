@@ -8,6 +8,7 @@
 #include "engine/components.h"
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "game/common/build_index.h"
 #include "game/level/level_controller.h"
 #include "game/level/level_flow.h"
 
@@ -23,6 +24,7 @@ struct ControllerScene {
     registerLevelTemplates(e);
     e.registerScene(0, "MainMenu", [](engine::Engine&) {});
     e.registerScene(1, "WorldMap", [](engine::Engine&) {});
+    e.registerScene(kEndingIndex, "Ending", [](engine::Engine&) {});
     auto scene = [extras](engine::Engine& en) {
       engine::Object& cam = en.createObject("Main Camera");
       cam.setTag("MainCamera");
@@ -76,12 +78,14 @@ TEST(LevelControllerTest, BuildIndexGivesPyramidAndPlace) {
   }
 }
 
-TEST(LevelControllerTest, OutsideTheLevelsProgressGoesUnderPyramidZero) {
-  ControllerScene s;
-  s.build(2);
-  EXPECT_EQ(s.controller().pyramidNo, 0);
-  s.controller().YouWin();
-  EXPECT_EQ(s.stored("LevelPassed0"), 16) << "build index 2 + 14";
+TEST(LevelControllerTest, OutsideThePyramidsAWinWritesNoProgress) {
+  for (int outside : {2, kOwnLevelIndex}) {
+    ControllerScene s;
+    s.build(outside);
+    EXPECT_EQ(s.controller().pyramidNo, 0);
+    s.controller().YouWin();
+    EXPECT_TRUE(s.e.settings().values().empty()) << outside;
+  }
 }
 
 TEST(LevelControllerTest, WinWritesOnlyAboveTheProgressReadAtStart) {
@@ -252,7 +256,8 @@ TEST(LevelControllerTest, SceneChanges) {
   for (Case c : std::vector<Case>{{7, &LevelController::RestartLevel, 7},
                                   {7, &LevelController::LoadNextLevel, 8},
                                   {18, &LevelController::LoadNextLevel, 19},
-                                  {162, &LevelController::LoadNextLevel, 1},
+                                  {162, &LevelController::LoadNextLevel, kEndingIndex},
+                                  {kOwnLevelIndex, &LevelController::LoadNextLevel, 1},
                                   {7, &LevelController::LoadMainMenu, 0},
                                   {7, &LevelController::LoadWorldMap, 1}}) {
     ControllerScene s;

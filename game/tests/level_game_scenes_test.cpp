@@ -91,9 +91,10 @@ TEST(GameScenesTest, SceneTable) {
     const char* name;
   };
   for (Case c : std::vector<Case>{{0, "MainMenu"}, {1, "WorldMap"}, {2, "Settings"}, {3, "Level 1-1"},
-                                  {18, "Level 1-16"}, {19, "Level 2-1"}, {99, "Level 7-1"}, {162, "Level 10-16"}})
+                                  {18, "Level 1-16"}, {19, "Level 2-1"}, {99, "Level 7-1"}, {162, "Level 10-16"},
+                                  {163, "Ending"}})
     EXPECT_EQ(g.e.sceneIndexByName(c.name), c.index) << c.name;
-  EXPECT_FALSE(g.e.hasScene(163));
+  EXPECT_FALSE(g.e.hasScene(164)) << "a level file of one's own is registered when it is played";
   for (const char* t : {"Main Camera", "Main Camera 8x8", "Main Camera 10x10", "AdsWarning"})
     EXPECT_TRUE(g.e.hasTemplate(t)) << t;
   EXPECT_EQ(defaultLevelsDir(), std::string(SANDTOMB_SOURCE_DIR) + "/content/levels");
@@ -113,9 +114,9 @@ TEST(GameScenesTest, LevelScenesComeFromTheirFiles) {
 TEST(GameScenesTest, AnUnreadableLevelSaysWhyAndOffersTheWayBack) {
   for (int index : {4, 5}) {  // broken, then missing
     Game g;
-    ::testing::internal::CaptureStderr();
     g.e.loadSceneNow(index);
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(g.e.app().logs().size(), 1u) << "the problem goes to the log";
+    const std::string err = g.e.app().logs()[0] + "\n";
     const std::string file = index == 4 ? "02.level" : "03.level";
     EXPECT_TRUE(namesFileLineColumn(err, file)) << err;
     g.frames(1);

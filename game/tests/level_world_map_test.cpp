@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "game/input/input_router.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/world_map.h"
@@ -169,8 +170,10 @@ TEST(WorldMapTest, BackAndEscapeReturnToTheMainMenu) {
     EXPECT_EQ(s.e.activeScene().buildIndex, 0);
   }
   MapScene s({});
-  s.e.pressKey("Escape");
+  InputRouter keys(s.e);
+  keys.keyDown("Escape");
   s.e.frame();
+  keys.keyUp("Escape");
   s.e.frame();
   EXPECT_EQ(s.e.activeScene().buildIndex, 0);
 }

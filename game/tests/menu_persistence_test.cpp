@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game/input/input_router.h"
 #include "game/menu/menu_kit.h"
 #include "game/menu/persistence.h"
 #include "menu_fixture.h"
@@ -125,17 +126,22 @@ TEST(PauseHandler, EscapePausesOnlyInALevelOncePlayHasStarted) {
   e.frame();
   auto* pause = e.findObjectOfType<PauseHandler>();
   engine::Object* panel = pause->pausePanel;
+  InputRouter keys(e);
+  auto escape = [&] {
+    keys.keyDown("Escape");
+    e.frame();
+    keys.keyUp("Escape");
+    e.frame();
+  };
 
   // In the menu: nothing.
-  e.pressKey("Escape");
-  e.frame();
+  escape();
   EXPECT_FALSE(pause->isPaused);
   EXPECT_EQ(e.timeScale(), 1.0);
 
   tap(e, "Play");
   ASSERT_TRUE(runUntilScene(e, "WorldMap"));
-  e.pressKey("Escape");
-  e.frame();
+  escape();
   EXPECT_FALSE(pause->isPaused);  // the world map is not a level
 
   tap(e, "Level 2-1");
@@ -143,8 +149,7 @@ TEST(PauseHandler, EscapePausesOnlyInALevelOncePlayHasStarted) {
   ASSERT_TRUE(runUntilScene(e, "Level 2-1"));
   e.frame();
   EXPECT_TRUE(pause->pauseControl->activeSelf());
-  e.pressKey("Escape");
-  e.frame();
+  escape();
   EXPECT_TRUE(pause->isPaused);
   EXPECT_EQ(e.timeScale(), 0.0);
   EXPECT_TRUE(panel->activeInHierarchy());
@@ -153,8 +158,7 @@ TEST(PauseHandler, EscapePausesOnlyInALevelOncePlayHasStarted) {
   frames(e, 10);
   EXPECT_EQ(e.time(), frozen);
 
-  e.pressKey("Escape");  // Escape again resumes
-  e.frame();
+  escape();  // Escape again resumes
   EXPECT_FALSE(pause->isPaused);
   EXPECT_EQ(e.timeScale(), 1.0);
   EXPECT_FALSE(panel->activeSelf());
@@ -184,9 +188,7 @@ TEST(PauseHandler, DoesNothingWhileTheMenuIsInCharge) {
   menu.addComponent<StartOptions>();
   auto& pause = menu.addComponent<PauseHandler>();
   e.frame();
-  e.pressKey("Escape");
-  e.frame();
-  EXPECT_FALSE(pause.isPaused);
+  EXPECT_FALSE(pause.CanPause());
   pause.Pause();
   EXPECT_EQ(e.timeScale(), 1.0);
 }

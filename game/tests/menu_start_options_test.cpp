@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "game/menu/main_menu.h"
 #include "game/menu/menu_kit.h"
 #include "game/menu/persistence.h"
 #include "game/menu/start_options.h"
@@ -16,6 +19,14 @@ using menu_test::tap;
 namespace {
 
 engine::CanvasGroup& fadeLayer(engine::Engine& e) { return *e.find("FadeImage")->getComponent<engine::CanvasGroup>(); }
+
+// The names of the clips the music sources sound: one at a time.
+std::vector<std::string> musicPlaying(engine::Engine& e) {
+  std::vector<std::string> out;
+  for (auto* src : e.findObjectsOfType<engine::AudioSource>())
+    if (src->mixerGroup == "music" && src->mainPlaying()) out.push_back(src->clip->name);
+  return out;
+}
 
 int logCount(engine::Engine& e, const char* line) {
   int n = 0;
@@ -140,8 +151,10 @@ TEST(StartOptions, SameSceneBranchChangesTheMusicAfterTheFadeTime) {
   EXPECT_EQ(logCount(e, StartOptions::kSameSceneLog), 1);
   e.frame();
   EXPECT_EQ(e.mixer().currentSnapshot(), kVolumeUpSnapshot);
-  EXPECT_EQ(music->clip->name, kExpeditionThemeClip);
-  EXPECT_TRUE(music->isPlaying());
+  // The kit hands over to the playlist, whose first track is the one to change to.
+  e.frame();
+  EXPECT_FALSE(music->isPlaying());
+  EXPECT_EQ(musicPlaying(e), std::vector<std::string>{kTrackClips[0]});
   EXPECT_EQ(e.activeScene().buildIndex, 0);
 }
 
@@ -181,8 +194,7 @@ TEST(StartOptions, MusicChangesOnlyWhenAClipToChangeToIsSet) {
     tap(e, "Play");
     ASSERT_TRUE(runUntilScene(e, "WorldMap"));
     frames(e, 30);
-    EXPECT_EQ(music->clip->name, withClip ? kExpeditionThemeClip : kMenuThemeClip);
-    EXPECT_TRUE(music->isPlaying());
+    EXPECT_EQ(musicPlaying(e), std::vector<std::string>{withClip ? kTrackClips[0] : kMenuThemeClip});
     if (!withClip) {
       EXPECT_EQ(e.mixer().currentSnapshot(), before);
     }
@@ -201,6 +213,12 @@ TEST(StartOptions, MenuToLevelAndBackThroughTheWorldMap) {
   EXPECT_FALSE(so->inMainMenu);
   EXPECT_FALSE(e.find("MainPanel"));
 
+  // The playlist took over from the menu's loop and plays on into the levels.
+  frames(e, 2);
+  EXPECT_EQ(musicPlaying(e), std::vector<std::string>{kTrackClips[0]});
+  auto* playlist = e.find("Playlist")->getComponent<engine::AudioSource>();
+  const std::uint64_t started = playlist->playSerial();
+
   // A level button pressed before the start operation decides what loads.
   tap(e, "Level 2-1");
   EXPECT_EQ(so->sceneToStart, 19);
@@ -210,6 +228,8 @@ TEST(StartOptions, MenuToLevelAndBackThroughTheWorldMap) {
   ASSERT_TRUE(runUntilScene(e, "Level 2-1"));
   EXPECT_EQ(e.activeScene().buildIndex, 19);
   EXPECT_EQ(e.findObjectOfType<StartOptions>(), so);
+  EXPECT_EQ(musicPlaying(e), std::vector<std::string>{kTrackClips[0]});
+  EXPECT_EQ(playlist->playSerial(), started) << "not started over";
 
   tap(e, "To World Map");
   ASSERT_TRUE(runUntilScene(e, "WorldMap"));

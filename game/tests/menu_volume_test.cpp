@@ -17,9 +17,11 @@ TEST(VolumeSettings, SliderValueToMixerLevel) {
   struct Case {
     float v, db;
   };
-  // Natural logarithm: a base-10 one would give -6.02, -20 and -80.
-  for (Case c : {Case{1.0f, 0.0f}, Case{0.5f, -13.862944f}, Case{0.1f, -46.051702f}, Case{0.0001f, -184.20681f},
-                 Case{0.0f, -80.0f}, Case{-0.5f, -80.0f}, Case{std::numeric_limits<float>::quiet_NaN(), -80.0f}}) {
+  // Natural logarithm: a base-10 one would give -6.02, -20 and -80. The
+  // mixer's silence, -80 dB, is the floor.
+  for (Case c : {Case{1.0f, 0.0f}, Case{0.5f, -13.862944f}, Case{0.1f, -46.051702f}, Case{0.02f, -78.240460f},
+                 Case{0.0001f, -80.0f}, Case{0.0f, -80.0f}, Case{-0.5f, -80.0f},
+                 Case{std::numeric_limits<float>::quiet_NaN(), -80.0f}}) {
     SCOPED_TRACE(c.v);
     EXPECT_NEAR(sliderToDecibels(c.v), c.db, 1e-4f);
   }
@@ -77,10 +79,10 @@ TEST(VolumeSettings, MovingASliderSetsItsMixerLevelAndStoresTheRawValue) {
   EXPECT_EQ(m.e.mixer().getFloat("sfxVol"), 0.0f);
   EXPECT_EQ(m.e.settings().getFloat("sfxVol"), 1.0f);
 
-  // The slider's own range keeps it off 0.
+  // The slider's own range keeps it off 0; its far left is silence.
   m.slider("Music Volume").setValue(0.0f);
   EXPECT_EQ(m.slider("Music Volume").value(), 0.0001f);
-  EXPECT_NEAR(m.e.mixer().getFloat("musicVol"), -184.2f, 0.01f);
+  EXPECT_EQ(m.e.mixer().getFloat("musicVol"), -80.0f);
 }
 
 TEST(VolumeSettings, ToggleFollowsTheWindowsOwnFlag) {
@@ -95,7 +97,7 @@ TEST(VolumeSettings, ToggleFollowsTheWindowsOwnFlag) {
   EXPECT_TRUE(window.activeSelf());
 
   Menu m;
-  engine::Object* menuWindow = m.e.find("MainPanel")->findChild("SettingsWindow");
+  engine::Object* menuWindow = m.e.find("Menu")->findChild("SettingsWindow");
   ASSERT_NE(menuWindow, nullptr);
   EXPECT_FALSE(menuWindow->activeSelf());
   tap(m.e, "Settings");

@@ -4,8 +4,11 @@
 #include <charconv>
 #include <cmath>
 #include <ostream>
+#include <utility>
 
+#include "engine/components.h"
 #include "game/input/key_map.h"
+#include "game/level/level_hud.h"
 #include "game/maze/mummy.h"
 #include "game/maze/player.h"
 #include "game/menu/start_options.h"
@@ -23,6 +26,11 @@ std::string_view trim(std::string_view s) {
 }
 
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
+
+bool parseNumber(std::string_view text, float& v) {
+  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  return r.ec == std::errc{} && r.ptr == text.data() + text.size() && std::isfinite(v);
+}
 
 }  // namespace
 
@@ -59,18 +67,26 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
         return fail("needs a number of frames (0 or more)");
       step.kind = ScriptStep::Kind::Wait;
       step.frames = n;
-    } else if (verb == "slide") {
+    } else if (verb == "slide" || verb == "drag") {
       // The name may hold spaces; the value is the last word.
       const std::size_t last = arg.find_last_of(" \t");
       if (last == std::string_view::npos) return fail("needs a slider name and a value");
       const std::string_view value = arg.substr(last + 1);
       float v = 0;
-      auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-      if (r.ec != std::errc{} || r.ptr != value.data() + value.size() || !std::isfinite(v))
-        return fail("'" + std::string(value) + "' is not a number");
-      step.kind = ScriptStep::Kind::Slide;
+      if (!parseNumber(value, v)) return fail("'" + std::string(value) + "' is not a number");
+      step.kind = verb == "slide" ? ScriptStep::Kind::Slide : ScriptStep::Kind::Drag;
+      if (step.kind == ScriptStep::Kind::Drag && (v < 0 || v > 1))
+        return fail("the fraction of the track is from 0 to 1, not " + std::string(value));
       step.name = std::string(trim(arg.substr(0, last)));
       step.value = v;
+    } else if (verb == "point") {
+      const std::size_t sp2 = arg.find_first_of(" \t");
+      float x = 0, y = 0;
+      if (sp2 == std::string_view::npos || !parseNumber(arg.substr(0, sp2), x) ||
+          !parseNumber(trim(arg.substr(sp2)), y))
+        return fail("needs two numbers, X and Y on the 1920 by 1080 canvas");
+      step.kind = ScriptStep::Kind::Point;
+      step.point = {x, y};
     } else if (verb == "move") {
       // Board letters, as `sim --moves`; "move --screen ..." takes the screen's arrows.
       std::string_view letters = arg;
@@ -83,7 +99,7 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
       if (step.name.empty()) return fail("needs move letters");
       step.kind = ScriptStep::Kind::Move;
     } else {
-      return fail("unknown step (press, wait, until-scene, slide, move, key)");
+      return fail("unknown step (press, point, drag, key, wait, until-scene, slide, move)");
     }
     steps.push_back(std::move(step));
   }
@@ -91,13 +107,26 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
 }
 
 GameRunner::GameRunner(engine::Engine& e, std::ostream& out, std::uint64_t maxFrames)
-    : e_(e), out_(out), maxFrames_(maxFrames) {}
+    : e_(e), host_(e), out_(out), maxFrames_(maxFrames) {}
+
+void GameRunner::startAt(int buildIndex) {
+  const std::uint64_t before = e_.frameCount();
+  host_.startAt(buildIndex);
+  framesRun_ += e_.frameCount() - before;
+  sceneUnplayed_ = true;
+}
 
 bool GameRunner::advance() {
   if (framesRun_ >= maxFrames_) return false;
   ++framesRun_;
-  e_.frame();
+  host_.frame();
   return true;
+}
+
+// What keeps the pointer off a control, for the message.
+std::string GameRunner::covered(const engine::Object& control) const {
+  const engine::Object* on = engine::UiSystem::hitTest(e_, InputRouter::middleOf(control));
+  return "'" + control.name() + "' is covered by " + (on ? "'" + on->name() + "'" : std::string("a panel"));
 }
 
 engine::Object* GameRunner::liveControl(std::string_view name) const {
@@ -106,14 +135,87 @@ engine::Object* GameRunner::liveControl(std::string_view name) const {
   return nullptr;
 }
 
+// A tap on the middle of the control, as the pointer would press it; a
+// control that is drawn nowhere is handed the press directly.
 GameRunner::Result GameRunner::pressAndRelease(engine::Object& control) {
+  InputRouter& in = host_.input();
+  if (InputRouter::onScreen(control)) {
+    if (!in.reachable(control)) {
+      error_ = covered(control);
+      return Result::Failed;
+    }
+    return pointAt(InputRouter::middleOf(control));
+  }
   const std::uint32_t id = control.id();
-  e_.pressControl(control);
+  in.deliver(control, true);
   if (!advance()) return Result::OutOfFrames;
   // The press may have changed the scene; a release to a gone control is dropped.
-  if (engine::Object* still = e_.objectById(id)) e_.releaseControl(*still);
+  if (engine::Object* still = e_.objectById(id)) in.deliver(*still, false);
   if (!advance()) return Result::OutOfFrames;
   return Result::Ok;
+}
+
+GameRunner::Result GameRunner::pointAt(engine::Vec2 p) {
+  InputRouter& in = host_.input();
+  const engine::Object* hit = engine::UiSystem::hitTest(e_, p);
+  if (in.pointerDown(p) == InputEffect::Held) keyNote_ = "held for the explorer's turn";
+  else if (!hit) keyNote_ = "nothing to press there";
+  if (!advance()) return Result::OutOfFrames;
+  in.pointerUp(p);
+  return advance() ? Result::Ok : Result::OutOfFrames;
+}
+
+// Grabs the knob where it stands, moves it to the fraction of the track and
+// lets go, a frame for each.
+GameRunner::Result GameRunner::dragSlider(const ScriptStep& step) {
+  engine::Object* obj = nullptr;
+  for (engine::Object* o : e_.allActiveObjects())
+    if (o->name() == step.name && o->getComponent<engine::Slider>()) obj = o;
+  if (!obj || !InputRouter::onScreen(*obj)) {
+    error_ = "no active slider named '" + step.name + "' on screen";
+    return Result::Failed;
+  }
+  const auto* slider = obj->getComponent<engine::Slider>();
+  const engine::Rect r = obj->getComponent<engine::RectTransform>()->canvasRect();
+  const float y = r.y + r.h / 2;
+  const engine::Vec2 knob{r.x + r.w * slider->fraction(), y};
+  if (engine::UiSystem::hitTest(e_, knob) != obj) {
+    error_ = covered(*obj);
+    return Result::Failed;
+  }
+  InputRouter& in = host_.input();
+  in.pointerDown(knob);
+  if (!advance()) return Result::OutOfFrames;
+  const engine::Vec2 to{r.x + r.w * step.value, y};
+  in.pointerMove(to);
+  if (!advance()) return Result::OutOfFrames;
+  in.pointerUp(to);
+  return advance() ? Result::Ok : Result::OutOfFrames;
+}
+
+// Down on one frame, up on the next, as the desktop's keys go.
+GameRunner::Result GameRunner::pressKey(const std::string& key) {
+  InputRouter& in = host_.input();
+  switch (in.keyDown(key)) {
+    case InputEffect::Quit:
+      return Result::Ok;
+    case InputEffect::ToggleFullscreen:
+      keyNote_ = "nothing to do headless";
+      break;
+    case InputEffect::None:
+      keyNote_ = "nothing to press";
+      break;
+    case InputEffect::Held:
+      keyNote_ = "held for the explorer's turn";
+      break;
+    case InputEffect::Pressed:
+    case InputEffect::Focused:
+    case InputEffect::Adjusted:
+      break;
+  }
+  if (!advance()) return Result::OutOfFrames;
+  in.keyUp(key);
+  return advance() ? Result::Ok : Result::OutOfFrames;
 }
 
 // Each letter waits for the explorer's turn, is pressed and released, and
@@ -125,7 +227,16 @@ GameRunner::Result GameRunner::playMoves(const std::string& letters) {
     error_ = "no level in play for the moves";
     return Result::Failed;
   }
-  TurnDriver driver(pieces, [this](char) { return advance(); });
+  // The moves press the controls as the pointer would: not through a panel.
+  TurnDriver driver(
+      pieces, [this](char) { return advance(); },
+      [this](engine::Object& control, bool press) {
+        if (press && InputRouter::onScreen(control) && !host_.input().reachable(control)) {
+          keyNote_ = covered(control);
+          return;
+        }
+        host_.input().deliver(control, press);
+      });
   for (char letter : letters) {
     engine::Object* control = liveControl(moveControlName(letter));
     if (!control) {
@@ -190,33 +301,18 @@ GameRunner::Result GameRunner::runStep(const ScriptStep& step) {
     }
     case K::Move:
       return playMoves(step.name);
-    case K::Key: {
-      const KeyAction action = keyAction(step.name);
-      switch (action.kind) {
-        case KeyAction::Kind::PressControl:
-          if (engine::Object* control = liveControl(action.target)) return pressAndRelease(*control);
-          // The desktop front end presses nothing when the control is absent.
-          keyNote_ = "no active control '" + action.target + "'";
-          return advance() ? Result::Ok : Result::OutOfFrames;
-        case KeyAction::Kind::EngineKey:
-          e_.pressKey(action.target);
-          return advance() ? Result::Ok : Result::OutOfFrames;
-        case KeyAction::Kind::Quit:
-          e_.app().quit();
-          return Result::Ok;
-        case KeyAction::Kind::ToggleFullscreen:
-        case KeyAction::Kind::None:
-          keyNote_ = "nothing to do headless";
-          return advance() ? Result::Ok : Result::OutOfFrames;
-      }
-      return Result::Ok;
-    }
+    case K::Key:
+      return pressKey(step.name);
+    case K::Point:
+      return pointAt(step.point);
+    case K::Drag:
+      return dragSlider(step);
   }
   return Result::Ok;
 }
 
 void GameRunner::writeStart() {
-  if (framesRun_ == 0) advance();
+  if (std::exchange(sceneUnplayed_, false)) advance();
   out_ << stateJson(nullptr) << '\n';
 }
 
@@ -344,6 +440,36 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
       putJsonString(j, p->OnBlock);
     j += ", \"Move\": " + std::to_string(p->Move) + ", \"PlayerTurn\": " + jsonBool(p->PlayerTurn) +
          ", \"isWin\": " + jsonBool(p->isWin) + ", \"isDeath\": " + jsonBool(p->isDeath) + "}";
+  } else {
+    j += "null";
+  }
+
+  // What the player reads on screen: the turns against par, and the control
+  // that keys and the gamepad would press.
+  const auto* counter = e_.findObjectOfType<TurnCounter>();
+  const engine::Object* focus = host_.input().focused();
+  j += ", \"hud\": {\"turn\": " + (counter ? std::to_string(counter->turns()) : std::string("null")) +
+       ", \"par\": " + (counter && counter->par > 0 ? std::to_string(counter->par) : std::string("null")) +
+       ", \"focused\": ";
+  if (focus)
+    putJsonString(j, focus->name());
+  else
+    j += "null";
+  j += "}";
+
+  j += ", \"camera\": ";
+  if (const engine::Camera* cam = engine::mainCamera(e_)) {
+    const engine::Vec3 p = cam->object().position();
+    const float pitch = cam->object().eulerAngles().x;
+    j += std::string("{\"view\": ") + (std::fabs(pitch - 90.0f) < 0.5f ? "\"top\"" : "\"tilted\"") + ", \"x\": ";
+    putJsonFloat(j, p.x);
+    j += ", \"y\": ";
+    putJsonFloat(j, p.y);
+    j += ", \"z\": ";
+    putJsonFloat(j, p.z);
+    j += ", \"pitch\": ";
+    putJsonFloat(j, pitch);
+    j += "}";
   } else {
     j += "null";
   }

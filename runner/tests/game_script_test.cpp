@@ -90,23 +90,23 @@ struct ScriptRun {
 }  // namespace
 
 TEST(GameRunner, DrivesTheMenuIntoALevelAndReportsTheState) {
-  ScriptRun r("press Settings; slide Music Volume 0.5; press Play; until-scene WorldMap; wait 40;"
-        " press Level 2-1; press Start; until-scene 19; key Escape");
+  ScriptRun r("press Settings; slide Music Volume 0.5; press Close Settings; press Play; until-scene WorldMap;"
+              " wait 40; press Level 2-1; press Start; until-scene 19; key Escape");
   ASSERT_TRUE(r.ok) << r.error;
-  ASSERT_EQ(r.lines.size(), 10u);  // the opening line and one per step
+  ASSERT_EQ(r.lines.size(), 11u);  // the opening line and one per step
   EXPECT_TRUE(r.has(0, "\"frame\": 1, \"step\": null, \"scene\": {\"name\": \"MainMenu\", \"index\": 0}"));
   EXPECT_TRUE(r.has(0, "\"startOptions\": {\"sceneToStart\": 1, \"inMainMenu\": true, \"inGameScene\": false}"));
   EXPECT_TRUE(r.has(0, "\"music\": [\"menu_theme\"]"));
   EXPECT_TRUE(r.has(0, "{\"name\": \"Play\", \"interactable\": true}"));
   EXPECT_TRUE(r.has(2, "\"store\": {\"musicVol\": 0.5}"));
   EXPECT_TRUE(r.has(2, "\"musicVol\": -13.862944"));
-  EXPECT_TRUE(r.has(4, "\"scene\": {\"name\": \"WorldMap\", \"index\": 1}"));
-  EXPECT_TRUE(r.has(5, "\"logs\": [\"Coroutine done. Game started in new scene! Put your game starting stuff here.\"]"));
-  EXPECT_TRUE(r.has(5, "\"music\": [\"expedition_theme\"]"));
-  EXPECT_TRUE(r.has(6, "\"sceneToStart\": 19"));
-  EXPECT_TRUE(r.has(8, "\"scene\": {\"name\": \"Level 2-1\", \"index\": 19}"));
-  EXPECT_TRUE(r.has(9, "\"timeScale\": 0"));  // Escape paused the level
-  EXPECT_TRUE(r.has(9, "{\"name\": \"Resume\", \"interactable\": true}"));
+  EXPECT_TRUE(r.has(5, "\"scene\": {\"name\": \"WorldMap\", \"index\": 1}"));
+  EXPECT_TRUE(r.has(6, "\"logs\": [\"Coroutine done. Game started in new scene! Put your game starting stuff here.\"]"));
+  EXPECT_TRUE(r.has(6, "\"music\": [\"tomb_track_1\"]"));
+  EXPECT_TRUE(r.has(7, "\"sceneToStart\": 19"));
+  EXPECT_TRUE(r.has(9, "\"scene\": {\"name\": \"Level 2-1\", \"index\": 19}"));
+  EXPECT_TRUE(r.has(10, "\"timeScale\": 0"));  // Escape paused the level
+  EXPECT_TRUE(r.has(10, "{\"name\": \"Resume\", \"interactable\": true}"));
 }
 
 TEST(GameRunner, StepsThatCannotBeCarriedOutStopTheRun) {
@@ -195,7 +195,7 @@ TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
   std::vector<ScriptStep> steps;
   std::string problem;
   ASSERT_TRUE(parseGameScript("press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
-                              " until-scene Level 1-1; move W U; key Escape; press Back To World Map;"
+                              " until-scene Level 1-1; key Enter; move W U; key Escape; press Back To World Map;"
                               " until-scene WorldMap; press Back; until-scene MainMenu; wait 2",
                               steps, problem))
       << problem;
@@ -208,16 +208,19 @@ TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
   std::vector<std::string> lines;
   std::istringstream in(out.str());
   for (std::string l; std::getline(in, l);) lines.push_back(l);
-  ASSERT_EQ(lines.size(), 13u);
+  ASSERT_EQ(lines.size(), 14u);
   EXPECT_NE(lines[3].find("\"sceneToStart\": 3"), std::string::npos);
   EXPECT_NE(lines[5].find("\"scene\": {\"name\": \"Level 1-1\", \"index\": 3}"), std::string::npos);
+  // The first level explains the game; Enter presses its focused "Got it".
+  EXPECT_NE(lines[5].find("\"focused\": \"Got It\""), std::string::npos) << lines[5];
+  EXPECT_NE(lines[6].find("\"store\": {\"howToPlaySeen\": 129}"), std::string::npos) << lines[6];
   // A stand, then a step up the board (+z) from (4, 3): two turns.
-  EXPECT_NE(lines[6].find("\"player\": {\"col\": 4, \"row\": 4, \"cell\": \"Block_4_4\", \"Move\": 2"),
+  EXPECT_NE(lines[7].find("\"player\": {\"col\": 4, \"row\": 4, \"cell\": \"Block_4_4\", \"Move\": 2"),
             std::string::npos)
-      << lines[6];
-  EXPECT_NE(lines[7].find("\"timeScale\": 0"), std::string::npos);
-  EXPECT_NE(lines[8].find("\"timeScale\": 1"), std::string::npos);
-  EXPECT_NE(lines[12].find("\"startOptions\": {\"sceneToStart\": 1, \"inMainMenu\": true"), std::string::npos);
-  EXPECT_NE(lines[12].find("\"music\": [\"menu_theme\"]"), std::string::npos);
+      << lines[7];
+  EXPECT_NE(lines[8].find("\"timeScale\": 0"), std::string::npos);
+  EXPECT_NE(lines[9].find("\"timeScale\": 1"), std::string::npos);
+  EXPECT_NE(lines[13].find("\"startOptions\": {\"sceneToStart\": 1, \"inMainMenu\": true"), std::string::npos);
+  EXPECT_NE(lines[13].find("\"music\": [\"menu_theme\"]"), std::string::npos);
   EXPECT_EQ(e.findObjectsOfType<StartOptions>().size(), 1u);
 }

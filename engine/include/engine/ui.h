@@ -111,6 +111,13 @@ class Slider : public Component {
   void setValue(float v);              // clamps; notifies when it changes
   void setValueWithoutNotify(float v);
   void addListener(std::function<void(float)> f) { onValueChanged.push_back(std::move(f)); }
+  // The value at a fraction (0 to 1) of the track, and the fraction of the value.
+  float valueAt(float fraction) const;
+  float fraction() const;
+  // A press grabs the slider: it becomes the selected control and the
+  // pointer's target, like a button's.
+  void onPress() override;
+  void onRelease() override {}
 
  private:
   float value_ = 0;

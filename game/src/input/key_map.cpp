@@ -1,46 +1,61 @@
 #include "game/input/key_map.h"
 
-#include <array>
 #include <utility>
 
 #include "game/input/directions.h"
 
 namespace sandtomb {
 
+namespace {
+
+using K = KeyAction::Kind;
+using N = KeyNav;
+
+constexpr KeyAction press(std::string_view a, N nav = N::None, std::string_view b = {}, std::string_view c = {}) {
+  return {K::PressControl, {a, b, c}, nav};
+}
+
+// The outcome panels' own undo and restart come after the level's.
+constexpr std::string_view kUndo = "ButtonUndo", kLossUndo = "Undo Last Move";
+
+constexpr std::pair<std::string_view, KeyAction> kKeys[] = {
+    // Each arrow steps towards its side of the screen.
+    {"Up", press(controlTowardsScreen('U'), N::Up)},
+    {"W", press(controlTowardsScreen('U'), N::Up)},
+    {"PadUp", press(controlTowardsScreen('U'), N::Up)},
+    {"Down", press(controlTowardsScreen('D'), N::Down)},
+    {"S", press(controlTowardsScreen('D'), N::Down)},
+    {"PadDown", press(controlTowardsScreen('D'), N::Down)},
+    {"Left", press(controlTowardsScreen('L'), N::Left)},
+    {"A", press(controlTowardsScreen('L'), N::Left)},
+    {"PadLeft", press(controlTowardsScreen('L'), N::Left)},
+    {"Right", press(controlTowardsScreen('R'), N::Right)},
+    {"D", press(controlTowardsScreen('R'), N::Right)},
+    {"PadRight", press(controlTowardsScreen('R'), N::Right)},
+    {"Space", press("ButtonStand", N::Press)},
+    {"Enter", press("ButtonStand", N::Press)},
+    {"Period", press("ButtonStand")},
+    {"PadA", press("ButtonStand", N::Press)},
+    {"Z", press(kUndo, N::None, kLossUndo)},
+    {"U", press(kUndo, N::None, kLossUndo)},
+    {"Backspace", press(kUndo, N::None, kLossUndo)},
+    {"Ctrl+Z", press(kUndo, N::None, kLossUndo)},
+    {"PadB", press(kUndo, N::Back, kLossUndo)},
+    {"R", press("Reset Maze", N::None, "Try Again", "Replay")},
+    {"PadY", press("Reset Maze", N::None, "Try Again", "Replay")},
+    {"V", press("ButtonCamera")},
+    {"PadX", press("ButtonCamera")},
+    {"Escape", {K::Navigate, {}, N::Back}},
+    {"PadStart", {K::Navigate, {}, N::Back}},
+    {"F11", {K::ToggleFullscreen, {}, N::None}},
+    {"Alt+Enter", {K::ToggleFullscreen, {}, N::None}},
+    {"Ctrl+Q", {K::Quit, {}, N::None}},
+};
+
+}  // namespace
+
 KeyAction keyAction(std::string_view key) {
-  using K = KeyAction::Kind;
-  static const std::array<std::pair<std::string_view, KeyAction>, 28> table{{
-      // Each arrow steps towards its side of the screen.
-      {"Up", {K::PressControl, controlTowardsScreen('U')}},
-      {"W", {K::PressControl, controlTowardsScreen('U')}},
-      {"PadUp", {K::PressControl, controlTowardsScreen('U')}},
-      {"Down", {K::PressControl, controlTowardsScreen('D')}},
-      {"S", {K::PressControl, controlTowardsScreen('D')}},
-      {"PadDown", {K::PressControl, controlTowardsScreen('D')}},
-      {"Left", {K::PressControl, controlTowardsScreen('L')}},
-      {"A", {K::PressControl, controlTowardsScreen('L')}},
-      {"PadLeft", {K::PressControl, controlTowardsScreen('L')}},
-      {"Right", {K::PressControl, controlTowardsScreen('R')}},
-      {"D", {K::PressControl, controlTowardsScreen('R')}},
-      {"PadRight", {K::PressControl, controlTowardsScreen('R')}},
-      {"Space", {K::PressControl, "ButtonStand"}},
-      {"Enter", {K::PressControl, "ButtonStand"}},
-      {"Period", {K::PressControl, "ButtonStand"}},
-      {"PadA", {K::PressControl, "ButtonStand"}},
-      {"Z", {K::PressControl, "ButtonUndo"}},
-      {"U", {K::PressControl, "ButtonUndo"}},
-      {"Backspace", {K::PressControl, "ButtonUndo"}},
-      {"Ctrl+Z", {K::PressControl, "ButtonUndo"}},
-      {"PadB", {K::PressControl, "ButtonUndo"}},
-      {"R", {K::PressControl, "Reset Maze"}},
-      {"PadY", {K::PressControl, "Reset Maze"}},
-      {"Escape", {K::EngineKey, "Escape"}},
-      {"PadStart", {K::EngineKey, "Escape"}},
-      {"F11", {K::ToggleFullscreen, ""}},
-      {"Alt+Enter", {K::ToggleFullscreen, ""}},
-      {"Ctrl+Q", {K::Quit, ""}},
-  }};
-  for (auto& [name, action] : table)
+  for (const auto& [name, action] : kKeys)
     if (name == key) return action;
   return {};
 }

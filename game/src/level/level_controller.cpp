@@ -49,8 +49,10 @@ void LevelController::GetPyramidNo() { progress::derivePyramidNo(sceneIndex, pyr
 void LevelController::YouWin() {
   const int place = placeInPyramid(sceneIndex, pyramidNo);
   // Compared with the progress read at start, so a second win in the same
-  // run writes the same value again.
-  if (levelPassed < place) engine().settings().setInt(progress::levelPassedKey(pyramidNo), place);
+  // run writes the same value again. A level outside the pyramids (one's own
+  // level file) has no place to record.
+  if (isLevelScene(sceneIndex) && levelPassed < place)
+    engine().settings().setInt(progress::levelPassedKey(pyramidNo), place);
   if (engine().find("Coffin")) return;
   startAdvertPacing();
 }
@@ -86,8 +88,11 @@ engine::Routine LevelController::ShowAdsWarningIn(int p) {
 void LevelController::RestartLevel() { engine().loadScene(sceneIndex); }
 
 void LevelController::LoadNextLevel() {
-  // After the last level there is no next one: back to the map.
+  // After the last level comes the closing screen; a level outside the
+  // pyramids has no next one.
   if (sceneIndex == kLastLevelIndex)
+    engine().loadScene("Ending");
+  else if (!isLevelScene(sceneIndex))
     engine().loadScene("WorldMap");
   else
     engine().loadScene(sceneIndex + 1);

@@ -10,10 +10,15 @@
 #include "engine/components.h"
 #include "game/level/camera_controls.h"
 #include "game/level/game_manager.h"
+#include "game/input/input_router.h"
 #include "game/level/level_controller.h"
+#include "game/level/level_hud.h"
+#include "game/level/level_replay.h"
 #include "game/level/mummy_animation.h"
 #include "game/level/outcome_presentation.h"
 #include "game/level/sound_fx.h"
+#include "game/menu/how_to_play.h"
+#include "game/menu/persistence.h"
 #include "game/progress/progress_keys.h"
 #include "game/ui/ui_parts.h"
 
@@ -69,41 +74,71 @@ struct PanelButton {
 engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const char* name, const char* title,
                                 const std::vector<PanelButton>& buttons) {
   engine::Object& panel = ui::makePanel(e, name, parent, {0.12f, 0.08f, 0.04f, 0.75f});
-  ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 220}, {1000, 120}, title, 72).color = {1, 0.9f, 0.6f, 1};
+  ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 250}, {1000, 120}, title, 72).color = {1, 0.9f, 0.6f, 1};
   float y = 60;
+  engine::Object* first = nullptr;
   for (const PanelButton& b : buttons) {
-    ui::makeButton(e, b.name, panel, {0.5f, 0.5f}, {0, y}, {420, 100}, b.label, b.action);
-    y -= 130;
+    engine::Object& o = ui::makeButton(e, b.name, panel, {0.5f, 0.5f}, {0, y}, {420, 100}, b.label, b.action).object();
+    if (!first) first = &o;
+    y -= 125;
   }
+  // Keys and the gamepad start on the first choice.
+  panel.addComponent<MenuObject>().firstSelectedObject = first;
   panel.setActive(false);
   return panel;
 }
 
-void addPresentation(engine::Engine& e) {
+void addPresentation(engine::Engine& e, const LevelDesc& level) {
   using LC = LevelController;
   engine::Object& root = ui::makeCanvas(e, "GameOverManager", 20);
   root.addComponent<engine::Animator>();
   root.addComponent<GameManager>();
+  auto& lossUndo = root.addComponent<LossUndo>();
   auto& presentation = root.addComponent<OutcomePresentation>();
-  presentation.winPanel = &addOutcomePanel(e, root, "WinPanel", "Level passed!",
-                                           {{"Next Level", "Next level", callOnController<LC, &LC::LoadNextLevel>(e)},
-                                            {"Replay", "Play again", callOnController<LC, &LC::RestartLevel>(e)},
-                                            {"Won World Map", "World map", callOnController<LC, &LC::LoadWorldMap>(e)},
-                                            {"Won Main Menu", "Main menu", callOnController<LC, &LC::LoadMainMenu>(e)}});
-  presentation.gameOverPanel = &addOutcomePanel(e, root, "GameOverPanel", "Game over",
-                                                {{"Try Again", "Try again", callOnController<LC, &LC::RestartLevel>(e)},
-                                                 {"Lost World Map", "World map", callOnController<LC, &LC::LoadWorldMap>(e)},
-                                                 {"Lost Main Menu", "Main menu", callOnController<LC, &LC::LoadMainMenu>(e)}});
+  std::vector<PanelButton> winButtons;
+  // Only the pyramids' levels have a next one.
+  if (isLevelScene(e.activeScene().buildIndex))
+    winButtons.push_back({"Next Level", "Next level", callOnController<LC, &LC::LoadNextLevel>(e)});
+  winButtons.push_back({"Replay", "Play again", callOnController<LC, &LC::RestartLevel>(e)});
+  winButtons.push_back({"Won World Map", "World map", callOnController<LC, &LC::LoadWorldMap>(e)});
+  winButtons.push_back({"Won Main Menu", "Main menu", callOnController<LC, &LC::LoadMainMenu>(e)});
+  presentation.winPanel = &addOutcomePanel(e, root, "WinPanel", "Level passed!", winButtons);
+  auto& result = ui::makeLabel(e, "Result", *presentation.winPanel, {0.5f, 0.5f}, {0, 160}, {1000, 70}, "", 44);
+  result.color = {1, 0.95f, 0.8f, 1};
+  auto& counter = result.object().addComponent<TurnCounter>();
+  counter.par = level.par;
+  counter.onWinPanel = true;
+  // Every turn can be undone, the losing one too.
+  presentation.gameOverPanel = &addOutcomePanel(
+      e, root, "GameOverPanel", "Game over",
+      {{"Undo Last Move", "Undo last move", [&lossUndo] { lossUndo.Request(); }},
+       {"Try Again", "Try again", callOnController<LC, &LC::RestartLevel>(e)},
+       {"Lost World Map", "World map", callOnController<LC, &LC::LoadWorldMap>(e)},
+       {"Lost Main Menu", "Main menu", callOnController<LC, &LC::LoadMainMenu>(e)}});
+  // "Back" from a loss is back one turn.
+  if (engine::Object* undo = presentation.gameOverPanel->findChild("Undo Last Move")) undo->addComponent<BackControl>();
 }
 
 void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& level) {
   const int b = e.activeScene().buildIndex;
-  std::string text = "Level";
-  if (auto p = pyramidOf(b)) text = levelName(*p, placeInPyramid(b, *p));
+  // A pyramid's level is named by its place; one's own level by its title.
+  std::string text = level.title.empty() ? "Your level" : level.title;
+  const auto p = pyramidOf(b);
+  if (p) text = levelName(*p, placeInPyramid(b, *p));
   // The level controller puts the sign at (-220, -100) from the top-right corner.
   auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, 44);
-  if (!level.title.empty())
+  if (p && !level.title.empty())
     ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {0, -25}, {600, 50}, level.title, 30);
+  // The turns go with the sign, under its title.
+  auto& turns = ui::makeLabel(e, "TurnCounter", sign.object(), {0.5f, 0}, {0, -75}, {600, 50}, "", 34);
+  turns.object().addComponent<TurnCounter>().par = level.par;
+}
+
+// The first level of the pyramids that brings a kind of piece explains it,
+// until dismissed. One's own level files are a designer's: no tips there.
+void addHowToPlay(engine::Engine& e, const LevelDesc& level) {
+  if (!isLevelScene(e.activeScene().buildIndex)) return;
+  if (const int topics = unseenTopics(e, topicsOf(level))) buildHowToPlay(e, nullptr, topics, true).Show();
 }
 
 void addPieceSounds(engine::Engine& e) {
@@ -147,12 +182,10 @@ void registerLevelTemplates(engine::Engine& e) {
       return cam;
     });
   }
-  e.registerTemplate("AdsWarning", [](engine::Engine& eng) -> engine::Object& {
-    engine::Object& root = ui::makeCanvas(eng, "AdsWarning", 50);
-    ui::makePanel(eng, "Backdrop", root, {0.05f, 0.04f, 0.03f, 0.85f});
-    ui::makeLabel(eng, "Notice", root, {0.5f, 0.5f}, {0, 0}, {1200, 120}, "An advert follows", 60).color = {1, 1, 1, 1};
-    return root;
-  });
+  // No advert network serves the desktop or the browser: the warning is an
+  // empty object, so nothing is drawn or waited for, while the pacing runs
+  // (and is counted) as ever.
+  e.registerTemplate("AdsWarning", [](engine::Engine& eng) -> engine::Object& { return eng.createObject("AdsWarning"); });
 }
 
 void assembleLevelFlow(engine::Engine& e, const LevelDesc& level) {
@@ -169,10 +202,11 @@ void assembleLevelFlow(engine::Engine& e, const LevelDesc& level) {
   addCameraControl(e, canvas, level.size);
   e.createObject("LevelController").addComponent<LevelController>();
 
-  addPresentation(e);
+  addPresentation(e, level);
   addPieceSounds(e);
   addMummyAnimation(e);
   addLevelSign(e, canvas, level);
+  addHowToPlay(e, level);
 
   ui::makeButton(e, "Reset Maze", canvas, {0, 1}, {190, -70}, {240, 80}, "Restart",
                  callOnController<LevelController, &LevelController::RestartLevel>(e));

@@ -5,11 +5,14 @@
 #include <string>
 
 #include "engine/components.h"
+#include "game/input/input_router.h"
 #include "game/menu/flexible_ui.h"
+#include "game/menu/how_to_play.h"
 #include "game/menu/menu_kit.h"
 #include "game/menu/persistence.h"
 #include "game/menu/start_options.h"
 #include "game/menu/volume_settings.h"
+#include "game/ui/ui_parts.h"
 
 namespace sandtomb {
 
@@ -20,7 +23,8 @@ using engine::Object;
 using engine::Vec2;
 
 constexpr float kMenuThemeSeconds = 96.0f;
-constexpr float kExpeditionThemeSeconds = 128.0f;
+// The playlist's tracks, in the order it plays them.
+constexpr float kTrackSeconds[3] = {84.0f, 102.0f, 120.0f};
 
 std::shared_ptr<FlexibleUIData> sandstoneSkin() {
   auto skin = std::make_shared<FlexibleUIData>();
@@ -92,7 +96,8 @@ struct MenuBuilder {
 
   engine::Slider& slider(const std::string& name, Object* parent, Vec2 pos) {
     Object& o = element(name, parent, {0.5f, 0.5f}, pos, {640, 48});
-    o.addComponent<engine::Image>();
+    // Unseen: the renderer draws the track and the knob; it takes the presses.
+    o.addComponent<engine::Image>().color = {1, 1, 1, 0};
     auto& s = o.addComponent<engine::Slider>();
     // Never 0, whose logarithm has no finite level.
     s.minValue = 0.0001f;
@@ -113,7 +118,8 @@ struct MenuBuilder {
 
 void defineMenuClips(engine::Engine& e) {
   if (!e.audio().find(kMenuThemeClip)) e.audio().define(kMenuThemeClip, kMenuThemeSeconds);
-  if (!e.audio().find(kExpeditionThemeClip)) e.audio().define(kExpeditionThemeClip, kExpeditionThemeSeconds);
+  for (int i = 0; i < 3; ++i)
+    if (!e.audio().find(kTrackClips[i])) e.audio().define(kTrackClips[i], kTrackSeconds[i]);
 }
 
 void buildMainMenu(engine::Engine& e) {
@@ -134,7 +140,7 @@ void buildMainMenu(engine::Engine& e) {
   menu.addComponent<engine::CanvasGroup>();
   auto& options = menu.addComponent<StartOptions>();
   auto& panels = menu.addComponent<MenuPanels>();
-  menu.addComponent<MenuMusic>();
+  auto& kitMusic = menu.addComponent<MenuMusic>();
   auto& pause = menu.addComponent<PauseHandler>();
   auto& settings = menu.addComponent<GameSettings_Script>();
   auto& link = menu.addComponent<OpenHttpURL_Script>();
@@ -142,12 +148,24 @@ void buildMainMenu(engine::Engine& e) {
   menu.addComponent<FpsManager>();
   menu.addComponent<Dont_Destroy_OnLoad>();
 
+  // The music of play: the playlist on its own source, which the kit hands
+  // over to when play starts and which then plays on through every level.
+  Object& playlist = e.createObject("Playlist", &menu);
+  auto& playlistSource = playlist.addComponent<engine::AudioSource>();
+  playlistSource.mixerGroup = "music";
+  auto& player = playlist.addComponent<MusicPlayer_Script>();
+  player.audioClip1 = e.audio().find(kTrackClips[0]);
+  player.audioClip2 = e.audio().find(kTrackClips[1]);
+  player.audioClip3 = e.audio().find(kTrackClips[2]);
+  playlist.setActive(false);
+  kitMusic.playlist = &player;
+
   auto data = std::make_shared<MenuSettings>();
   data->menuFadeTime = 0.5f;
   data->sceneChangeFadeColor = {0, 0, 0, 1};
   data->nextSceneIndex = 1;  // play goes on in another scene: sceneToStart
   data->mainMenuMusicLoop = e.audio().find(kMenuThemeClip);
-  data->musicLoopToChangeTo = e.audio().find(kExpeditionThemeClip);
+  data->musicLoopToChangeTo = player.audioClip1;
   options.menuSettingsAsset = data;
   options.menuSettingsData = data.get();
   options.sceneToStart = 1;  // the world map
@@ -159,27 +177,33 @@ void buildMainMenu(engine::Engine& e) {
   Object& mainPanel = ui.fullScreen("MainPanel", &menuCanvas);
   mainPanel.addComponent<engine::Image>().color = {0.93f, 0.84f, 0.64f, 1};
   panels.mainMenuPanel = &mainPanel;
-  ui.text("Title", &mainPanel, "Sandtomb", {0, 330}, {1200, 180}, 128);
+  ui.text("Title", &mainPanel, "Sandtomb", {0, 350}, {1200, 180}, 128);
 
-  const Vec2 wide{520, 100};
-  Object& play = ui.button("Play", &mainPanel, "Play", {0, 110}, wide, [&options] { options.StartButtonClicked(); });
-  Object& settingsControl = ui.button("Settings", &mainPanel, "Settings", {0, -20}, wide, nullptr);
+  HowToPlay& howTo = buildHowToPlay(e, &menu, kAllTopics, false);
+  const Vec2 wide{520, 96};
+  Object& play = ui.button("Play", &mainPanel, "Play", {0, 160}, wide, [&options] { options.StartButtonClicked(); });
+  ui.button("How To Play", &mainPanel, "How to play", {0, 45}, wide, [&howTo] { howTo.Show(); });
+  Object& settingsControl = ui.button("Settings", &mainPanel, "Settings", {0, -70}, wide, nullptr);
   const std::string url = kProjectPageUrl;
-  ui.button("Website", &mainPanel, "Website", {0, -150}, wide, [&link, url] { link.OpenHttpURL(url); });
-  ui.button("Quit", &mainPanel, "Quit", {0, -280}, wide, [&quit] { quit.Quit(); });
+  ui.button("Website", &mainPanel, "Website", {0, -185}, wide, [&link, url] { link.OpenHttpURL(url); });
+  ui.button("Quit", &mainPanel, "Quit", {0, -300}, wide, [&quit] { quit.Quit(); });
   mainPanel.addComponent<MenuObject>().firstSelectedObject = &play;
 
-  // The settings window: drawn over the buttons it is created after.
-  Object& settingsWindow = ui.panel("SettingsWindow", &mainPanel, {960, 640}, {0.98f, 0.93f, 0.80f, 1});
+  // The settings window, over the start menu and over the pause panel in a
+  // level; its backdrop keeps every press off what lies beneath.
+  Object& settingsWindow = ui.canvas("SettingsWindow", &menu, ui::kSettingsLayer);
+  ui.fullScreen("Backdrop", &settingsWindow).addComponent<engine::Image>().color = {0.10f, 0.06f, 0.03f, 0.6f};
+  Object& settingsFrame = ui.panel("SettingsFrame", &settingsWindow, {960, 640}, {0.98f, 0.93f, 0.80f, 1});
   settingsControl.getComponent<engine::Button>()->addListener(
       [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
-  ui.text("Settings Title", &settingsWindow, "Settings", {0, 240}, {800, 100}, 64);
-  ui.text("Music Volume Label", &settingsWindow, "Music Volume", {0, 140}, {800, 60}, 40);
-  engine::Slider& musicSlider = ui.slider("Music Volume", &settingsWindow, {0, 80});
-  ui.text("Effects Volume Label", &settingsWindow, "Effects Volume", {0, -10}, {800, 60}, 40);
-  engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsWindow, {0, -70});
-  ui.button("Close Settings", &settingsWindow, "Close", {0, -220}, {360, 90},
-            [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
+  ui.text("Settings Title", &settingsFrame, "Settings", {0, 240}, {800, 100}, 64);
+  ui.text("Music Volume Label", &settingsFrame, "Music Volume", {0, 140}, {800, 60}, 40);
+  engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 80});
+  ui.text("Effects Volume Label", &settingsFrame, "Effects Volume", {0, -10}, {800, 60}, 40);
+  engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsFrame, {0, -70});
+  ui.button("Close Settings", &settingsFrame, "Close", {0, -220}, {360, 90},
+            [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); })
+      .addComponent<BackControl>();
   Object* musicObj = &musicSlider.object();
   Object* sfxObj = &sfxSlider.object();
   musicSlider.addListener([&settings, musicObj](float) { settings.UpdateMusicVol(musicObj); });
@@ -197,13 +221,17 @@ void buildMainMenu(engine::Engine& e) {
   Object& pauseControl = ui.button("Pause", &pauseCanvas, "II", {0, -20}, {110, 110}, [&pause] { pause.Pause(); },
                                    {0.5f, 1});
   pauseControl.getComponent<engine::RectTransform>()->pivot = {0.5f, 1};
+  pauseControl.addComponent<BackControl>();
   Object& pausePanel = ui.fullScreen("PausePanel", &pauseCanvas);
   pausePanel.addComponent<engine::Image>().color = {0, 0, 0, 0.6f};
-  ui.text("Paused", &pausePanel, "Paused", {0, 330}, {800, 140}, 96);
-  Object& resume = ui.button("Resume", &pausePanel, "Resume", {0, 170}, wide, [&pause] { pause.Resume(); });
-  ui.button("Restart Level", &pausePanel, "Restart", {0, 50}, wide, [&pause] { pause.RestartLevel(); });
-  ui.button("Back To World Map", &pausePanel, "World Map", {0, -70}, wide, [&pause] { pause.GoToWorldMap(); });
-  ui.button("Back To Main Menu", &pausePanel, "Main Menu", {0, -190}, wide, [&pause] { pause.GoToMainMenu(); });
+  ui.text("Paused", &pausePanel, "Paused", {0, 350}, {800, 140}, 96);
+  Object& resume = ui.button("Resume", &pausePanel, "Resume", {0, 190}, wide, [&pause] { pause.Resume(); });
+  resume.addComponent<BackControl>();
+  ui.button("Restart Level", &pausePanel, "Restart", {0, 75}, wide, [&pause] { pause.RestartLevel(); });
+  ui.button("Pause Settings", &pausePanel, "Settings", {0, -40}, wide,
+            [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
+  ui.button("Back To World Map", &pausePanel, "World Map", {0, -155}, wide, [&pause] { pause.GoToWorldMap(); });
+  ui.button("Back To Main Menu", &pausePanel, "Main Menu", {0, -270}, wide, [&pause] { pause.GoToMainMenu(); });
   pausePanel.addComponent<MenuObject>().firstSelectedObject = &resume;
   pausePanel.setActive(false);
   pauseControl.setActive(false);

@@ -1,5 +1,7 @@
 #include "game/menu/menu_kit.h"
 
+#include "game/menu/volume_settings.h"
+
 namespace sandtomb {
 
 // ---- panels -------------------------------------------------------------------
@@ -55,8 +57,12 @@ void MenuMusic::PlayLevelMusic() {
   const MenuSettings* s = settings();
   if (!s || !musicSource) return;
   const int index = engine().activeScene().buildIndex;
-  engine::ClipRef clip = index == 0 ? s->mainMenuMusicLoop : index == 1 ? s->musicLoopToChangeTo : musicSource->clip;
   FadeUp(s->menuFadeTime);
+  if (index != 0 && playlist) {
+    startPlaylist();
+    return;
+  }
+  engine::ClipRef clip = index == 0 ? s->mainMenuMusicLoop : index == 1 ? s->musicLoopToChangeTo : musicSource->clip;
   if (!clip) return;
   // A loop already sounding goes on rather than starting over.
   if (musicSource->clip == clip && musicSource->mainPlaying()) return;
@@ -64,10 +70,22 @@ void MenuMusic::PlayLevelMusic() {
 }
 
 void MenuMusic::PlaySelectedMusic(engine::ClipRef clip) {
+  if (playlist && clip && clip == playlist->audioClip1) {
+    startPlaylist();
+    return;
+  }
   if (!musicSource || !clip) return;
   musicSource->clip = std::move(clip);
   musicSource->loop = true;
   musicSource->play();
+}
+
+// One music source sounds at a time: the kit's loop stops for the playlist,
+// which then plays on through every scene until the start menu is back.
+void MenuMusic::startPlaylist() {
+  if (musicSource) musicSource->stop();
+  engine::Object& o = playlist->object();
+  if (!o.activeSelf()) o.setActive(true);
 }
 
 // ---- pause --------------------------------------------------------------------
@@ -86,18 +104,10 @@ void PauseHandler::onDisable() {
 
 bool PauseHandler::CanPause() const {
   auto* so = object().getComponent<StartOptions>();
-  return so && !so->inMainMenu && isLevelScene(engine().activeScene().buildIndex);
+  return so && !so->inMainMenu && isPlayScene(engine().activeScene().buildIndex);
 }
 
-void PauseHandler::update() {
-  if (engine().keyPressedThisFrame("Escape")) {
-    if (isPaused)
-      Resume();
-    else if (CanPause())
-      Pause();
-  }
-  refreshControl();
-}
+void PauseHandler::update() { refreshControl(); }
 
 void PauseHandler::refreshControl() {
   if (!pauseControl) return;

@@ -1,5 +1,6 @@
 #include "game/menu/volume_settings.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "game/menu/menu_kit.h"
@@ -27,7 +28,9 @@ void applyLevel(engine::Engine& e, engine::AudioMixer* mixer, const char* name, 
 
 float sliderToDecibels(float v) {
   if (!(v > 0.0f)) return kSilenceDb;
-  return 20.0f * std::log(v);
+  // The mixer's silence is the floor: the slider's far left is silent, not
+  // a level the mixer would read as a number far below it.
+  return std::max(20.0f * std::log(v), kSilenceDb);
 }
 
 void GameSettings_Script::start() {

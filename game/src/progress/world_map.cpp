@@ -1,7 +1,9 @@
 #include "game/progress/world_map.h"
 
+#include "game/input/input_router.h"
 #include "game/menu/flexible_ui.h"
 #include "game/menu/main_menu.h"
+#include "game/menu/persistence.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/stored_settings_converter.h"
@@ -63,15 +65,20 @@ void buildPyramid(engine::Engine& e, engine::Object& canvas, int pyramid, Pyrami
 
 }  // namespace
 
-void BackOnEscape::update() {
-  if (!engine().keyPressedThisFrame("Escape")) return;
-  if (auto* button = object().getComponent<engine::Button>(); button && button->interactable) button->click();
-}
-
 void SelectedLevelLabel::update() {
   auto* label = object().getComponent<engine::Text>();
   auto* options = engine().findObjectOfType<StartOptions>();
   if (!label) return;
+  // A locked level the focus rests on says what opens it.
+  if (engine::Object* focus = engine().ui().selected(); focus && focus->live())
+    if (auto* level = focus->getComponent<PyramidButton>())
+      if (auto* button = focus->getComponent<engine::Button>(); button && !button->interactable) {
+        if (auto p = pyramidOf(level->Scene)) {
+          const int place = placeInPyramid(level->Scene, *p);
+          label->text = levelName(*p, place) + " is locked: win " + levelName(*p, place - 1) + " to open it";
+          return;
+        }
+      }
   const int b = options ? options->sceneToStart : 0;
   if (auto p = pyramidOf(b))
     label->text = "Selected: " + levelName(*p, placeInPyramid(b, *p));
@@ -87,6 +94,13 @@ void buildWorldMap(engine::Engine& e) {
   PyramidButton* first = nullptr;
   for (int p = 1; p <= kPyramidCount; ++p) buildPyramid(e, canvas, p, first);
 
+  // The focus starts on the level last chosen (the first one on a first visit).
+  const auto* chosen = e.findObjectOfType<StartOptions>();
+  engine::Object* focus = chosen && isLevelScene(chosen->sceneToStart)
+                              ? e.find(levelSceneName(chosen->sceneToStart))
+                              : (first ? &first->object() : nullptr);
+  canvas.addComponent<MenuObject>().firstSelectedObject = focus;
+
   engine::Object& control = e.createObject("WorldMapControl");
   auto& mapControl = control.addComponent<MainManuControlScript>();
   mapControl.pyramidBtn1 = first;
@@ -96,12 +110,12 @@ void buildWorldMap(engine::Engine& e) {
   ui::makeButton(e, "Start Level", canvas, {0.5f, 0}, {0, 70}, {320, 90}, "Start", [&e] {
     if (auto* options = e.findObjectOfType<StartOptions>()) options->StartButtonClicked();
   });
-  ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {500, 50}, "", 30)
+  ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30)
       .object()
       .addComponent<SelectedLevelLabel>();
   ui::makeButton(e, "Back", canvas, {0, 0}, {150, 70}, {220, 90}, "Back", [&e] { e.loadScene("MainMenu"); })
       .object()
-      .addComponent<BackOnEscape>();
+      .addComponent<BackControl>();
   ui::makeButton(e, "Credits", canvas, {1, 0}, {-150, 70}, {220, 90}, "Credits",
                  [&mapControl] { mapControl.levelToLoad(2); });
 }
@@ -123,7 +137,23 @@ void buildSettingsScene(engine::Engine& e) {
                  [&link, rateUrl] { link.OpenHttpURL(rateUrl); });
   ui::makeButton(e, "Back", canvas, {0, 0}, {150, 70}, {220, 90}, "Back", [&converter] { converter.levelToLoad(1); })
       .object()
-      .addComponent<BackOnEscape>();
+      .addComponent<BackControl>();
+}
+
+void buildEndingScene(engine::Engine& e) {
+  engine::Object& canvas = ui::makeCanvas(e, "EndingCanvas", 0);
+  ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  auto& pyramid = ui::makeElement(e, "Pyramid", canvas, {0.5f, 0.5f}, {0, 250}, {260, 220}).addComponent<engine::Image>();
+  pyramid.sprite = "pyramid";
+  pyramid.color = {0.90f, 0.66f, 0.30f, 1};
+  pyramid.raycastTarget = false;
+  ui::makeLabel(e, "Title", canvas, {0.5f, 0.5f}, {0, 60}, {1400, 110}, "The last tomb lies open", 72);
+  ui::makeLabel(e, "Closing", canvas, {0.5f, 0.5f}, {0, -70}, {1300, 140},
+                "You have found the way out of all ten pyramids and their 160 mazes. The sands are yours.", 38);
+  engine::Button& onward = ui::makeButton(e, "Ending World Map", canvas, {0.5f, 0.5f}, {0, -250}, {420, 100},
+                                          "World map", [&e] { e.loadScene("WorldMap"); });
+  onward.object().addComponent<BackControl>();
+  canvas.addComponent<MenuObject>().firstSelectedObject = &onward.object();
 }
 
 }  // namespace sandtomb

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "game/input/input_router.h"
 #include "game/level/level_flow.h"
 #include "game/menu/main_menu.h"
 #include "game/progress/progress_keys.h"
@@ -22,6 +23,7 @@ std::string twoDigits(int n) {
 
 // A level whose file cannot be read: say so, and offer the way back.
 void buildUnreadableLevel(engine::Engine& e, const std::string& problem) {
+  e.app().log(problem);
   engine::Object& canvas = ui::makeCanvas(e, "LevelCanvas", 0);
   ui::makePanel(e, "Backdrop", canvas, {0.93f, 0.84f, 0.64f, 1}).getComponent<engine::Image>()->raycastTarget = false;
   ui::makeLabel(e, "Notice", canvas, {0.5f, 0.5f}, {0, 120}, {1600, 120}, "This level could not be read.", 56);
@@ -29,7 +31,7 @@ void buildUnreadableLevel(engine::Engine& e, const std::string& problem) {
   ui::makeButton(e, "Back", canvas, {0.5f, 0.5f}, {0, -140}, {360, 100}, "World map",
                  [&e] { e.loadScene("WorldMap"); })
       .object()
-      .addComponent<BackOnEscape>();
+      .addComponent<BackControl>();
 }
 
 }  // namespace
@@ -49,6 +51,7 @@ void registerGameScenes(engine::Engine& e, const std::string& levelsDir) {
   });
   e.registerScene(1, "WorldMap", buildWorldMap);
   e.registerScene(2, "Settings", buildSettingsScene);
+  e.registerScene(kEndingIndex, "Ending", buildEndingScene);
 
   for (int pyramid = 1; pyramid <= kPyramidCount; ++pyramid) {
     for (int place = 1; place <= kLevelsPerPyramid; ++place) {
@@ -57,7 +60,6 @@ void registerGameScenes(engine::Engine& e, const std::string& levelsDir) {
                       [path](engine::Engine& eng) {
                         LevelLoad load = loadLevelFile(path);
                         if (!load) {
-                          std::fprintf(stderr, "%s\n", load.error.c_str());
                           buildUnreadableLevel(eng, load.error);
                           return;
                         }

@@ -2,8 +2,8 @@
 
 namespace sandtomb::ui {
 
-engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder) {
-  engine::Object& obj = e.createObject(std::move(name));
+engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, engine::Object* parent) {
+  engine::Object& obj = e.createObject(std::move(name), parent);
   obj.addComponent<engine::RectTransform>().stretchFull();
   obj.addComponent<engine::Canvas>().sortingOrder = sortingOrder;
   return obj;

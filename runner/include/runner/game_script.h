@@ -1,6 +1,8 @@
 // The headless game runner behind `sandtomb-cli run`: a script of presses on
-// named controls, frames, scene waits, slider drags, moves and keys, with one
-// JSON line of the game's state after each step.
+// named controls, pointer presses and drags, keys, frames, scene waits and
+// moves, with one JSON line of the game's state after each step. Presses,
+// keys and the pointer go through the game host's input router, as the
+// desktop's and the browser's do.
 #pragma once
 
 #include <cstdint>
@@ -10,14 +12,16 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/scenes/game_host.h"
 
 namespace sandtomb {
 
 struct ScriptStep {
-  enum class Kind { Press, Wait, UntilScene, Slide, Move, Key } kind = Kind::Wait;
+  enum class Kind { Press, Wait, UntilScene, Slide, Move, Key, Point, Drag } kind = Kind::Wait;
   std::string name;  // control, scene, slider, move letters or key
   long long frames = 0;
-  float value = 0;
+  float value = 0;          // slide: the value; drag: the fraction of the track
+  engine::Vec2 point{};     // point: canvas units, origin at the bottom left
   std::string text;  // the step as written
 };
 
@@ -32,6 +36,8 @@ class GameRunner {
  public:
   GameRunner(engine::Engine& e, std::ostream& out, std::uint64_t maxFrames);
 
+  // Starts in a scene as the game does (see GameHost::startAt).
+  void startAt(int buildIndex);
   // Writes the state line that opens a run (after the first frame).
   void writeStart();
   // Runs the steps, one state line after each; false when a step could not
@@ -43,20 +49,27 @@ class GameRunner {
   bool advance();
   // The state line (without a trailing newline).
   std::string stateJson(const ScriptStep* step) const;
+  GameHost& host() { return host_; }
 
  private:
   enum class Result { Ok, Failed, OutOfFrames };
   Result runStep(const ScriptStep& step);
   Result pressAndRelease(engine::Object& control);
+  Result pointAt(engine::Vec2 p);
+  Result dragSlider(const ScriptStep& step);
+  Result pressKey(const std::string& key);
   Result playMoves(const std::string& letters);
   bool stalled_ = false;
   engine::Object* liveControl(std::string_view name) const;
+  std::string covered(const engine::Object& control) const;
   std::string keyNote_;
 
   engine::Engine& e_;
+  GameHost host_;
   std::ostream& out_;
   std::uint64_t maxFrames_;
   std::uint64_t framesRun_ = 0;
+  bool sceneUnplayed_ = true;  // the start scene has had no frame yet
   mutable std::size_t logsShown_ = 0;
   std::string error_;
 };

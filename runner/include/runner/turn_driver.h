@@ -1,7 +1,6 @@
 // Driving a level's turns without a window: the move letters (each presses
-// the control game/input/directions.h gives it), the pieces a driver
-// watches, and one move from waiting for the explorer's turn to a settled
-// board. The sim runner and the game script of the headless runner both
+// the control game/input/directions.h gives it) and one move from waiting
+// for the explorer's turn to a settled board. The sim runner and the game script of the headless runner both
 // play moves through this.
 #pragma once
 
@@ -12,17 +11,13 @@
 
 #include "engine/engine.h"
 #include "game/input/directions.h"
+#include "game/maze/pieces_in_play.h"
 
 namespace sandtomb {
-
-class Player_Script;
-class Mummy;
 
 // Frames allowed for a turn to settle, or for the explorer's turn to come
 // back before an input.
 inline constexpr int kSettleLimit = 600;
-// A turn has settled after this many frames in a row with nothing moving.
-inline constexpr int kQuietFrames = 3;
 
 // How move letters name the four directions: as the board does (U is the
 // board's Up, the control "ButtonUp") or as the screen does (U is the Up
@@ -34,17 +29,6 @@ enum class MoveLetters { Board, Screen };
 // an input of the mode ('.' is one in frame mode only).
 bool normalizeMoves(std::string_view text, bool raw, MoveLetters letters, std::string& out, std::string& problem);
 
-struct PiecesInPlay {
-  Player_Script* player = nullptr;
-  std::vector<Mummy*> mummies;  // creation order, which is the level file's reading order
-  engine::Object* gate = nullptr;
-
-  void find(engine::Engine& e);
-  bool acceptsInput() const;    // the explorer's turn, standing still
-  bool anyoneStepping() const;
-  std::vector<float> positions() const;  // every piece and the gate
-};
-
 class TurnDriver {
  public:
   // Runs one frame with `input` the letter pressed on it (0 for none);
@@ -52,7 +36,11 @@ class TurnDriver {
   using Advance = std::function<bool(char input)>;
   enum class Result { Settled, Stalled, Stopped };
 
-  TurnDriver(const PiecesInPlay& pieces, Advance advance) : pieces_(pieces), advance_(std::move(advance)) {}
+  // Hands a press or release to a control; the engine's own by default.
+  using Deliver = std::function<void(engine::Object& control, bool press)>;
+
+  TurnDriver(const PiecesInPlay& pieces, Advance advance, Deliver deliver = {})
+      : pieces_(pieces), advance_(std::move(advance)), deliver_(std::move(deliver)) {}
 
   // One frame, counting the quiet ones.
   bool frame(char input = 0);
@@ -67,8 +55,8 @@ class TurnDriver {
  private:
   const PiecesInPlay& pieces_;
   Advance advance_;
-  std::vector<float> last_;
-  int quiet_ = 0;
+  Deliver deliver_;
+  QuietCount quiet_;
 };
 
 }  // namespace sandtomb

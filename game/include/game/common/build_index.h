@@ -14,8 +14,14 @@ constexpr int kFirstLevelIndex = 3;
 constexpr int kLevelsPerPyramid = 16;
 constexpr int kPyramidCount = 10;
 constexpr int kLastLevelIndex = kFirstLevelIndex + kLevelsPerPyramid * kPyramidCount - 1;  // 162
+// After the pyramids: the closing screen that follows the last level, and a
+// level played from its own file, outside the pyramids.
+constexpr int kEndingIndex = kLastLevelIndex + 1;
+constexpr int kOwnLevelIndex = kLastLevelIndex + 2;
 
 constexpr bool isLevelScene(int buildIndex) { return buildIndex >= kFirstLevelIndex && buildIndex <= kLastLevelIndex; }
+// A scene with a board to play: a pyramid's level or a level of one's own.
+constexpr bool isPlayScene(int buildIndex) { return isLevelScene(buildIndex) || buildIndex == kOwnLevelIndex; }
 
 // The pyramid (1 to 10) of a level's build index; none outside the levels.
 constexpr std::optional<int> pyramidOf(int buildIndex) {

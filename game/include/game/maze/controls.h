@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/engine.h"
+#include "game/input/input_router.h"
 #include "game/maze/player.h"
 #include "levelfile/level_desc.h"
 
@@ -20,8 +21,11 @@ struct DirectionTraits {
   bool snapsAtEnd;                  // sideways steps snap to the cell centre
 };
 
+// The explorer's turn is back and it stands still: a press is acted on.
+inline bool explorerReady(const Player_Script* p) { return p && p->PlayerTurn && !p->imMoving; }
+
 template <class Self>
-class DirectionControl : public engine::Component {
+class DirectionControl : public engine::Component, public TurnControl {
  public:
   static constexpr int executionOrder = 30;
 
@@ -32,6 +36,7 @@ class DirectionControl : public engine::Component {
   void start() override;
   void update() override;
   void onPress() override;
+  bool readyForPress() const override { return explorerReady(Player); }
 
   void SetDesPos();
 
@@ -99,7 +104,7 @@ extern template class DirectionControl<ButtonLeft>;
 extern template class DirectionControl<ButtonRight>;
 
 // Lets the explorer wait one turn.
-class ButtonStand final : public engine::Component {
+class ButtonStand final : public engine::Component, public TurnControl {
  public:
   static constexpr int executionOrder = 30;
 
@@ -109,6 +114,7 @@ class ButtonStand final : public engine::Component {
   void start() override;
   void update() override;
   void onPress() override;
+  bool readyForPress() const override { return explorerReady(Player); }
 };
 
 // The on-screen size the stand and undo controls give themselves.

@@ -37,28 +37,36 @@ class MenuPanels : public engine::Component {
   std::uint64_t sceneLoadedToken_ = 0;
 };
 
+class MusicPlayer_Script;
+
 class MenuMusic : public engine::Component {
  public:
   engine::AudioSource* musicSource = nullptr;  // the own object's source when not set
+  // The playlist that plays once play has started, on a source of its own;
+  // none: the kit's own source plays the loops.
+  MusicPlayer_Script* playlist = nullptr;
 
   void awake() override;
   void start() override;
 
   void FadeDown(float seconds);
   void FadeUp(float seconds);
-  // The music of the active scene: the menu loop in build index 0, the loop
-  // to change to in build index 1, the clip already loaded elsewhere.
+  // The music of the active scene: the menu loop in build index 0; anywhere
+  // else the playlist when there is one, otherwise the loop to change to in
+  // build index 1 and the clip already loaded elsewhere.
   void PlayLevelMusic();
+  // The playlist's first track starts the playlist, once.
   void PlaySelectedMusic(engine::ClipRef clip);
 
  private:
   const MenuSettings* settings() const;
+  void startPlaylist();
 };
 
 class PauseHandler : public engine::Component {
  public:
   engine::Object* pausePanel = nullptr;
-  engine::Object* pauseControl = nullptr;  // the on-screen back control
+  engine::Object* pauseControl = nullptr;  // the on-screen control; Escape presses it too
   bool isPaused = false;
 
   void onEnable() override;

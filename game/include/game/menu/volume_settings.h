@@ -5,8 +5,8 @@
 
 namespace sandtomb {
 
-// Mixer level in decibels for a slider value: 20 * ln(v). Values of 0 or
-// below (and no number) give -80 dB, which the mixer treats as silence.
+// Mixer level in decibels for a slider value: 20 * ln(v), never below -80 dB,
+// which the mixer treats as silence (nor for 0, below it, or no number).
 float sliderToDecibels(float v);
 
 class GameSettings_Script : public engine::Component {

@@ -1,4 +1,5 @@
-// The world map (build index 1) and the settings scene (build index 2).
+// The world map (build index 1), the settings scene (build index 2) and the
+// closing screen after the last level.
 #pragma once
 
 #include "engine/engine.h"
@@ -7,14 +8,10 @@ namespace sandtomb {
 
 void buildWorldMap(engine::Engine& e);
 void buildSettingsScene(engine::Engine& e);
+void buildEndingScene(engine::Engine& e);
 
-// Clicks the button on its own object when Escape is pressed ("back").
-class BackOnEscape : public engine::Component {
- public:
-  void update() override;
-};
-
-// Shows which level the start control would start.
+// Shows which level the start control would start, or why the focused level
+// is locked.
 class SelectedLevelLabel : public engine::Component {
  public:
   void update() override;

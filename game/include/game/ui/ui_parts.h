@@ -10,8 +10,12 @@
 
 namespace sandtomb::ui {
 
-// A canvas root covering the whole screen.
-engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder);
+// Drawing orders of the layers over the board and the menus.
+inline constexpr int kTipsLayer = 30;      // the "How to play" panel
+inline constexpr int kSettingsLayer = 40;  // the volume settings, over the pause panel
+
+// A canvas root covering the whole screen (a child of `parent` when given).
+engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, engine::Object* parent = nullptr);
 
 // An element with a RectTransform anchored at `anchor` (0..1 on both axes).
 engine::Object& makeElement(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,

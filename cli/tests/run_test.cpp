@@ -1,0 +1,71 @@
+// `sandtomb-cli run`'s starts in a level: as from the start menu, and a level
+// file of one's own that writes no progress.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command.h"
+
+namespace sandtomb {
+namespace {
+
+// An open board with the explorer one step above the exit.
+std::string oneStep() {
+  std::string s = "title: My own\n+-+-+-+-+-+-+-+-+\n";
+  for (int row = 0; row < 8; ++row)
+    s += std::string(row < 7 ? "|. . . . . . . .|\n+ + + + + + + + +\n" : "|. . . E . . . .|\n+-+-+-+X+-+-+-+-+\n");
+  return s;
+}
+
+struct RunOutput {
+  int status = 0;
+  std::vector<std::string> lines;
+  std::string err;
+  explicit RunOutput(std::vector<std::string> args) {
+    args.insert(args.begin(), "run");
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    std::ostringstream out, errs;
+    status = cli::runCommand(static_cast<int>(argv.size()), argv.data(), out, errs);
+    err = errs.str();
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+  }
+  bool has(std::size_t i, const std::string& part) const {
+    return i < lines.size() && lines[i].find(part) != std::string::npos;
+  }
+};
+
+TEST(RunCommand, StartsInALevelAsFromTheMenu) {
+  RunOutput r({"--level", "1-1", "--script", "wait 1"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.has(0, "\"scene\": {\"name\": \"Level 1-1\", \"index\": 3}"));
+  EXPECT_TRUE(r.has(0, "\"startOptions\": {\"sceneToStart\": 3, \"inMainMenu\": false"));
+  for (const char* bad : {"11-1", "1-17", "1", "x-y"}) EXPECT_EQ(RunOutput({"--level", bad}).status, 2) << bad;
+}
+
+TEST(RunCommand, AnOwnLevelFileIsWonWithoutWritingProgress) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("run_own_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "own.level") << oneStep();
+  const std::string store = (dir / "settings.txt").string();
+  RunOutput r({"--level-file", (dir / "own.level").string(), "--store", store, "--script", "key Down; wait 30"});
+  RunOutput missing({"--level-file", (dir / "none.level").string()});
+  std::ifstream saved(store);
+  const std::string text((std::istreambuf_iterator<char>(saved)), std::istreambuf_iterator<char>());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.has(2, "\"isWin\": true"));
+  EXPECT_EQ(text.find("LevelPassed"), std::string::npos) << text;
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_NE(missing.err.find("none.level"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sandtomb

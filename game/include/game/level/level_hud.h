@@ -1,0 +1,25 @@
+// The turn counter: the turns taken against the level's par, on the level
+// sign ("Turn 7 / par 12") and on the win panel.
+#pragma once
+
+#include "engine/engine.h"
+
+namespace sandtomb {
+
+class Player_Script;
+
+class TurnCounter : public engine::Component {
+ public:
+  int par = 0;              // 0: the level has none
+  bool onWinPanel = false;  // says how the level was won
+
+  void start() override;
+  void update() override;
+  // Turns taken so far, less those undone.
+  int turns() const;
+
+ private:
+  Player_Script* player_ = nullptr;
+};
+
+}  // namespace sandtomb

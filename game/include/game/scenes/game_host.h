@@ -1,0 +1,46 @@
+// What every front end runs the game through: the one input router, the
+// frame, and a lost turn taken back in the frame it was asked for; and the
+// start at a scene the way a player reaches it from the start menu.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/engine.h"
+#include "game/input/input_router.h"
+#include "game/level/level_replay.h"
+#include "levelfile/level_desc.h"
+
+namespace sandtomb {
+
+class GameHost {
+ public:
+  explicit GameHost(engine::Engine& e);
+  ~GameHost();
+  GameHost(const GameHost&) = delete;
+  GameHost& operator=(const GameHost&) = delete;
+
+  InputRouter& input() { return router_; }
+  const InputRouter& input() const { return router_; }
+  const LevelReplay& replay() const { return replay_; }
+
+  // One frame of `seconds`: the router's due presses, the engine's frame,
+  // then the loss panel's undo if it was asked for, before anything is drawn.
+  void frame(double seconds = 1.0 / 60.0);
+
+  // Starts in a scene. Any scene but the start menu is reached through the
+  // start menu's controller, as if chosen there: the menu kit (pause, music,
+  // the world map's level choice) comes along. Runs the menu's first frame.
+  void startAt(int buildIndex);
+
+ private:
+  engine::Engine& e_;
+  InputRouter router_;
+  LevelReplay replay_;
+  std::uint64_t sceneLoadedToken_ = 0;
+};
+
+// A level from its own file, played outside the pyramids: its own title on
+// the sign, no progress written, no next level.
+void registerOwnLevel(engine::Engine& e, const LevelDesc& level);
+
+}  // namespace sandtomb

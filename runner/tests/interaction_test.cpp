@@ -1,0 +1,302 @@
+// What a player does, through the runner's steps, which go through the same
+// input router, hit test and focus as the desktop: panels that swallow keys,
+// sliders that drag, a loss taken back, presses held through the mummies'
+// turn, starts from anywhere, and a new player's whole first session by
+// keys alone, by the pointer alone and by the gamepad alone.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game/common/build_index.h"
+#include "game/menu/how_to_play.h"
+#include "game/scenes/game_host.h"
+#include "game/scenes/game_scenes.h"
+#include "game/ui/ui_parts.h"
+#include "levelfile/level_file.h"
+#include "runner/game_script.h"
+
+namespace sandtomb {
+namespace {
+
+// Boards drawn as the player sees them: the Down arrow steps down the drawing
+// and the Right arrow to its right.
+std::string board(const std::vector<std::string>& rows, const std::string& header = "") {
+  std::string s = header + "+-+-+-+-+-+-+-+-+\n";
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    s += rows[i] + "\n";
+    s += i + 1 < rows.size() ? "+ + + + + + + + +\n" : "+-+-+-+X+-+-+-+-+\n";
+  }
+  return s;
+}
+const std::string kOpen = "|. . . . . . . .|";
+
+// Level 1-1: one step down to the exit.
+std::string firstLevel() {
+  return board({kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, "|. . . E . . . .|"}, "title: One step\npar: 1\n");
+}
+// Level 1-2: two steps down win; stepping right after the first one is onto a trap.
+std::string trapLevel() {
+  return board({kOpen, kOpen, kOpen, kOpen, kOpen, "|. . . E . . . .|", "|. . . . T . . .|", kOpen},
+               "title: Mind the trap\npar: 3\n");
+}
+// A pale mummy walled into a corner, so that every turn has a mummies' part.
+std::string mummyLevel() {
+  std::string s = board({"|1|. . . . . . .|", kOpen, kOpen, kOpen, "|. . . E . . . .|", kOpen, kOpen, kOpen});
+  return s.replace(s.find("+ + +"), 5, "+-+ +");
+}
+
+// The value of `key` in a JSON line, as written (object, array, string or scalar).
+std::string field(const std::string& line, const std::string& key) {
+  const std::string tag = "\"" + key + "\": ";
+  std::size_t at = line.find(tag);
+  if (at == std::string::npos) return "<none>";
+  at += tag.size();
+  std::size_t end = at;
+  int depth = 0;
+  bool quoted = false;
+  for (; end < line.size(); ++end) {
+    const char c = line[end];
+    if (quoted) {
+      if (c == '\\') ++end;
+      else if (c == '"') quoted = false;
+      continue;
+    }
+    if (c == '"') quoted = true;
+    else if (c == '{' || c == '[') ++depth;
+    else if (c == '}' || c == ']') {
+      if (depth == 0) break;
+      --depth;
+    } else if (c == ',' && depth == 0) break;
+  }
+  return line.substr(at, end - at);
+}
+
+struct Game {
+  std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("interaction_" + std::to_string(::getpid()));
+  engine::Engine e;
+  std::ostringstream out;
+  std::vector<std::string> lines;
+  std::string error;
+
+  explicit Game(std::map<std::string, int> store = {}) {
+    std::filesystem::create_directories(dir / "pyramid-01");
+    std::ofstream(dir / "pyramid-01" / "01.level") << firstLevel();
+    std::ofstream(dir / "pyramid-01" / "02.level") << trapLevel();
+    std::ofstream(dir / "pyramid-01" / "03.level") << mummyLevel();
+    registerGameScenes(e, dir.string());
+    for (auto& [k, v] : store) e.settings().setInt(k, v);
+  }
+  ~Game() { std::filesystem::remove_all(dir); }
+
+  // Runs the script from a start scene; the lines it wrote.
+  bool run(const std::string& script, int startAt = 0) {
+    std::vector<ScriptStep> steps;
+    EXPECT_TRUE(parseGameScript(script, steps, error)) << error;
+    GameRunner runner(e, out, 200000);
+    runner.startAt(startAt);
+    runner.writeStart();
+    const bool ok = runner.run(steps);
+    error = runner.error();
+    std::istringstream in(out.str());
+    lines.clear();
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    return ok;
+  }
+  const std::string& last() const { return lines.back(); }
+  // The line after the step written as `step` (the first such).
+  std::string after(const std::string& step) const {
+    for (const std::string& l : lines)
+      if (field(l, "step") == "\"" + step + "\"") return l;
+    return "<no step '" + step + "'>";
+  }
+};
+
+constexpr int kTipsSeen = kAllTopics;
+
+TEST(Interaction, PausedAndOutcomePanelsSwallowEveryKey) {
+  // Every key that plays or changes the board, by keyboard and gamepad.
+  const std::string keys =
+      "Up Down Left Right W A S D Space Enter Period Z U Backspace Ctrl+Z R V PadUp PadDown PadLeft PadRight PadA "
+      "PadX PadY";
+  struct Case {
+    const char* name;
+    const char* lead;  // how the panel comes up
+    int level;
+    std::string panelKeys;  // keys that press the panel's own controls instead
+  };
+  const Case cases[] = {
+      {"paused", "key Escape", 3, " Space Enter PadA "},
+      {"won", "key Down; wait 30", 3, " Space Enter PadA R PadY "},
+      {"lost", "key Down; wait 30; key Right; wait 40", 4, " Space Enter PadA R PadY Z U Backspace Ctrl+Z "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Game g({{kHowToPlaySeenKey, kTipsSeen}});
+    std::string script = std::string(c.lead) + "; wait 5; ";
+    std::istringstream words(keys);
+    for (std::string k; words >> k;)
+      if (c.panelKeys.find(" " + k + " ") == std::string::npos) script += "key " + k + "; ";
+    ASSERT_TRUE(g.run(script + "wait 1", c.level)) << g.error;
+    const std::string before = g.after("wait 5");
+    const std::string end = g.last();
+    for (const char* f : {"player", "camera", "scene", "timeScale", "store"})
+      EXPECT_EQ(field(end, f), field(before, f)) << f;
+  }
+}
+
+TEST(Interaction, AVisibleAdvertWarningSwallowsKeysUntilItGoes) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  g.e.registerTemplate("AdsWarning", [](engine::Engine& en) -> engine::Object& {
+    engine::Object& root = ui::makeCanvas(en, "AdsWarning", 50);
+    ui::makePanel(en, "Backdrop", root, {0, 0, 0, 0.8f});
+    return root;
+  });
+  ASSERT_TRUE(g.run("key Down; wait 30; key Right; wait 10; key Enter; wait 130; key Enter", 4)) << g.error;
+  EXPECT_EQ(field(field(g.after("wait 10"), "adverts"), "warnings"), "1");
+  EXPECT_EQ(field(g.lines[5], "note"), "\"nothing to press\"");
+  EXPECT_EQ(field(field(g.lines[5], "player"), "isDeath"), "true");
+  EXPECT_EQ(field(field(g.last(), "player"), "isDeath"), "false") << "the loss panel's undo, once the warning is gone";
+}
+
+TEST(Interaction, NoAdvertReachesThePlayer) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  ASSERT_TRUE(g.run("key Down; wait 30; key Right; wait 10; key Enter", 4)) << g.error;
+  // The pacing is counted, and the loss panel's focused undo answers at once.
+  EXPECT_EQ(field(g.after("wait 10"), "adverts"), "{\"loads\": 1, \"shows\": 0, \"warnings\": 1}");
+  EXPECT_EQ(field(field(g.last(), "player"), "isDeath"), "false");
+}
+
+TEST(Interaction, ADragSetsBothVolumesAndTheFarLeftIsSilent) {
+  Game g;
+  ASSERT_TRUE(g.run("press Settings; drag Music Volume 0.5; drag Effects Volume 0; point 960 467; key Left"))
+      << g.error;
+  // Half the track is half of the range from the slider's minimum, 0.0001, to 1.
+  const std::string music = g.after("drag Music Volume 0.5");
+  EXPECT_EQ(field(field(music, "store"), "musicVol"), "0.50005");
+  EXPECT_EQ(field(field(music, "mixer"), "musicVol"), "-13.860943");
+  const std::string effects = g.after("drag Effects Volume 0");
+  EXPECT_EQ(field(field(effects, "store"), "sfxVol"), "0.0001");
+  EXPECT_EQ(field(field(effects, "mixer"), "sfxVol"), "-80.0");
+  // A press on the track puts the knob there; Left takes a tenth off the focused slider.
+  const std::string track = g.after("point 960 467");
+  EXPECT_NEAR(std::stof(field(field(track, "store"), "sfxVol")), 0.5f, 0.01f);
+  EXPECT_EQ(field(field(track, "hud"), "focused"), "\"Effects Volume\"");
+  EXPECT_NEAR(std::stof(field(field(g.last(), "store"), "sfxVol")), 0.4f, 0.01f);
+}
+
+TEST(Interaction, UndoAfterALossRestoresTheTurnBeforeItWithItsHistory) {
+  for (const char* undo : {"key Z", "key Backspace", "key Ctrl+Z", "key PadB", "press Undo Last Move", "key Escape"}) {
+    SCOPED_TRACE(undo);
+    Game g({{kHowToPlaySeenKey, kTipsSeen}});
+    ASSERT_TRUE(g.run(std::string("key Down; wait 30; key Right; wait 40; ") + undo + "; wait 5; key Z; wait 20", 4))
+        << g.error;
+    const std::string lost = g.after("wait 40");
+    EXPECT_EQ(field(field(lost, "player"), "isDeath"), "true");
+    const std::string back = g.after("wait 5");
+    EXPECT_EQ(field(back, "player"), "{\"col\": 4, \"row\": 6, \"cell\": \"Block_4_6\", \"Move\": 1, \"PlayerTurn\": "
+                                     "true, \"isWin\": false, \"isDeath\": false}");
+    EXPECT_EQ(field(back, "buttons").find("Try Again"), std::string::npos) << "the loss panel went with the loss";
+    // The turn before is still in the undo history.
+    EXPECT_EQ(field(field(g.last(), "player"), "Move"), "0");
+    EXPECT_EQ(field(field(g.last(), "player"), "cell"), "\"Block_4_5\"");
+  }
+}
+
+TEST(Interaction, APressDuringTheMummiesTurnIsPlayedWhenItComesBack) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  // No waits: each key comes while the explorer still walks or the mummy moves.
+  ASSERT_TRUE(g.run("key Down; key Down; wait 60; key Down; key Right; key Left; wait 60", 5)) << g.error;
+  EXPECT_EQ(field(g.lines[2], "note"), "\"held for the explorer's turn\"");
+  EXPECT_EQ(field(field(g.after("wait 60"), "player"), "Move"), "2");
+  // The newest of two held presses is the one played: Down, then Left.
+  EXPECT_EQ(field(field(g.last(), "player"), "cell"), "\"Block_5_7\"");
+  EXPECT_EQ(field(field(g.last(), "player"), "Move"), "4");
+}
+
+TEST(Interaction, ALevelStartReachesTheWorldMapAndItsTiles) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}, {"LevelPassed1", 1}});
+  ASSERT_TRUE(g.run("key Escape; press Back To World Map; until-scene WorldMap; wait 30; press Level 1-2;"
+                    " press Start Level; until-scene Level 1-2",
+                    buildIndexOf(1, 1)))
+      << g.error;
+  EXPECT_EQ(field(g.lines[0], "startOptions"), "{\"sceneToStart\": 3, \"inMainMenu\": false, \"inGameScene\": true}");
+  EXPECT_NE(field(g.lines[0], "buttons").find("\"Pause\""), std::string::npos) << "the pause control came along";
+  EXPECT_EQ(field(field(g.after("press Level 1-2"), "startOptions"), "sceneToStart"), "4");
+  EXPECT_EQ(field(g.last(), "scene"), "{\"name\": \"Level 1-2\", \"index\": 4}");
+}
+
+TEST(Interaction, AnOwnLevelFileShowsItsTitleAndWritesNoProgress) {
+  Game g;
+  const LevelLoad load = parseLevel(firstLevel(), "own.level");
+  ASSERT_TRUE(load) << load.error;
+  registerOwnLevel(g.e, *load.level);
+  ASSERT_TRUE(g.run("key Down; wait 30", kOwnLevelIndex)) << g.error;
+  EXPECT_EQ(field(g.last(), "scene"), "{\"name\": \"Own Level\", \"index\": 164}");
+  EXPECT_EQ(field(field(g.last(), "player"), "isWin"), "true");
+  EXPECT_EQ(field(g.last(), "store"), "{}") << "no progress and no tips";
+  EXPECT_EQ(field(g.last(), "buttons").find("Next Level"), std::string::npos);
+  EXPECT_EQ(field(field(g.last(), "hud"), "focused"), "\"Replay\"");
+  EXPECT_EQ(g.e.find("LevelNumber")->getComponent<engine::Text>()->text, "One step");
+}
+
+// Start menu, how to play, world map, 1-1, win, 1-2 (its tips), lose, undo the
+// loss, win, pause, settings with both sliders moved, world map, quit.
+struct Walk {
+  const char* how;
+  std::string script;
+};
+
+TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
+  const Walk walks[] = {
+      {"keys", "key Down; key Enter; key Enter; key Up; key Enter; until-scene WorldMap; wait 30;"
+               " key Enter; key Down; key Down; key Right; key Enter; until-scene Level 1-1; key Down; wait 30;"
+               " key Enter; until-scene Level 1-2; key Down; wait 30; key Right; wait 40; key Z; key Down; wait 30;"
+               " key Down; wait 30; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Enter;"
+               " key Left; key Left; key Down; key Left; key Escape; key Down; key Enter; until-scene WorldMap;"
+               " key Ctrl+Q"},
+      {"pointer", "press How To Play; press Got It; press Play; until-scene WorldMap; wait 30; press Level 1-1;"
+                  " press Start Level; until-scene Level 1-1; press ButtonUp; wait 30; press Next Level;"
+                  " until-scene Level 1-2; press ButtonUp; wait 30; press ButtonLeft; wait 40;"
+                  " press Undo Last Move; press ButtonUp; wait 30; press ButtonUp; wait 30; press Next Level;"
+                  " until-scene Level 1-3; press Pause; press Pause Settings; drag Music Volume 0.3;"
+                  " drag Effects Volume 0.6; press Close Settings; press Back To World Map; until-scene WorldMap;"
+                  " press Back; until-scene MainMenu; press Quit"},
+      {"gamepad", "key PadDown; key PadA; key PadA; key PadUp; key PadA; until-scene WorldMap; wait 30;"
+                  " key PadA; key PadDown; key PadDown; key PadRight; key PadA; until-scene Level 1-1; key PadDown;"
+                  " wait 30; key PadA; until-scene Level 1-2; key PadDown; wait 30; key PadRight; wait 40; key PadB;"
+                  " key PadDown; wait 30; key PadDown; wait 30; key PadA; until-scene Level 1-3; key PadStart;"
+                  " key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"
+                  " key PadDown; key PadA; until-scene WorldMap; key PadB; until-scene MainMenu; key PadDown;"
+                  " key PadDown; key PadDown; key PadDown; key PadA"},
+  };
+  for (const Walk& w : walks) {
+    SCOPED_TRACE(w.how);
+    Game g;
+    ASSERT_TRUE(g.run(w.script)) << g.error << "\n" << g.out.str().substr(g.out.str().size() > 3000 ? g.out.str().size() - 3000 : 0);
+    EXPECT_EQ(field(g.last(), "quit"), "true");
+    const std::string store = field(g.last(), "store");
+    EXPECT_NE(store.find("\"LevelPassed1\": 2"), std::string::npos) << store;
+    EXPECT_NE(store.find("\"musicVol\""), std::string::npos) << store;
+    EXPECT_NE(store.find("\"sfxVol\""), std::string::npos) << store;
+    // The loss was taken back, then the level won from there.
+    bool lost = false, undone = false;
+    for (const std::string& l : g.lines) {
+      const std::string p = field(l, "player");
+      if (field(l, "scene").find("Level 1-2") == std::string::npos || p == "null") continue;
+      if (field(p, "isDeath") == "true") lost = true;
+      if (lost && field(p, "isDeath") == "false" && field(p, "Move") == "1") undone = true;
+    }
+    EXPECT_TRUE(lost && undone);
+  }
+}
+
+}  // namespace
+}  // namespace sandtomb
