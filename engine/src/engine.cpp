@@ -303,8 +303,10 @@ void Engine::performLoad(int buildIndex) {
   build(*this);
   runCreation();
   auto handlers = sceneLoaded_;  // a handler may subscribe or unsubscribe
-  for (auto& [token, h] : handlers)
-    if (std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), [&](auto& p) { return p.first == token; })) h(active_);
+  for (auto& [token, h] : handlers) {
+    const auto still = [t = token](auto& p) { return p.first == t; };  // a binding cannot be captured by clang 14
+    if (std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), still)) h(active_);
+  }
 }
 
 // ---- input ----------------------------------------------------------------------

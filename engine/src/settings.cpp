@@ -12,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/float_text.h"
+
 namespace engine {
 
 int SettingsStore::getInt(std::string_view key, int fallback) const {
@@ -107,10 +109,9 @@ bool FileSettingsStore::parse(std::string_view text, std::map<std::string, Setti
       if (ec != std::errc() || p != val.data() + val.size()) return fail("bad integer");
       out.emplace(std::string(key), v);
     } else if (type == "float") {
-      float v = 0;
-      auto [p, ec] = std::from_chars(val.data(), val.data() + val.size(), v);
-      if (ec != std::errc() || p != val.data() + val.size()) return fail("bad number");
-      out.emplace(std::string(key), v);
+      auto v = parseFloat(val);
+      if (!v) return fail("bad number");
+      out.emplace(std::string(key), *v);
     } else {
       return fail("unknown value type");
     }
@@ -121,13 +122,11 @@ bool FileSettingsStore::parse(std::string_view text, std::map<std::string, Setti
 std::string FileSettingsStore::serialize(const std::map<std::string, SettingValue, std::less<>>& values) {
   std::string s(kHeader);
   s += '\n';
-  char buf[64];
   for (auto& [k, v] : values) {
     if (auto* i = std::get_if<int>(&v)) {
       s += "int " + k + " " + std::to_string(*i) + "\n";
     } else {
-      auto [p, ec] = std::to_chars(buf, buf + sizeof buf, std::get<float>(v));  // shortest round trip
-      s += "float " + k + " " + std::string(buf, p) + "\n";
+      s += "float " + k + " " + formatFloat(std::get<float>(v)) + "\n";  // shortest round trip
     }
   }
   return s;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/float_text.h"
 #include "game/input/key_map.h"
 #include "game/maze/mummy.h"
 #include "game/maze/player.h"
@@ -69,13 +70,11 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
       const std::size_t last = arg.find_last_of(" \t");
       if (last == std::string_view::npos) return fail("needs a slider name and a value");
       const std::string_view value = arg.substr(last + 1);
-      float v = 0;
-      auto r = std::from_chars(value.data(), value.data() + value.size(), v);
-      if (r.ec != std::errc{} || r.ptr != value.data() + value.size() || !std::isfinite(v))
-        return fail("'" + std::string(value) + "' is not a number");
+      const auto v = engine::parseFloat(value);
+      if (!v || !std::isfinite(*v)) return fail("'" + std::string(value) + "' is not a number");
       step.kind = ScriptStep::Kind::Slide;
       step.name = std::string(trim(arg.substr(0, last)));
-      step.value = v;
+      step.value = *v;
     } else if (verb == "move") {
       std::string letters;
       for (char c : arg) {
