@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and playing need, when
-# they are missing. Usage: scripts/deps.sh [build|test|play]
+# they are missing. Usage: scripts/deps.sh [build|test|play|web]
+# (web: what scripts/web.sh needs besides the native build).
 set -euo pipefail
 what=${1:-test}
 
 build=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libbenchmark-dev)
 frontend=(libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libglm-dev fonts-dejavu-core)
 testing=(xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream time)
+# Emscripten 3.1.6 (brings node), GoogleTest's source to build with it, and
+# fonttools to cut the fonts.
+web=(emscripten googletest fonttools fonts-dejavu-core libstb-dev libglm-dev)
 
 pkgs=("${build[@]}" "${frontend[@]}")
 [ "$what" = test ] && pkgs+=("${testing[@]}")
+[ "$what" = web ] && pkgs=(cmake ninja-build "${web[@]}")
 
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -12,6 +12,18 @@
 using namespace engine;
 
 namespace {
+
+// std::bit_cast, which the web toolchain's library lacks.
+float floatOf(std::uint32_t bits) {
+  float v;
+  std::memcpy(&v, &bits, sizeof v);
+  return v;
+}
+std::uint32_t bitsOf(float v) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &v, sizeof v);
+  return bits;
+}
 
 // Both the form in use and the printf-based one, whichever the build uses.
 struct Forms {
@@ -64,9 +76,9 @@ TEST(FloatTextTest, WritesTheShortestTextThatReadsBack) {
 TEST(FloatTextTest, PortableFormMatchesTheLibrary) {
   std::vector<float> values;
   std::mt19937 rng(7);
-  for (int i = 0; i < 20000; ++i) values.push_back(std::bit_cast<float>(static_cast<std::uint32_t>(rng())));
+  for (int i = 0; i < 20000; ++i) values.push_back(floatOf(static_cast<std::uint32_t>(rng())));
   for (std::uint32_t e = 1; e < 255; ++e)
-    for (std::uint32_t bits : {(e << 23) - 1, e << 23, (e << 23) + 1}) values.push_back(std::bit_cast<float>(bits));
+    for (std::uint32_t bits : {(e << 23) - 1, e << 23, (e << 23) + 1}) values.push_back(floatOf(bits));
   for (float v : values) {
     if (!std::isfinite(v)) continue;
     for (bool fixed : {false, true}) {
@@ -75,9 +87,9 @@ TEST(FloatTextTest, PortableFormMatchesTheLibrary) {
       // The smallest subnormals read back, but strtof reports them as underflow.
       if (std::fabs(v) >= 1e-37f) {
         ASSERT_TRUE(back) << text;
-        ASSERT_EQ(std::bit_cast<std::uint32_t>(*back), std::bit_cast<std::uint32_t>(v)) << text;
+        ASSERT_EQ(bitsOf(*back), bitsOf(v)) << text;
       }
-      ASSERT_EQ(text, fixed ? formatFloatFixed(v) : formatFloat(v)) << std::bit_cast<std::uint32_t>(v);
+      ASSERT_EQ(text, fixed ? formatFloatFixed(v) : formatFloat(v)) << bitsOf(v);
     }
   }
 }
