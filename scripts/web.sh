@@ -44,8 +44,8 @@ case "$what" in
     cmake --build build-web -j "$jobs"
     mkdir -p build-web/www
     cp /usr/share/doc/fonts-dejavu-core/copyright build-web/www/LICENSE-DejaVu.txt
-    echo "web data in build-web/web-data: $(du -sb build-web/web-data | cut -f1) bytes," \
-      "$(tar -C build-web/web-data -cf - . | gzip -9 | wc -c) gzipped"
+    bytes=$(find build-web/web-data -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
+    echo "web data in build-web/web-data: $bytes bytes, $(tar -C build-web/web-data -cf - . | gzip -9 | wc -c) gzipped"
     ;;
   test)
     scripts/deps.sh web
