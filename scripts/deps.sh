@@ -6,6 +6,9 @@
 #   scripts/deps.sh test   those, GoogleTest, Google Benchmark, clang 14, and
 #                          the virtual display and checkers the tests use
 #                          (the default)
+#   scripts/deps.sh web    what scripts/web.sh needs besides the native build:
+#                          Emscripten 3.1.6 (brings node), GoogleTest's source
+#                          to build with it, and fonttools to cut the fonts
 set -euo pipefail
 . "$(dirname "$0")/lib/help.bash"
 help_if_asked "$@"
@@ -14,11 +17,13 @@ play=(g++ cmake ninja-build pkg-config
       libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libglm-dev fonts-dejavu-core)
 testing=(libgtest-dev libbenchmark-dev clang-14
          xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream time)
+web=(cmake ninja-build emscripten googletest fonttools fonts-dejavu-core libstb-dev libglm-dev)
 
 case "${1:-test}" in
   play) pkgs=("${play[@]}") ;;
   test) pkgs=("${play[@]}" "${testing[@]}") ;;
-  *) echo "usage: scripts/deps.sh [play|test] (--help says what each installs)" >&2; exit 2 ;;
+  web) pkgs=("${web[@]}") ;;
+  *) echo "usage: scripts/deps.sh [play|test|web] (--help says what each installs)" >&2; exit 2 ;;
 esac
 
 missing=()

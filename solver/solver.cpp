@@ -97,7 +97,7 @@ class VisitedSet {
     return stop != 0;
   }
   void resize(std::size_t n) {
-    keys_ = std::make_unique_for_overwrite<Key[]>(n);
+    keys_.reset(new Key[n]);  // left unset: filled just below
     std::memset(static_cast<void*>(keys_.get()), 0xFF, n * sizeof(Key));
     size_ = n;
     mask_ = n - 1;

@@ -304,8 +304,8 @@ void Engine::performLoad(int buildIndex) {
   runCreation();
   auto handlers = sceneLoaded_;  // a handler may subscribe or unsubscribe
   for (auto& [token, h] : handlers) {
-    const auto t = token;  // a copy: not every compiler lets a lambda capture a structured binding
-    if (std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), [&](auto& p) { return p.first == t; })) h(active_);
+    const auto still = [t = token](auto& p) { return p.first == t; };  // a binding cannot be captured by clang 14
+    if (std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), still)) h(active_);
   }
 }
 

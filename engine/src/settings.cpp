@@ -15,6 +15,7 @@
 #include <cstring>
 
 #include "engine/file_ops.h"
+#include "engine/float_text.h"
 
 namespace engine {
 
@@ -133,13 +134,13 @@ SettingsText SettingsText::parse(std::string_view text) {
       else
         skip("not a whole number of the integer range");
     } else {
-      float v = 0;
-      if (!parseWhole(value, v))
+      const std::optional<float> v = parseFloat(value);
+      if (!v)
         skip("not a number");
-      else if (!std::isfinite(v))
+      else if (!std::isfinite(*v))
         skip("not a finite number");
       else
-        out.values.emplace(std::string(key), v);
+        out.values.emplace(std::string(key), *v);
     }
   }
   return out;
@@ -148,13 +149,11 @@ SettingsText SettingsText::parse(std::string_view text) {
 std::string SettingsText::serialize(const SettingValues& values) {
   std::string s(kHeader);
   s += '\n';
-  char buf[64];
   for (auto& [k, v] : values) {
     if (auto* i = std::get_if<int>(&v)) {
       s += "int " + k + " " + std::to_string(*i) + "\n";
     } else {
-      auto [p, ec] = std::to_chars(buf, buf + sizeof buf, std::get<float>(v));  // shortest round trip
-      s += "float " + k + " " + std::string(buf, p) + "\n";
+      s += "float " + k + " " + formatFloat(std::get<float>(v)) + "\n";  // shortest round trip
     }
   }
   return s;

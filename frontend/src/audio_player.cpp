@@ -5,17 +5,22 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <type_traits>
 
 #include "audio_math.h"
-#include "synth.h"
 
 namespace sandtomb::desktop {
 
 namespace {
 constexpr int kOneShotVoices = 16;
+// Sound making's share of a frame: all the game's clips take about 0.3 s
+// here and 1 s in a browser, so the music starts within a second or two,
+// joining in where it would have been.
+constexpr auto kMakingPerFrame = std::chrono::microseconds(4000);
 ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 
@@ -127,9 +132,7 @@ bool AudioPlayer::init(bool muted, bool verbose) {
 
 void AudioPlayer::shutdown() {
   if (!context_) return;
-  for (auto& [name, f] : pending_)
-    if (f.valid()) f.wait();
-  pending_.clear();
+  making_.clear();
   for (auto& [src, t] : tracked_) al->DeleteSources(1, &t.main.source);
   tracked_.clear();
   for (auto& v : oneShots_) al->DeleteSources(1, &v.source);
@@ -146,37 +149,54 @@ void AudioPlayer::shutdown() {
 void AudioPlayer::prepare(const engine::AudioLibrary& library) {
   if (!context_) return;
   for (auto& [name, clip] : library.clips()) {
-    if (buffers_.count(name) || pending_.count(name)) continue;
-    ClipKind kind = clipKindFor(name, clip->length);
-    int rate = sampleRateFor(kind);
-    std::string n = name;
-    float len = clip->length;
-    if (kind == ClipKind::Music) {
-      pending_[name] = std::async(std::launch::async, [n, len, rate] { return synthesizeClip(n, len, rate); });
-      pendingRate_[name] = rate;
-    } else {
-      auto pcm = synthesizeClip(n, len, rate);
-      unsigned b = 0;
-      al->GenBuffers(1, &b);
-      al->BufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2), rate);
-      buffers_[name] = b;
-    }
+    const std::string& n = name;  // clang 14 captures no structured binding
+    if (buffers_.count(n) || std::any_of(making_.begin(), making_.end(), [&](const Making& m) { return m.clip == n; }))
+      continue;
+    // Shortest first: the step and catch sounds are ready within a few frames.
+    const float len = clip->length;
+    auto at = std::find_if(making_.begin(), making_.end(), [&](const Making& m) { return m.length > len; });
+    making_.insert(at, Making{name, len, std::nullopt});
   }
 }
 
-void AudioPlayer::collectFinishedWork() {
-  for (auto it = pending_.begin(); it != pending_.end();) {
-    if (it->second.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
-      ++it;
-      continue;
-    }
-    auto pcm = it->second.get();
-    unsigned b = 0;
-    al->GenBuffers(1, &b);
-    al->BufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2), pendingRate_[it->first]);
-    buffers_[it->first] = b;
-    it = pending_.erase(it);
+ClipSynthesis& AudioPlayer::Making::begun() {
+  if (!synthesis) synthesis.emplace(clip, length, sampleRateFor(clipKindFor(clip, length)));
+  return *synthesis;
+}
+
+void AudioPlayer::upload(Making& m) {
+  ClipSynthesis& synthesis = m.begun();
+  const int rate = synthesis.sampleRate();
+  const std::vector<std::int16_t> pcm = synthesis.take();
+  unsigned b = 0;
+  al->GenBuffers(1, &b);
+  al->BufferData(b, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * 2), rate);
+  buffers_[m.clip] = b;
+}
+
+void AudioPlayer::makeFirst(const std::string& clipName) {
+  auto it = std::find_if(making_.begin(), making_.end(), [&](const Making& m) { return m.clip == clipName; });
+  if (it == making_.begin() || it == making_.end()) return;
+  std::rotate(making_.begin(), it, std::next(it));
+}
+
+void AudioPlayer::makeSome() {
+  const auto until = std::chrono::steady_clock::now() + kMakingPerFrame;
+  while (!making_.empty() && std::chrono::steady_clock::now() < until) {
+    Making& m = making_.front();
+    ClipSynthesis& synthesis = m.begun();
+    synthesis.step();
+    if (!synthesis.done()) continue;
+    upload(m);
+    making_.pop_front();
   }
+}
+
+void AudioPlayer::finishNow(const std::string& clipName) {
+  auto it = std::find_if(making_.begin(), making_.end(), [&](const Making& m) { return m.clip == clipName; });
+  if (it == making_.end()) return;
+  upload(*it);
+  making_.erase(it);
 }
 
 unsigned AudioPlayer::buffer(const std::string& clipName) {
@@ -196,11 +216,14 @@ unsigned AudioPlayer::freeOneShotSource() {
 void AudioPlayer::update(engine::Engine& e) {
   if (!context_) return;
   prepare(e.audio());
-  collectFinishedWork();
+  const auto sources = e.findObjectsOfType<engine::AudioSource>();
+  for (engine::AudioSource* s : sources)
+    if (s->clip && s->isActiveAndEnabled() && s->mainPlaying() && !buffer(s->clip->name)) makeFirst(s->clip->name);
+  makeSome();
   for (auto& [src, t] : tracked_) t.seen = false;
   const auto& mixer = e.mixer();
   const bool paused = e.timeScale() == 0;
-  for (engine::AudioSource* s : e.findObjectsOfType<engine::AudioSource>()) {
+  for (engine::AudioSource* s : sources) {
     auto [it, fresh] = tracked_.try_emplace(s);
     Tracked& t = it->second;
     if (!fresh && t.objectId != s->object().id()) {  // a new source where an old one was
@@ -252,6 +275,7 @@ void AudioPlayer::update(engine::Engine& e) {
     for (auto& os : s->oneShots()) {
       if (os.serial <= t.oneShotsSeen) continue;
       t.oneShotsSeen = os.serial;
+      if (!buffer(os.clip->name)) finishNow(os.clip->name);
       unsigned b = buffer(os.clip->name);
       unsigned voice = b ? freeOneShotSource() : 0;
       if (!voice) continue;

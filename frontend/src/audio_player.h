@@ -4,12 +4,14 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
+#include <deque>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "synth.h"
 
 
 namespace sandtomb::desktop {
@@ -23,11 +25,17 @@ class AudioPlayer {
   bool init(bool muted, bool verbose = false);
   bool active() const { return context_ != nullptr; }
   void setMuted(bool m) { muted_ = m; }
-  // Makes the sounds of every clip the library defines (long ones on a
-  // worker thread); call again after new clips are defined.
+  // Lines up the sounds of every clip the library defines to be made; call
+  // again after new clips are defined. Nothing is made here: each update
+  // makes a few milliseconds' worth, shortest clips first, so no frame (the
+  // first least of all) waits for the music. A clip wanted before its turn
+  // goes first; a one-shot wanted now is finished at once.
   void prepare(const engine::AudioLibrary& library);
   // Once a frame, after engine.frame().
   void update(engine::Engine& e);
+  // Clips still being made: a host that sleeps between frames should keep
+  // frames coming until this is false.
+  bool making() const { return !making_.empty(); }
   void shutdown();
 
  private:
@@ -43,16 +51,24 @@ class AudioPlayer {
     std::uint64_t oneShotsSeen = 0;
     bool seen = false;
   };
+  struct Making {
+    std::string clip;
+    float length = 0;
+    std::optional<ClipSynthesis> synthesis;  // begun when its turn comes
+    ClipSynthesis& begun();
+  };
   unsigned buffer(const std::string& clipName);
   unsigned freeOneShotSource();
-  void collectFinishedWork();
+  void makeFirst(const std::string& clipName);
+  void makeSome();
+  void finishNow(const std::string& clipName);
+  void upload(Making& m);
 
   void* device_ = nullptr;   // ALCdevice
   void* context_ = nullptr;  // ALCcontext
   bool muted_ = false;
   std::map<std::string, unsigned> buffers_;
-  std::map<std::string, std::future<std::vector<std::int16_t>>> pending_;
-  std::map<std::string, int> pendingRate_;
+  std::deque<Making> making_;  // the next to make first
   std::map<const engine::AudioSource*, Tracked> tracked_;
   struct OneShotVoice {
     unsigned source = 0;

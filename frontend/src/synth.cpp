@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 
@@ -9,19 +11,6 @@ namespace sandtomb::desktop {
 
 namespace {
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
-
-struct Rng {
-  std::uint32_t s;
-  explicit Rng(std::uint32_t seed) : s(seed ? seed : 0x9e3779b9u) {}
-  std::uint32_t next() {
-    s ^= s << 13;
-    s ^= s >> 17;
-    s ^= s << 5;
-    return s;
-  }
-  float uniform() { return static_cast<float>(next() >> 8) / 16777216.0f; }  // [0, 1)
-  float noise() { return uniform() * 2.0f - 1.0f; }
-};
 
 std::uint32_t hashName(std::string_view s) {
   std::uint32_t h = 2166136261u;
@@ -36,125 +25,200 @@ bool contains(std::string_view s, std::string_view part) {
 }
 
 float noteHz(float semitonesFromA4) { return 440.0f * std::pow(2.0f, semitonesFromA4 / 12.0f); }
+}  // namespace
 
-// A soft thump of filtered noise: one footfall on sand.
-void addThump(std::vector<float>& out, int sr, float at, float gain, float brightness, Rng& rng) {
-  int start = static_cast<int>(at * sr);
-  int len = static_cast<int>(0.09f * sr);
-  float lp = 0;
-  for (int i = 0; i < len && start + i < static_cast<int>(out.size()); ++i) {
-    if (start + i < 0) continue;
-    float t = static_cast<float>(i) / sr;
-    float env = std::exp(-t * 45.0f) * std::min(1.0f, t * 900.0f);
-    lp += brightness * (rng.noise() - lp);
-    float body = std::sin(kTau * (90.0f - 300.0f * t) * t) * 0.6f;
-    out[static_cast<std::size_t>(start + i)] += gain * env * (lp * 0.8f + body);
+// The clip's sounds, each laid in as passes of at most kPassSamples samples
+// that run one after another. A sound's sample function may carry state from
+// one pass to the next (filters, a string's delay line, the noise), so the
+// clip made pass by pass is the clip made at once.
+struct ClipSynthesis::Plan {
+  struct Rng {
+    std::uint32_t s;
+    explicit Rng(std::uint32_t seed) : s(seed ? seed : 0x9e3779b9u) {}
+    std::uint32_t next() {
+      s ^= s << 13;
+      s ^= s >> 17;
+      s ^= s << 5;
+      return s;
+    }
+    float uniform() { return static_cast<float>(next() >> 8) / 16777216.0f; }  // [0, 1)
+    float noise() { return uniform() * 2.0f - 1.0f; }
+  };
+
+  int sr;
+  std::size_t size;  // samples in the clip
+  std::vector<float> buf;
+  Rng rng;
+  struct Pass {
+    std::size_t samples;
+    std::function<void()> run;
+  };
+  std::vector<Pass> passes;
+  std::vector<std::int16_t> out;
+
+  // The buffers are claimed at once and filled a pass at a time: clearing or
+  // converting a long clip in one go would hold a frame back.
+  Plan(int sampleRate, std::size_t n, std::uint32_t seed) : sr(sampleRate), size(n), rng(seed) {
+    buf.reserve(n);
+    for (std::size_t from = 0; from < n; from += kPassSamples) {
+      const std::size_t to = std::min(n, from + kPassSamples);
+      passes.push_back({to - from, [this, to] { buf.resize(to, 0.0f); }});
+    }
   }
-}
 
-// A dragging scrape: noise swelling and falling, low-passed.
-void addScrape(std::vector<float>& out, int sr, float at, float dur, float gain, Rng& rng) {
-  int start = static_cast<int>(at * sr);
-  int len = static_cast<int>(dur * sr);
-  float lp = 0, lp2 = 0;
-  for (int i = 0; i < len && start + i < static_cast<int>(out.size()); ++i) {
-    float x = static_cast<float>(i) / static_cast<float>(len);
-    float env = std::sin(std::numbers::pi_v<float> * x);
-    env *= env;
-    lp += 0.08f * (rng.noise() - lp);
-    lp2 += 0.3f * (lp - lp2);
-    out[static_cast<std::size_t>(start + i)] += gain * env * lp2 * 3.0f;
+  int samplesOf(float seconds) const { return static_cast<int>(seconds * static_cast<float>(sr)); }
+  float timeOf(int i) const { return static_cast<float>(i) / static_cast<float>(sr); }
+
+  // Adds sample(i) for i in [0, len) to the clip from `start` on.
+  template <class F>
+  void sound(int start, int len, F sample) {
+    auto fn = std::make_shared<F>(std::move(sample));
+    for (int from = 0; from < len; from += static_cast<int>(kPassSamples)) {
+      const int to = std::min(len, from + static_cast<int>(kPassSamples));
+      passes.push_back({static_cast<std::size_t>(to - from), [this, fn, start, from, to] {
+                          for (int i = from; i < to && start + i < static_cast<int>(size); ++i) {
+                            const float v = (*fn)(i);
+                            if (start + i >= 0) buf[static_cast<std::size_t>(start + i)] += v;
+                          }
+                        }});
+    }
   }
-}
 
-// A plucked string (a delay line that averages itself away).
-void addPluck(std::vector<float>& out, int sr, float at, float hz, float dur, float gain, Rng& rng) {
-  int period = std::max(2, static_cast<int>(static_cast<float>(sr) / hz));
-  std::vector<float> line(static_cast<std::size_t>(period));
-  for (auto& v : line) v = rng.noise();
-  int start = static_cast<int>(at * sr);
-  int len = static_cast<int>(dur * sr);
-  std::size_t idx = 0;
-  for (int i = 0; i < len && start + i < static_cast<int>(out.size()); ++i) {
-    std::size_t nxt = (idx + 1) % line.size();
-    float v = line[idx];
-    line[idx] = 0.5f * (v + line[nxt]) * 0.996f;
-    idx = nxt;
-    float fade = i > len - 200 ? static_cast<float>(len - i) / 200.0f : 1.0f;
-    if (start + i >= 0) out[static_cast<std::size_t>(start + i)] += gain * v * fade;
+  // A soft thump of filtered noise: one footfall on sand.
+  void thump(float at, float gain, float brightness) {
+    sound(samplesOf(at), samplesOf(0.09f), [this, gain, brightness, lp = 0.0f](int i) mutable {
+      float t = timeOf(i);
+      float env = std::exp(-t * 45.0f) * std::min(1.0f, t * 900.0f);
+      lp += brightness * (rng.noise() - lp);
+      float body = std::sin(kTau * (90.0f - 300.0f * t) * t) * 0.6f;
+      return gain * env * (lp * 0.8f + body);
+    });
   }
-}
 
-// A bell-like tone with a few partials.
-void addBell(std::vector<float>& out, int sr, float at, float hz, float dur, float gain, float decay) {
-  int start = static_cast<int>(at * sr);
-  int len = static_cast<int>(dur * sr);
-  for (int i = 0; i < len && start + i < static_cast<int>(out.size()); ++i) {
-    float t = static_cast<float>(i) / sr;
-    float env = std::exp(-t * decay) * std::min(1.0f, t * 300.0f);
-    float v = std::sin(kTau * hz * t) + 0.35f * std::sin(kTau * hz * 2.0f * t) * std::exp(-t * decay) +
-              0.15f * std::sin(kTau * hz * 3.01f * t);
-    if (start + i >= 0) out[static_cast<std::size_t>(start + i)] += gain * env * v;
+  // A dragging scrape: noise swelling and falling, low-passed.
+  void scrape(float at, float dur, float gain) {
+    const int len = samplesOf(dur);
+    sound(samplesOf(at), len, [this, gain, len, lp = 0.0f, lp2 = 0.0f](int i) mutable {
+      float x = static_cast<float>(i) / static_cast<float>(len);
+      float env = std::sin(std::numbers::pi_v<float> * x);
+      env *= env;
+      lp += 0.08f * (rng.noise() - lp);
+      lp2 += 0.3f * (lp - lp2);
+      return gain * env * lp2 * 3.0f;
+    });
   }
-}
 
-// A brassy tone: a few odd and even harmonics under a swell.
-void addHorn(std::vector<float>& out, int sr, float at, float hz, float dur, float gain) {
-  int start = static_cast<int>(at * sr);
-  int len = static_cast<int>(dur * sr);
-  for (int i = 0; i < len && start + i < static_cast<int>(out.size()); ++i) {
-    float t = static_cast<float>(i) / sr;
-    float x = static_cast<float>(i) / static_cast<float>(len);
-    float env = std::min(1.0f, t * 25.0f) * (x < 0.7f ? 1.0f : (1.0f - x) / 0.3f);
-    float vib = 1.0f + 0.004f * std::sin(kTau * 5.5f * t);
-    float v = 0;
-    for (int h = 1; h <= 5; ++h) v += std::sin(kTau * hz * vib * static_cast<float>(h) * t) / static_cast<float>(h * h);
-    if (start + i >= 0) out[static_cast<std::size_t>(start + i)] += gain * env * v;
+  // A plucked string (a delay line that averages itself away), struck with
+  // noise in a pass of its own, in turn with the other sounds' noise.
+  void pluck(float at, float hz, float dur, float gain) {
+    const int period = std::max(2, static_cast<int>(static_cast<float>(sr) / hz));
+    auto line = std::make_shared<std::vector<float>>(static_cast<std::size_t>(period));
+    passes.push_back({line->size(), [this, line] {
+                        for (auto& v : *line) v = rng.noise();
+                      }});
+    const int len = samplesOf(dur);
+    sound(samplesOf(at), len, [gain, len, line, idx = std::size_t{0}](int i) mutable {
+      std::size_t nxt = (idx + 1) % line->size();
+      float v = (*line)[idx];
+      (*line)[idx] = 0.5f * (v + (*line)[nxt]) * 0.996f;
+      idx = nxt;
+      float fade = i > len - 200 ? static_cast<float>(len - i) / 200.0f : 1.0f;
+      return gain * v * fade;
+    });
   }
-}
 
-void footsteps(std::vector<float>& out, int sr, float len, Rng& rng) {
+  // A bell-like tone with a few partials.
+  void bell(float at, float hz, float dur, float gain, float decay) {
+    sound(samplesOf(at), samplesOf(dur), [this, hz, gain, decay](int i) {
+      float t = timeOf(i);
+      float env = std::exp(-t * decay) * std::min(1.0f, t * 300.0f);
+      float v = std::sin(kTau * hz * t) + 0.35f * std::sin(kTau * hz * 2.0f * t) * std::exp(-t * decay) +
+                0.15f * std::sin(kTau * hz * 3.01f * t);
+      return gain * env * v;
+    });
+  }
+
+  // A brassy tone: a few odd and even harmonics under a swell.
+  void horn(float at, float hz, float dur, float gain) {
+    const int len = samplesOf(dur);
+    sound(samplesOf(at), len, [this, hz, gain, len](int i) {
+      float t = timeOf(i);
+      float x = static_cast<float>(i) / static_cast<float>(len);
+      float env = std::min(1.0f, t * 25.0f) * (x < 0.7f ? 1.0f : (1.0f - x) / 0.3f);
+      float vib = 1.0f + 0.004f * std::sin(kTau * 5.5f * t);
+      float v = 0;
+      for (int h = 1; h <= 5; ++h) v += std::sin(kTau * hz * vib * static_cast<float>(h) * t) / static_cast<float>(h * h);
+      return gain * env * v;
+    });
+  }
+
+  // Short fades at both ends so nothing clicks, then a gentle limiter.
+  void finish() {
+    const std::size_t n = size;
+    passes.push_back({std::size_t{1}, [this, n] {
+                        std::size_t fade = std::min<std::size_t>(n / 4, static_cast<std::size_t>(sr / 100));
+                        for (std::size_t i = 0; i < fade; ++i) {
+                          float g = static_cast<float>(i) / static_cast<float>(fade);
+                          buf[i] *= g;
+                          buf[n - 1 - i] *= g;
+                        }
+                        out.reserve(n);
+                      }});
+    for (std::size_t from = 0; from < n; from += kPassSamples) {
+      const std::size_t to = std::min(n, from + kPassSamples);
+      passes.push_back({to - from, [this, from, to] {
+                          for (std::size_t i = from; i < to; ++i)
+                            out.push_back(static_cast<std::int16_t>(std::tanh(buf[i]) * 30000.0f));
+                        }});
+    }
+  }
+};
+
+namespace {
+using Plan = ClipSynthesis::Plan;
+
+void footsteps(Plan& p, float len) {
   // Two steps per clip, the second a touch softer.
-  addThump(out, sr, 0.02f, 0.55f, 0.25f, rng);
-  if (len > 0.3f) addThump(out, sr, len * 0.5f, 0.45f, 0.2f, rng);
+  p.thump(0.02f, 0.55f, 0.25f);
+  if (len > 0.3f) p.thump(len * 0.5f, 0.45f, 0.2f);
 }
 
-void shuffle(std::vector<float>& out, int sr, float len, Rng& rng) {
-  addScrape(out, sr, 0.0f, len * 0.45f, 0.5f, rng);
-  addScrape(out, sr, len * 0.45f, len * 0.5f, 0.4f, rng);
-  addThump(out, sr, len * 0.42f, 0.2f, 0.1f, rng);
+void shuffle(Plan& p, float len) {
+  p.scrape(0.0f, len * 0.45f, 0.5f);
+  p.scrape(len * 0.45f, len * 0.5f, 0.4f);
+  p.thump(len * 0.42f, 0.2f, 0.1f);
 }
 
-void fanfare(std::vector<float>& out, int sr, float len) {
+void fanfare(Plan& p, float len) {
   // A rising major arpeggio landing on a held chord.
   const float notes[] = {-9, -5, -2, 3};  // C5 E5 G5 C6 relative to A4
   float step = std::min(0.14f, len / 8.0f);
-  for (int i = 0; i < 4; ++i) addHorn(out, sr, step * static_cast<float>(i), noteHz(notes[i]), step * 1.3f, 0.28f);
+  for (int i = 0; i < 4; ++i) p.horn(step * static_cast<float>(i), noteHz(notes[i]), step * 1.3f, 0.28f);
   float hold = step * 4;
   float rest = std::max(0.1f, len - hold - 0.05f);
-  for (float n : {-9.0f, -5.0f, -2.0f, 3.0f}) addHorn(out, sr, hold, noteHz(n), rest, 0.14f);
-  addBell(out, sr, hold, noteHz(15), rest, 0.12f, 4.0f);
+  for (float n : {-9.0f, -5.0f, -2.0f, 3.0f}) p.horn(hold, noteHz(n), rest, 0.14f);
+  p.bell(hold, noteHz(15), rest, 0.12f, 4.0f);
 }
 
-void sting(std::vector<float>& out, int sr, float len, Rng& rng) {
+void sting(Plan& p, float len) {
   // Falling minor notes over a low drum.
   const float notes[] = {-2, -6, -9, -13};
   float step = std::min(0.18f, len / 6.0f);
   for (int i = 0; i < 4; ++i)
-    addHorn(out, sr, step * static_cast<float>(i), noteHz(notes[i] - 12), i == 3 ? len - 3 * step : step * 1.2f, 0.3f);
-  addThump(out, sr, 0.0f, 0.8f, 0.05f, rng);
-  addThump(out, sr, step * 3, 0.8f, 0.05f, rng);
+    p.horn(step * static_cast<float>(i), noteHz(notes[i] - 12), i == 3 ? len - 3 * step : step * 1.2f, 0.3f);
+  p.thump(0.0f, 0.8f, 0.05f);
+  p.thump(step * 3, 0.8f, 0.05f);
 }
 
-void chime(std::vector<float>& out, int sr, float len, std::uint32_t seed) {
+void chime(Plan& p, float len, std::uint32_t seed) {
   float n = static_cast<float>(seed % 7) * 2.0f - 2.0f;
-  addBell(out, sr, 0, noteHz(n), len, 0.25f, 5.0f / std::max(0.2f, len));
+  p.bell(0, noteHz(n), len, 0.25f, 5.0f / std::max(0.2f, len));
 }
 
 // Plucked melodies over a drone, in a scale with a raised third (a warm,
 // dry sound); phrases repeat A A B A so the tune is easy to follow.
-void music(std::vector<float>& out, int sr, float len, std::uint32_t seed, bool calm) {
-  Rng rng(seed);
+void music(Plan& p, float len, std::uint32_t seed, bool calm) {
+  auto& rng = p.rng;
   const int scale[] = {0, 1, 4, 5, 7, 8, 10, 12, 13, 16};
   float root = -7.0f + static_cast<float>(seed % 3);  // around D
   float beat = calm ? 0.75f : 0.6f;
@@ -170,20 +234,21 @@ void music(std::vector<float>& out, int sr, float len, std::uint32_t seed, bool 
     ph->back() = ph == &phraseA ? 4 : 0;
   }
   // Drone on the root and fifth, breathing slowly.
-  for (std::size_t i = 0; i < out.size(); ++i) {
-    float t = static_cast<float>(i) / sr;
+  const float low = noteHz(root - 24), fifth = noteHz(root - 17);
+  p.sound(0, static_cast<int>(p.size), [&p, low, fifth](int i) {
+    float t = p.timeOf(i);
     float breathe = 0.75f + 0.25f * std::sin(kTau * 0.11f * t);
-    out[i] += 0.07f * breathe * (std::sin(kTau * noteHz(root - 24) * t) + 0.6f * std::sin(kTau * noteHz(root - 17) * t));
-  }
+    return 0.07f * breathe * (std::sin(kTau * low * t) + 0.6f * std::sin(kTau * fifth * t));
+  });
   int beats = static_cast<int>(len / beat);
   for (int b = 0; b < beats; ++b) {
     float at = static_cast<float>(b) * beat;
     int phrase = (b / phraseLen) % 4;
     const auto& ph = phrase == 2 ? phraseB : phraseA;
     int d = ph[static_cast<std::size_t>(b % phraseLen)];
-    if (d >= 0) addPluck(out, sr, at, noteHz(root + static_cast<float>(scale[d])), beat * 1.8f, calm ? 0.28f : 0.33f, rng);
-    if (b % 4 == 0) addThump(out, sr, at, calm ? 0.25f : 0.4f, 0.04f, rng);
-    if (!calm && b % 2 == 1) addThump(out, sr, at + beat * 0.5f, 0.12f, 0.6f, rng);
+    if (d >= 0) p.pluck(at, noteHz(root + static_cast<float>(scale[d])), beat * 1.8f, calm ? 0.28f : 0.33f);
+    if (b % 4 == 0) p.thump(at, calm ? 0.25f : 0.4f, 0.04f);
+    if (!calm && b % 2 == 1) p.thump(at + beat * 0.5f, 0.12f, 0.6f);
   }
 }
 }  // namespace
@@ -200,30 +265,47 @@ ClipKind clipKindFor(std::string_view name, float lengthSeconds) {
 
 int sampleRateFor(ClipKind kind) { return kind == ClipKind::Music ? 22050 : 44100; }
 
-std::vector<std::int16_t> synthesizeClip(std::string_view name, float lengthSeconds, int sampleRate) {
+ClipSynthesis::ClipSynthesis(std::string_view name, float lengthSeconds, int sampleRate) {
   float len = std::isfinite(lengthSeconds) ? std::clamp(lengthSeconds, 0.01f, 900.0f) : 1.0f;
   std::size_t n = std::max<std::size_t>(1, static_cast<std::size_t>(len * static_cast<float>(sampleRate)));
-  std::vector<float> buf(n, 0.0f);
   std::uint32_t seed = hashName(name);
-  Rng rng(seed);
+  plan_ = std::make_unique<Plan>(sampleRate, n, seed);
+  Plan& p = *plan_;
   switch (clipKindFor(name, len)) {
-    case ClipKind::Footsteps: footsteps(buf, sampleRate, len, rng); break;
-    case ClipKind::Shuffle: shuffle(buf, sampleRate, len, rng); break;
-    case ClipKind::Fanfare: fanfare(buf, sampleRate, len); break;
-    case ClipKind::Sting: sting(buf, sampleRate, len, rng); break;
-    case ClipKind::Music: music(buf, sampleRate, len, seed, contains(name, "menu")); break;
-    case ClipKind::Chime: chime(buf, sampleRate, len, seed); break;
+    case ClipKind::Footsteps: footsteps(p, len); break;
+    case ClipKind::Shuffle: shuffle(p, len); break;
+    case ClipKind::Fanfare: fanfare(p, len); break;
+    case ClipKind::Sting: sting(p, len); break;
+    case ClipKind::Music: music(p, len, seed, contains(name, "menu")); break;
+    case ClipKind::Chime: chime(p, len, seed); break;
   }
-  // Short fades at both ends so nothing clicks, then a gentle limiter.
-  std::size_t fade = std::min<std::size_t>(n / 4, static_cast<std::size_t>(sampleRate / 100));
-  for (std::size_t i = 0; i < fade; ++i) {
-    float g = static_cast<float>(i) / static_cast<float>(fade);
-    buf[i] *= g;
-    buf[n - 1 - i] *= g;
+  p.finish();
+}
+
+ClipSynthesis::ClipSynthesis(ClipSynthesis&&) noexcept = default;
+ClipSynthesis& ClipSynthesis::operator=(ClipSynthesis&&) noexcept = default;
+ClipSynthesis::~ClipSynthesis() = default;
+
+bool ClipSynthesis::done() const { return next_ == plan_->passes.size(); }
+
+int ClipSynthesis::sampleRate() const { return plan_->sr; }
+
+std::size_t ClipSynthesis::step() {
+  if (done()) return 0;
+  auto& pass = plan_->passes[next_++];
+  pass.run();
+  pass.run = nullptr;  // let go of what it held
+  return pass.samples;
+}
+
+std::vector<std::int16_t> ClipSynthesis::take() {
+  while (step() != 0) {
   }
-  std::vector<std::int16_t> out(n);
-  for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::int16_t>(std::tanh(buf[i]) * 30000.0f);
-  return out;
+  return std::move(plan_->out);
+}
+
+std::vector<std::int16_t> synthesizeClip(std::string_view name, float lengthSeconds, int sampleRate) {
+  return ClipSynthesis(name, lengthSeconds, sampleRate).take();
 }
 
 }  // namespace sandtomb::desktop

@@ -100,5 +100,26 @@ TEST(Synth, ThePlaylistsTracksAreThreeTunes) {
   EXPECT_NE(tracks[0], tracks[2]);
 }
 
+// Clips are made a pass at a time, a few a frame; the player may put a wanted
+// clip first while another is half made. Taking turns pass by pass gives
+// each the samples it has when made at once, and no pass outgrows its bound.
+TEST(Synth, ClipsMadeInTurnsPassByPassAreTheClipsMadeAtOnce) {
+  ClipSynthesis music("menuMusic", 12.0f, 8000), fanfare("isPlayerWin", 2.4f, 8000);
+  int musicPasses = 0;
+  while (!music.done() || !fanfare.done()) {
+    for (ClipSynthesis* s : {&music, &fanfare}) {
+      if (s->done()) continue;
+      const std::size_t worked = s->step();
+      EXPECT_GT(worked, 0u);
+      EXPECT_LE(worked, ClipSynthesis::kPassSamples);
+      musicPasses += s == &music;
+    }
+  }
+  EXPECT_EQ(music.step(), 0u) << "nothing left once done";
+  EXPECT_GT(musicPasses, 50);
+  EXPECT_EQ(music.take(), synthesizeClip("menuMusic", 12.0f, 8000));
+  EXPECT_EQ(fanfare.take(), synthesizeClip("isPlayerWin", 2.4f, 8000));
+}
+
 }  // namespace
 }  // namespace sandtomb::desktop

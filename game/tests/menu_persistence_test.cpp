@@ -169,10 +169,11 @@ TEST(PauseHandler, EscapePausesOnlyInALevelOncePlayHasStarted) {
   tap(e, "Resume");
   EXPECT_FALSE(pause->isPaused);
   tap(e, "Pause");
-  engine::Object* board = e.find("Board");
+  const std::uint32_t board = e.find("Board")->id();  // the allocator may hand the copy the same address
   tap(e, "Restart Level");
   EXPECT_EQ(e.activeScene().buildIndex, 19);
-  EXPECT_NE(e.find("Board"), board);  // a fresh copy of the level
+  ASSERT_NE(e.find("Board"), nullptr);
+  EXPECT_NE(e.find("Board")->id(), board);  // a fresh copy of the level
   EXPECT_EQ(e.timeScale(), 1.0);
   tap(e, "Pause");
   tap(e, "Back To World Map");

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/components.h"
+#include "engine/float_text.h"
 #include "game/input/key_map.h"
 #include "game/level/level_hud.h"
 #include "game/maze/mummy.h"
@@ -28,8 +29,10 @@ std::string_view trim(std::string_view s) {
 const char* jsonBool(bool b) { return b ? "true" : "false"; }
 
 bool parseNumber(std::string_view text, float& v) {
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  return r.ec == std::errc{} && r.ptr == text.data() + text.size() && std::isfinite(v);
+  const std::optional<float> n = engine::parseFloat(text);
+  if (!n || !std::isfinite(*n)) return false;
+  v = *n;
+  return true;
 }
 
 }  // namespace

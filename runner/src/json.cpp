@@ -1,7 +1,8 @@
 #include "runner/json.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "engine/float_text.h"
 
 namespace sandtomb {
 
@@ -11,11 +12,9 @@ void putJsonFloat(std::string& out, float v) {
     out += "null";
     return;
   }
-  char buf[64];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::fixed);
-  std::string_view text(buf, static_cast<std::size_t>(r.ptr - buf));
+  const std::string text = engine::formatFloatFixed(v);
   out += text;
-  if (text.find('.') == std::string_view::npos) out += ".0";
+  if (text.find('.') == std::string::npos) out += ".0";
 }
 
 void putJsonString(std::string& out, std::string_view v) {

@@ -397,7 +397,7 @@ long envCount(const char* name, long fallback) {
   return end && *end == 0 && n > 0 ? n : fallback;
 }
 
-#ifdef SANDTOMB_DIFF_SANITIZED
+#ifdef SANDTOMB_DIFF_FEWER_LEVELS
 constexpr long kNormalLevels = 1000;
 #else
 constexpr long kNormalLevels = 5000;

@@ -1,0 +1,52 @@
+# The WebAssembly build (Emscripten): GoogleTest from Debian's source package,
+# test programs that run under node, and host headers without host libc.
+
+# The toolchain's clang 14 warns that its libc++'s experimental coroutines
+# (engine/coroutine.h) go in the next release; this toolchain keeps them.
+add_compile_options(-Wno-deprecated-experimental-coroutine)
+
+# Link options of a program that runs under node (the tests and checks).
+# Binaryen's full optimisation at link costs up to a minute a test program
+# and buys them little: they link at -O1 (their code is still compiled at
+# the build type's level).
+set(SANDTOMB_NODE_PROGRAM -O1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
+    --pre-js ${CMAKE_CURRENT_LIST_DIR}/node_wasm_from_disk.js)
+
+# GoogleTest built from source with the same toolchain; the tests only.
+if(SANDTOMB_TESTS)
+  set(SANDTOMB_GTEST_SOURCE /usr/src/googletest/googletest CACHE PATH "GoogleTest's source (Debian's googletest package)")
+  if(NOT EXISTS ${SANDTOMB_GTEST_SOURCE}/CMakeLists.txt)
+    message(FATAL_ERROR "No GoogleTest source in ${SANDTOMB_GTEST_SOURCE} (run scripts/deps.sh web)")
+  endif()
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
+  add_subdirectory(${SANDTOMB_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # The test programs read and write the real files (levels, temporary
+  # folders) through node, grow their memory as the solver needs, and exit
+  # with their status. GoogleTest names its targets GTest::gtest and
+  # GTest::gtest_main itself.
+  target_link_options(gtest_main INTERFACE ${SANDTOMB_NODE_PROGRAM} -sNODERAWFS=1 -sMAXIMUM_MEMORY=4GB)
+endif()
+
+# sandtomb_host_headers(target [PREFIXED name...] [FLAT name...]): lets
+# target include header-only host packages without putting /usr/include, and
+# with it the host's libc headers, on its search path. PREFIXED folders are
+# included by their name (glm: <glm/glm.hpp>), FLAT ones by their contents
+# (stb: <stb_truetype.h>).
+function(sandtomb_host_headers target)
+  cmake_parse_arguments(arg "" "" "PREFIXED;FLAT" ${ARGN})
+  set(linked ${CMAKE_BINARY_DIR}/host-include)
+  foreach(name ${arg_PREFIXED} ${arg_FLAT})
+    if(NOT IS_DIRECTORY /usr/include/${name})
+      message(FATAL_ERROR "/usr/include/${name} is missing (run scripts/deps.sh web)")
+    endif()
+  endforeach()
+  foreach(name ${arg_PREFIXED})
+    file(MAKE_DIRECTORY ${linked})
+    file(CREATE_LINK /usr/include/${name} ${linked}/${name} SYMBOLIC)
+    target_include_directories(${target} SYSTEM PRIVATE ${linked})
+  endforeach()
+  foreach(name ${arg_FLAT})
+    target_include_directories(${target} SYSTEM PRIVATE /usr/include/${name})
+  endforeach()
+endfunction()
