@@ -79,8 +79,10 @@ std::string field(const std::string& line, const std::string& key) {
 }
 
 struct Game {
-  std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / ("interaction_" + std::to_string(::getpid()));
+  // By test name as well: under WebAssembly every process has the same pid.
+  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
+                              ("interaction_" + std::to_string(::getpid()) + "_" +
+                               testing::UnitTest::GetInstance()->current_test_info()->name());
   engine::Engine e;
   std::ostringstream out;
   std::vector<std::string> lines;
