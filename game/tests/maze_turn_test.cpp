@@ -360,6 +360,39 @@ TEST(MazeExplorer, TrapLosesWithoutASoundAndTheExitWinsWithoutLeavingTheCell) {
   EXPECT_EQ(p.Move, 2);
 }
 
+TEST(MazeExplorer, TheExitWinsEvenWhenAMummyThenReachesTheExplorersLastCell) {
+  // A two-step mummy two cells from the exit cell walks onto it in the
+  // winning turn: the explorer has left the board by then.
+  constexpr const char* kMummyNearTheExit = R"(
++-+-+-+-+-+-+-+-+
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . 3 . E|
++-+-+-+-+-+-+-+X+
+)";
+  Maze m(kMummyNearTheExit);
+  Player_Script& p = m.player();
+  ASSERT_TRUE(m.turn('U'));
+  m.frames(30);
+  EXPECT_EQ(m.mummy().OnBlock, p.OnBlock) << "the mummy stands on the explorer's last cell";
+  EXPECT_TRUE(p.isWin);
+  EXPECT_FALSE(p.isDeath);
+  EXPECT_EQ(p.winsReported(), 1);
+  EXPECT_EQ(p.lossesReported(), 0);
+}
+
 TEST(MazeControls, RefusedPressesCostNoTurn) {
   Maze m(kOpenFieldTwoStep);
   Player_Script& p = m.player();

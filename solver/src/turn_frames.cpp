@@ -112,8 +112,8 @@ class FrameSim {
       for (const SimMummy& m : mummies_)
         if (m.present && m.move != move_) back = false;
     }
-    if (isDeath_) r.outcome = Outcome::Dead;
-    else if (isWin_) r.outcome = Outcome::Won;
+    if (isWin_) r.outcome = Outcome::Won;
+    else if (isDeath_) r.outcome = Outcome::Dead;
     else if (!back) r.outcome = Outcome::Stalled;
     else r.outcome = Outcome::Going;
     State n;
@@ -229,10 +229,13 @@ class FrameSim {
         ex_.posCol = b_.col(other);
         ex_.posRow = b_.row(other);
         if (!imMoving_) explorerWalls_ = cellWalls(other);
-      } else if (other >= kIdTrap && other < kIdKey) {
-        isDeath_ = true;
       } else if (other == kIdExit) {
         isWin_ = true;
+      } else if (isWin_) {
+        // Out through the exit, the explorer has left the board: nothing
+        // there loses the level any more.
+      } else if (other >= kIdTrap && other < kIdKey) {
+        isDeath_ = true;
       } else if (other >= kIdMummy) {
         // Touching a mummy loses the level (it always shares the explorer's
         // cell by then); counted as a loss to be safe.
@@ -361,8 +364,9 @@ class FrameSim {
       }
     }
     walk(m);
-    // Catches are by cell name, mid-step included; a lifted mummy catches nobody.
-    if (m.onBlock >= 0 && m.onBlock == ex_.onBlock && m.y != kRemovedHeight) isDeath_ = true;
+    // Catches are by cell name, mid-step included; a lifted mummy catches
+    // nobody, and nobody catches an explorer gone through the exit.
+    if (m.onBlock >= 0 && m.onBlock == ex_.onBlock && m.y != kRemovedHeight && !isWin_) isDeath_ = true;
   }
 
   // --- the explorer and its control ----------------------------------------------

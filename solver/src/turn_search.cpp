@@ -238,16 +238,17 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     word0 |= static_cast<std::uint64_t>(e) | static_cast<std::uint64_t>(gate) << 8;
     // Kept unless refused or caught, as arithmetic: a branch here is a coin
     // toss. A refused move never wins (its table entry has one flag or the
-    // other).
+    // other); a move into the exit wins whoever reaches its last cell.
     static_assert(Board::kMoveWins == 1u << 21 && Board::kMoveRefused == 1u << 20);
-    const unsigned lost = dead | (em >> 20 & 1);
+    const unsigned wins = em >> 21 & 1;
+    const unsigned lost = (dead & ~wins) | (em >> 20 & 1);
     const std::uint64_t keep = static_cast<std::uint64_t>(lost) - 1;
     out.words[mv][0] = (word0 & keep) | (fallback[0] & ~keep);
     if (kFull || !kOneWord) out.words[mv][1] = (word1 & keep) | (fallback[1] & ~keep);
-    out.won |= static_cast<std::uint8_t>((em >> 21 & ~dead & 1) << mv);
+    out.won |= static_cast<std::uint8_t>(wins << mv);
     if constexpr (kFull) {
       // By refused, caught and won.
-      static constexpr Outcome kOutcomes[8] = {Outcome::Going,   Outcome::Won,     Outcome::Dead,    Outcome::Dead,
+      static constexpr Outcome kOutcomes[8] = {Outcome::Going,   Outcome::Won,     Outcome::Dead,    Outcome::Won,
                                                Outcome::Refused, Outcome::Refused, Outcome::Refused, Outcome::Refused};
       const unsigned outcome = (em >> 21 & 1) | dead << 1 | (em >> 20 & 1) << 2;
       out.outcome[mv] = kOutcomes[outcome];

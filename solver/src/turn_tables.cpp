@@ -56,7 +56,9 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
       return;
     }
     if (e == b.exitCell && d == b.exitSide) {
-      won = true;  // the explorer keeps its last cell; the mummies still chase it
+      // Won whatever the mummies do next: the explorer has left the board.
+      // It keeps its last cell, which the mummies still chase.
+      won = true;
       sees = closed;  // the step into the exit still ends by reading the walls
     } else {
       const int n = b.neighbour(e, d);
@@ -149,9 +151,12 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
     if ((s.removed >> i & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(i)]) || paths[i].dir[0] < 0) continue;
     Path& p = paths[i];
     const int t = chase(b.kind[static_cast<std::size_t>(i)], p.cell[1], closedForSecond);
-    if (t == Board::kChaseNothing) {  // its first step ended on the explorer
-      r.outcome = Outcome::Dead;
-      return;
+    if (t == Board::kChaseNothing) {  // its first step ended on the explorer's cell
+      if (!won) {
+        r.outcome = Outcome::Dead;
+        return;
+      }
+      continue;  // it stays there, and its turn never ends
     }
     if (t == Board::kChaseOffBoard) {
       r = simulateTurnFrames(b, s, m);
@@ -203,7 +208,7 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
       r.removal = true;
     }
     const bool catches = twoStep ? (p.cell[1] == e || p.cell[2] == e) : (p.cell[1] == e && liftedOn > 4);
-    if (catches) {
+    if (catches && !won) {
       r.outcome = Outcome::Dead;
       return;
     }

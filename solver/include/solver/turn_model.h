@@ -54,7 +54,7 @@ inline constexpr char kMoveLetters[] = "UDLRW";
 enum class Outcome : std::uint8_t {
   Refused,  // a wall (as the explorer sees it) is in the way: no turn passes
   Going,    // the turn passed and play goes on
-  Won,      // the explorer reached the exit and nobody caught it afterwards
+  Won,      // the explorer went through the exit (what the mummies do then does not count)
   Dead,     // caught, or walked into a trap (isDeath)
   Stalled,  // the explorer's turn never comes back
 };
