@@ -92,12 +92,17 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
             }
             b.step[axis][closed][static_cast<std::size_t>(c)][static_cast<std::size_t>((sdx + 1) * 3 + sdz + 1)] = step;
           }
-  for (int c = 0; c < b.cells; ++c)
-    for (int e = 0; e < b.cells; ++e) {
-      const int dx = b.col(e) - b.col(c), dz = b.row(e) - b.row(c);
-      b.towards[static_cast<std::size_t>(c)][static_cast<std::size_t>(e)] =
-          static_cast<std::uint8_t>(((dx > 0) - (dx < 0) + 1) * 3 + (dz > 0) - (dz < 0) + 1);
+  // Which way each cell lies from each other: by column, then by row.
+  for (int c = 0; c < b.cells; ++c) {
+    std::uint8_t byCol[12], byRow[12];
+    for (int k = 0; k < b.size; ++k) {
+      byCol[k] = static_cast<std::uint8_t>(((k > b.col(c)) - (k < b.col(c)) + 1) * 3);
+      byRow[k] = static_cast<std::uint8_t>((k > b.row(c)) - (k < b.row(c)) + 1);
     }
+    std::uint8_t* to = b.towards[static_cast<std::size_t>(c)].data();
+    for (int r = 0; r < b.size; ++r)
+      for (int k = 0; k < b.size; ++k) to[r * b.size + k] = static_cast<std::uint8_t>(byCol[k] + byRow[r]);
+  }
   for (int c = 0; c < b.cells; ++c)
     for (int sees = 0; sees < 2; ++sees)
       for (int mv = 0; mv < 5; ++mv) {
