@@ -1,20 +1,17 @@
 // sandtomb-cli check PATH...: every level loads, can be won, its par is the
 // fewest turns that win it, and the game itself wins with those moves.
-#include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "content/level_file.h"
 #include "engine/engine.h"
+#include "level_paths.h"
 #include "maze/sim_runner.h"
 #include "solver/solver.h"
 
 using namespace sandtomb;
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,20 +52,7 @@ int runCheck(int argc, char** argv) {
     std::fputs("usage: sandtomb-cli check PATH...\n", stderr);
     return 2;
   }
-  std::vector<std::string> files;
-  for (int i = 1; i < argc; ++i) {
-    const fs::path p = argv[i];
-    std::error_code ec;
-    if (fs::is_directory(p, ec)) {
-      std::vector<std::string> found;
-      for (fs::recursive_directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".level") found.push_back(it->path().string());
-      std::sort(found.begin(), found.end());
-      files.insert(files.end(), found.begin(), found.end());
-    } else {
-      files.push_back(p.string());
-    }
-  }
+  const std::vector<std::string> files = cli::expandLevelPaths({argv + 1, argv + argc});
   int failed = 0;
   for (const std::string& f : files) {
     std::string reason;
