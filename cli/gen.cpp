@@ -1,5 +1,5 @@
 // sandtomb-cli gen --size N --seed S [options]: random levels that are worth
-// playing, chosen by the solver.
+// playing, measured and chosen by the level-quality meter.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -19,10 +19,16 @@ const char* kUsage =
     "  --treasures N     decoration (default 1)\n"
     "  --par A-B         keep levels whose par lies in A..B\n"
     "  --walls P         percent of a perfect maze's walls kept (default 35)\n"
-    "  --need IDEA       the solution must use: wait, removal, blocked or gate\n"
-    "  --allow-greedy    keep levels that a walk to the exit wins\n"
+    "  --idea IDEA       what the level teaches and so must need: controls (a walk may win),\n"
+    "                    preference, two-step, removal, meeting, gate or mummy-gate\n"
+    "  --max-solutions K at most K optimal solutions (default 50)\n"
+    "  --no-soft-locks   no soft lock one move off an optimal path\n"
     "  --any-pieces      keep levels with pieces that change nothing\n"
-    "  --count K         levels to find (default 1); --tries T candidates (default 20000)\n"
+    "  --target D        the composite difficulty to come nearest (default: the hardest)\n"
+    "  --best-of N       valid candidates to choose from (default 40)\n"
+    "  --keep-walls      do not take away the walls that change nothing\n"
+    "  --prune-best K    prune the K best candidates and choose from them again (default 3)\n"
+    "  --count K         levels to keep, the best first (default 1); --tries T candidates (default 20000)\n"
     "  --title TEXT, --coffin   written into the level\n"
     "  --out FILE        write the (single) level there instead of printing it\n"
     "  --max-states N    search limit per candidate (default 2000000)\n";
@@ -73,12 +79,20 @@ int runGen(int argc, char** argv) {
       o.parMax = static_cast<int>(hi);
     }
     else if (a == "--walls" && hasValue && number(argv[++i], 0, 100, v)) o.wallKeep = static_cast<int>(v);
-    else if (a == "--need" && hasValue) {
-      o.need = argv[++i];
-      if (o.need != "wait" && o.need != "removal" && o.need != "blocked" && o.need != "gate") return bad();
+    else if (a == "--idea" && hasValue) {
+      if (!solver::ideaFromName(argv[++i], o.idea)) return bad();
     }
-    else if (a == "--allow-greedy") o.allowGreedy = true;
+    else if (a == "--max-solutions" && hasValue && number(argv[++i], 1, 1000000, v)) o.maxSolutions = static_cast<int>(v);
+    else if (a == "--no-soft-locks") o.softLockOffPath = false;
     else if (a == "--any-pieces") o.everyPieceMatters = false;
+    else if (a == "--target" && hasValue) {
+      char* end = nullptr;
+      o.target = std::strtod(argv[++i], &end);
+      if (!end || *end || o.target < 0) return bad();
+    }
+    else if (a == "--best-of" && hasValue && number(argv[++i], 1, 100000, v)) o.bestOf = static_cast<int>(v);
+    else if (a == "--keep-walls") o.pruneWalls = false;
+    else if (a == "--prune-best" && hasValue && number(argv[++i], 1, 1000, v)) o.pruneCandidates = static_cast<int>(v);
     else if (a == "--count" && hasValue && number(argv[++i], 1, 10000, v)) o.count = static_cast<int>(v);
     else if (a == "--tries" && hasValue && number(argv[++i], 1, 100000000, v)) o.tries = static_cast<int>(v);
     else if (a == "--max-states" && hasValue && number(argv[++i], 1, 100000000, v)) o.maxStates = static_cast<std::uint64_t>(v);
@@ -98,9 +112,11 @@ int runGen(int argc, char** argv) {
   solver::GenStats stats;
   std::vector<solver::Generated> found = solver::generate(o, &stats);
   std::fprintf(stderr,
-               "gen: %d candidates: %d unwinnable, %d par out of band, %d won by a plain walk, "
-               "%d with an idle piece, %d missing the idea; %zu kept\n",
-               stats.candidates, stats.unwinnable, stats.outOfBand, stats.greedy, stats.idlePiece,
+               "gen: %d candidates, %d valid; turned down: %d unknown (state limit), %d unwinnable, %d par out of band, "
+               "%d won by a shortest walk, %d with an idle piece, %d not needing the gate, %d with too many solutions, "
+               "%d opening with a shuffle, %d with a soft lock off the path, %d not needing the idea; %zu kept\n",
+               stats.candidates, stats.valid, stats.unknown, stats.unwinnable, stats.outOfBand, stats.walkWins,
+               stats.idlePiece, stats.idleGate, stats.tooManySolutions, stats.openingShuffle, stats.softLock,
                stats.missingIdea, found.size());
   for (solver::Generated& g : found) {
     g.level.title = title;
@@ -114,9 +130,13 @@ int runGen(int argc, char** argv) {
       origin += " " + a;
     }
     origin += " (candidate " + std::to_string(g.attempt) + ")\n";
+    const solver::LevelStats& s = g.stats;
+    char figures[256];
+    std::snprintf(figures, sizeof figures, "difficulty %.3f | optimal %llu | states %llu | walls pruned %d | moves ",
+                  s.difficulty, static_cast<unsigned long long>(s.optimalSolutions),
+                  static_cast<unsigned long long>(s.reachable), g.wallsPruned);
     const std::string summary = "size " + std::to_string(g.level.size) + " | pieces " + solver::describePieces(g.level) +
-                                " | par " + std::to_string(g.solution.turns()) + " | states " +
-                                std::to_string(g.solution.expanded) + " | moves " + g.solution.moves;
+                                " | par " + std::to_string(s.par) + " | " + figures + s.solution;
     if (out.empty()) {
       std::printf("%s%s# %s\n\n", origin.c_str(), text.c_str(), summary.c_str());
     } else {

@@ -1,7 +1,11 @@
 #include "solver/generator.h"
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <memory>
 #include <sstream>
+#include <utility>
 
 #include "content/level_file.h"
 
@@ -47,6 +51,32 @@ void setWall(LevelDesc& l, GridPos a, Dir side, bool on) {
 }
 
 int manhattan(GridPos a, GridPos b) { return std::abs(a.col - b.col) + std::abs(a.row - b.row); }
+
+// The cells of a shortest walk from the explorer to the exit cell, over the
+// walls alone; empty when there is none.
+std::vector<GridPos> wayOut(const LevelDesc& l) {
+  const int n = l.size;
+  std::vector<int> prev(static_cast<std::size_t>(n * n), -2);
+  const int from = l.explorer.row * n + l.explorer.col, to = l.exit.cell.row * n + l.exit.cell.col;
+  std::vector<int> queue{from};
+  prev[static_cast<std::size_t>(from)] = -1;
+  for (std::size_t h = 0; h < queue.size() && prev[static_cast<std::size_t>(to)] == -2; ++h) {
+    const int c = queue[h];
+    for (Dir d : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
+      const GridPos q = stepFrom({c % n, c / n}, d);
+      if ((l.walls[static_cast<std::size_t>(c)] & wallBitOf(d)) || q.col < 0 || q.row < 0 || q.col >= n || q.row >= n) continue;
+      const int qc = q.row * n + q.col;
+      if (prev[static_cast<std::size_t>(qc)] != -2) continue;
+      prev[static_cast<std::size_t>(qc)] = c;
+      queue.push_back(qc);
+    }
+  }
+  std::vector<GridPos> way;
+  if (prev[static_cast<std::size_t>(to)] == -2) return way;
+  for (int c = to; c >= 0; c = prev[static_cast<std::size_t>(c)]) way.push_back({c % n, c / n});
+  std::reverse(way.begin(), way.end());
+  return way;
+}
 
 }  // namespace
 
@@ -108,16 +138,6 @@ LevelDesc randomLevel(const GenOptions& o, Rng& rng) {
   }
   l.exit = {exitCell, side};
   setWall(l, exitCell, side, false);
-  // The gate, on an inner edge.
-  if (o.gate) {
-    GridPos a{rng.below(n), rng.below(n)};
-    Dir gs = rng.chance(50) ? Dir::Up : Dir::Right;
-    if (gs == Dir::Up && a.row == n - 1) a.row = n - 2;
-    if (gs == Dir::Right && a.col == n - 1) a.col = n - 2;
-    const bool closed = rng.chance(60);
-    l.gate = GateDesc{a, gs, closed};
-    setWall(l, a, gs, closed);
-  }
   // Pieces, each on its own cell.
   std::vector<bool> used(static_cast<std::size_t>(n * n), false);
   auto freeCell = [&](auto&& ok) {
@@ -136,13 +156,45 @@ LevelDesc randomLevel(const GenOptions& o, Rng& rng) {
     return GridPos{0, 0};
   };
   l.explorer = freeCell([&](GridPos p) { return manhattan(p, exitCell) >= n / 2; });
+  // The explorer's shortest way out through the maze: a gate, key plates
+  // and traps placed by it are more likely to matter.
+  const std::vector<GridPos> way = wayOut(l);
+  auto nearWay = [&](GridPos p) {
+    for (GridPos w : way)
+      if (manhattan(p, w) <= 2) return true;
+    return way.empty();
+  };
+  if (o.gate) {
+    GridPos a{rng.below(n), rng.below(n)};
+    Dir gs = rng.chance(50) ? Dir::Up : Dir::Right;
+    if (way.size() >= 2 && rng.chance(75)) {
+      // Across a step of the way, from its lower or left cell.
+      const std::size_t k = static_cast<std::size_t>(rng.below(static_cast<int>(way.size()) - 1));
+      GridPos p = way[k], q = way[k + 1];
+      if (q.row < p.row || q.col < p.col) std::swap(p, q);
+      a = p;
+      gs = q.row > p.row ? Dir::Up : Dir::Right;
+    }
+    if (gs == Dir::Up && a.row == n - 1) a.row = n - 2;
+    if (gs == Dir::Right && a.col == n - 1) a.col = n - 2;
+    const bool closed = rng.chance(60);
+    l.gate = GateDesc{a, gs, closed};
+    setWall(l, a, gs, closed);
+  }
   for (char k : o.kinds)
     if (k >= '1' && k <= '4')
       l.mummies.push_back({k - '0', freeCell([&](GridPos p) { return manhattan(p, l.explorer) >= 3; })});
-  for (int t = 0; t < o.traps; ++t)
-    l.traps.push_back(freeCell([&](GridPos p) { return manhattan(p, l.explorer) >= 2 && !(p == exitCell); }));
+  for (int t = 0; t < o.traps; ++t) {
+    const bool near = rng.chance(50);
+    l.traps.push_back(freeCell([&](GridPos p) {
+      return manhattan(p, l.explorer) >= 2 && !(p == exitCell) && (!near || nearWay(p));
+    }));
+  }
   if (o.gate)
-    for (int k = 0; k < std::max(1, o.keys); ++k) l.keys.push_back(freeCell([](GridPos) { return true; }));
+    for (int k = 0; k < std::max(1, o.keys); ++k) {
+      const bool near = rng.chance(60);
+      l.keys.push_back(freeCell([&](GridPos p) { return !near || nearWay(p); }));
+    }
   for (int t = 0; t < o.treasures; ++t) l.treasures.push_back(freeCell([](GridPos) { return true; }));
   // Reading order, as a file would list them.
   auto readingLess = [](GridPos a, GridPos b) { return a.row != b.row ? a.row < b.row : a.col > b.col; };
@@ -154,145 +206,233 @@ LevelDesc randomLevel(const GenOptions& o, Rng& rng) {
   return l;
 }
 
-namespace {
-
-Solution solveDesc(const LevelDesc& l, std::uint64_t maxStates) {
-  Board b;
-  if (!prepareBoard(l, b).empty()) return {};
-  return solve(b, {maxStates});
-}
-
-// Every move is accepted and the last one wins.
-bool winsExactly(const Board& b, const std::string& moves) {
-  State s = b.start;
-  for (std::size_t i = 0; i < moves.size(); ++i) {
-    const char* at = std::find(kMoveLetters, kMoveLetters + 5, moves[i]);
-    const TurnResult r = playTurn(b, s, static_cast<Move>(at - kMoveLetters));
-    if (r.outcome == Outcome::Won) return i + 1 == moves.size();
-    if (r.outcome != Outcome::Going) return false;
-    s = r.next;
-  }
+bool ideaFromName(const std::string& name, Idea& out) {
+  static constexpr std::pair<const char*, Idea> kNames[] = {
+      {"-", Idea::None},           {"controls", Idea::Controls}, {"preference", Idea::Preference},
+      {"two-step", Idea::TwoStep}, {"removal", Idea::Removal},   {"meeting", Idea::Meeting},
+      {"gate", Idea::Gate},        {"mummy-gate", Idea::MummyGate}};
+  for (const auto& [n, idea] : kNames)
+    if (name == n) {
+      out = idea;
+      return true;
+    }
   return false;
 }
 
-// The shortest walk to the exit that minds walls and traps but not mummies.
-std::string walkToExit(const LevelDesc& l) {
-  const int n = l.size;
-  std::vector<int> prev(static_cast<std::size_t>(n * n), -2);
-  std::vector<int> queue{l.explorer.row * n + l.explorer.col};
-  prev[static_cast<std::size_t>(queue[0])] = -1;
-  auto isTrap = [&](int c) {
-    return std::find(l.traps.begin(), l.traps.end(), GridPos{c % n, c / n}) != l.traps.end();
+namespace {
+
+// Whether changing each mummy alone by `swap` changes the optimal solutions.
+bool eachKindMatters(const LevelDesc& l, const int (&swap)[5], std::uint64_t maxStates) {
+  const OptimalSolutions here(l, maxStates);
+  bool any = false;
+  for (std::size_t i = 0; i < l.mummies.size(); ++i) {
+    if (swap[l.mummies[i].kind] == l.mummies[i].kind) continue;
+    LevelDesc w = l;
+    w.mummies[i].kind = swap[l.mummies[i].kind];
+    if (here.sameIn(w)) return false;
+    any = true;
+  }
+  return any;
+}
+
+int wallsAround(const LevelDesc& l, int corner_x, int corner_z) {
+  // Wall segments meeting at a grid corner (corners run 0..size on each axis).
+  int n = 0;
+  auto wall = [&](int col, int row, Dir side) {
+    if (col < 0 || row < 0 || col >= l.size || row >= l.size) return false;
+    return (l.wallsAt({col, row}) & wallBitOf(side)) != 0;
   };
-  const int exitCell = l.exit.cell.row * n + l.exit.cell.col;
-  for (std::size_t h = 0; h < queue.size(); ++h) {
-    const int c = queue[h];
-    if (c == exitCell) break;
-    for (Dir d : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
-      if (l.walls[static_cast<std::size_t>(c)] & wallBitOf(d)) continue;
-      const GridPos q = stepFrom({c % n, c / n}, d);
-      if (q.col < 0 || q.row < 0 || q.col >= n || q.row >= n) continue;
-      const int qc = q.row * n + q.col;
-      if (prev[static_cast<std::size_t>(qc)] != -2 || isTrap(qc)) continue;
-      prev[static_cast<std::size_t>(qc)] = c;
-      queue.push_back(qc);
+  n += wall(corner_x, corner_z, Dir::Down) || wall(corner_x, corner_z - 1, Dir::Up);          // towards +x
+  n += wall(corner_x - 1, corner_z, Dir::Down) || wall(corner_x - 1, corner_z - 1, Dir::Up);  // towards -x
+  n += wall(corner_x, corner_z, Dir::Left) || wall(corner_x - 1, corner_z, Dir::Right);        // towards +z
+  n += wall(corner_x, corner_z - 1, Dir::Left) || wall(corner_x - 1, corner_z - 1, Dir::Right);  // towards -z
+  return n;
+}
+
+// Walls joined to other walls at their ends build corridors and pockets;
+// lone stubs go first.
+int joins(const LevelDesc& l, const WallPlace& w) {
+  const int c = w.cell.col, r = w.cell.row;
+  return w.side == Dir::Up ? wallsAround(l, c, r + 1) + wallsAround(l, c + 1, r + 1)
+                           : wallsAround(l, c + 1, r) + wallsAround(l, c + 1, r + 1);
+}
+
+// How much a board looks built: corridor and pocket cells, and walls that
+// a mirror or a half turn of the board repeats.
+double structure(const LevelDesc& l) {
+  int shaped = 0;
+  for (int c = 0; c < l.size * l.size; ++c) {
+    const std::uint8_t w = l.walls[static_cast<std::size_t>(c)];
+    const int n = std::popcount(static_cast<unsigned>(w));
+    shaped += n == 3 || w == (kWallUp | kWallDown) || w == (kWallLeft | kWallRight);
+  }
+  const std::vector<WallPlace> walls = innerWalls(l);
+  double symmetric = 0;
+  if (!walls.empty()) {
+    const int n = l.size;
+    auto has = [&](GridPos cell, Dir side) {
+      return cell.col >= 0 && cell.row >= 0 && cell.col < n && cell.row < n && (l.wallsAt(cell) & wallBitOf(side));
+    };
+    // Each inner wall's images: mirrored across the columns, across the rows, turned half round.
+    int mirrorX = 0, mirrorZ = 0, turned = 0;
+    for (const WallPlace& w : walls) {
+      const GridPos p = w.cell;
+      if (w.side == Dir::Up) {
+        mirrorX += has({n - 1 - p.col, p.row}, Dir::Up);
+        mirrorZ += has({p.col, n - 2 - p.row}, Dir::Up);
+        turned += has({n - 1 - p.col, n - 2 - p.row}, Dir::Up);
+      } else {
+        mirrorX += has({n - 2 - p.col, p.row}, Dir::Right);
+        mirrorZ += has({p.col, n - 1 - p.row}, Dir::Right);
+        turned += has({n - 2 - p.col, n - 1 - p.row}, Dir::Right);
+      }
     }
+    symmetric = static_cast<double>(std::max({mirrorX, mirrorZ, turned})) / static_cast<double>(walls.size());
   }
-  if (prev[static_cast<std::size_t>(exitCell)] == -2) return {};
-  std::string moves(1, kMoveLetters[static_cast<int>(l.exit.side)]);
-  for (int c = exitCell; prev[static_cast<std::size_t>(c)] >= 0; c = prev[static_cast<std::size_t>(c)]) {
-    const int p = prev[static_cast<std::size_t>(c)];
-    const Dir d = c == p + n ? Dir::Up : c == p - n ? Dir::Down : c == p - 1 ? Dir::Left : Dir::Right;
-    moves += kMoveLetters[static_cast<int>(d)];
-  }
-  std::reverse(moves.begin(), moves.end());
-  return moves;
+  return static_cast<double>(shaped) / static_cast<double>(l.size * l.size) + symmetric;
 }
 
 }  // namespace
 
-std::string judge(const LevelDesc& l, const Solution& s, const GenOptions& o, GenStats* st) {
-  GenStats dummy;
-  GenStats& stats = st ? *st : dummy;
-  if (!s.won) {
-    ++stats.unwinnable;
-    return "cannot be won";
+std::string judge(const LevelDesc& l, const LevelStats& s, const GenOptions& o, GenStats* st) {
+  GenStats unused;
+  GenStats& stats = st ? *st : unused;
+  auto no = [](int& counter, std::string why) {
+    ++counter;
+    return why;
+  };
+  if (!s.complete) return no(stats.unknown, "the state limit came first");
+  if (!s.winnable) return no(stats.unwinnable, "cannot be won");
+  if (s.par < o.parMin || s.par > o.parMax) return no(stats.outOfBand, "par " + std::to_string(s.par) + " out of band");
+  if (o.idea != Idea::Controls && s.walkWin > 0) return no(stats.walkWins, "a shortest walk to the exit wins");
+  if (s.optimalSolutions > static_cast<std::uint64_t>(o.maxSolutions))
+    return no(stats.tooManySolutions, std::to_string(s.optimalSolutions) + " optimal solutions");
+  if (s.openingShuffle) return no(stats.openingShuffle, "every optimal solution opens with a step taken back");
+  if (!o.softLockOffPath && s.wholeGraph && s.softLockOffPath)
+    return no(stats.softLock, "a soft lock one move off an optimal path");
+  if (o.everyPieceMatters && s.piecesTried) {
+    if (!s.idlePieces.empty()) return no(stats.idlePiece, "taking the " + s.idlePieces.front() + " away changes nothing");
+    if (s.hasGate && !s.gateNeeded) return no(stats.idleGate, "the par does not need the gate");
   }
-  if (s.turns() < o.parMin || s.turns() > o.parMax) {
-    ++stats.outOfBand;
-    return "par " + std::to_string(s.turns()) + " out of band";
+  static constexpr int kOtherAxis[5] = {0, 2, 1, 4, 3}, kOneStep[5] = {0, 1, 2, 1, 2};
+  bool used = true;
+  switch (o.idea) {
+    case Idea::None:
+    case Idea::Controls: break;
+    case Idea::Preference: used = eachKindMatters(l, kOtherAxis, o.maxStates); break;
+    case Idea::TwoStep: used = eachKindMatters(l, kOneStep, o.maxStates); break;
+    case Idea::Removal: used = s.removalNeeded; break;
+    case Idea::Meeting: used = s.meetingNeeded; break;
+    case Idea::Gate: used = s.explorerFlipsGate; break;
+    case Idea::MummyGate: used = s.mummyFlipsGate; break;
   }
-  Board b;
-  prepareBoard(l, b);
-  if (!o.allowGreedy) {
-    const std::string walk = walkToExit(l);
-    if (!walk.empty() && replay(b, walk).outcome == Outcome::Won) {
-      ++stats.greedy;
-      return "a plain walk to the exit wins";
-    }
-  }
-  if (!o.need.empty()) {
-    const Replay r = replay(b, s.moves);
-    bool ok = true;
-    if (o.need == "wait") ok = s.moves.find('W') != std::string::npos;
-    else if (o.need == "removal") ok = r.removal;
-    else if (o.need == "blocked") ok = r.blockedTurns >= 2;
-    else if (o.need == "gate") {
-      ok = false;
-      for (const State& x : r.states) ok |= (x.flags & State::kGateClosed) != (b.start.flags & State::kGateClosed);
-    }
-    if (!ok) {
-      ++stats.missingIdea;
-      return "the solution does not use the idea asked for (" + o.need + ")";
-    }
-  }
-  if (o.everyPieceMatters) {
-    // A piece matters when taking it away changes the par, or when the
-    // fewest-turn answer without it does not win with it.
-    auto idle = [&](const LevelDesc& without, const std::string& what) {
-      const Solution w = solveDesc(without, o.maxStates);
-      if (w.won && w.turns() == s.turns() && winsExactly(b, w.moves)) {
-        ++stats.idlePiece;
-        return "removing " + what + " changes nothing";
-      }
-      return std::string();
-    };
-    for (std::size_t i = 0; i < l.mummies.size(); ++i) {
-      LevelDesc w = l;
-      w.mummies.erase(w.mummies.begin() + static_cast<long>(i));
-      if (auto why = idle(w, "a mummy"); !why.empty()) return why;
-    }
-    for (std::size_t i = 0; i < l.traps.size(); ++i) {
-      LevelDesc w = l;
-      w.traps.erase(w.traps.begin() + static_cast<long>(i));
-      if (auto why = idle(w, "a trap"); !why.empty()) return why;
-    }
-    if (l.gate) {
-      LevelDesc w = l;
-      setWall(w, w.gate->lower, w.gate->side, false);
-      w.gate.reset();
-      w.keys.clear();
-      if (auto why = idle(w, "the gate"); !why.empty()) return why;
-      for (std::size_t i = 0; i < l.keys.size(); ++i) {
-        LevelDesc k = l;
-        k.keys.erase(k.keys.begin() + static_cast<long>(i));
-        if (auto why = idle(k, "a key plate"); !why.empty()) return why;
-      }
-    }
-  }
+  if (!used) return no(stats.missingIdea, "the idea is not needed");
   return {};
 }
 
+int pruneWalls(LevelDesc& level, const GenOptions& o) {
+  int pruned = 0;
+  for (bool again = true; again;) {
+    again = false;
+    std::vector<WallPlace> walls = innerWalls(level);
+    std::stable_sort(walls.begin(), walls.end(),
+                     [&](const WallPlace& a, const WallPlace& b) { return joins(level, a) < joins(level, b); });
+    auto solutions = std::make_unique<OptimalSolutions>(level, o.maxStates);
+    for (const WallPlace& w : walls) {
+      LevelDesc without = withoutWall(level, w);
+      if (!solutions->sameIn(without)) continue;
+      const LevelStats s = measure(without, {.maxStates = o.maxStates, .whole = true, .pieces = true, .walls = false});
+      if (!judge(without, s, o).empty()) continue;
+      level = std::move(without);
+      solutions = std::make_unique<OptimalSolutions>(level, o.maxStates);
+      ++pruned;
+      again = true;
+    }
+  }
+  return pruned;
+}
+
 std::vector<Generated> generate(const GenOptions& o, GenStats* stats) {
-  std::vector<Generated> out;
+  GenStats unused;
+  GenStats& st = stats ? *stats : unused;
+  struct Candidate {
+    LevelDesc level;
+    LevelStats stats;
+    int attempt;
+    double distance, structure;
+  };
+  std::vector<Candidate> valid;
   Rng rng(o.seed);
-  for (int attempt = 0; attempt < o.tries && static_cast<int>(out.size()) < o.count; ++attempt) {
+  for (int attempt = 0; attempt < o.tries && static_cast<int>(valid.size()) < o.bestOf; ++attempt) {
     LevelDesc l = randomLevel(o, rng);
-    if (stats) ++stats->candidates;
-    const Solution s = solveDesc(l, o.maxStates);
-    if (!judge(l, s, o, stats).empty()) continue;
-    l.par = s.turns();
-    out.push_back({std::move(l), s, attempt});
+    ++st.candidates;
+    // The search alone turns most candidates down.
+    Board b;
+    if (!prepareBoard(l, b).empty()) continue;
+    const Solution quick = solve(b, {o.maxStates});
+    if (!quick.won) {
+      ++(quick.exhausted ? st.unwinnable : st.unknown);
+      continue;
+    }
+    if (quick.turns() < o.parMin || quick.turns() > o.parMax) {
+      ++st.outOfBand;
+      continue;
+    }
+    if (o.idea != Idea::Controls && walkWin(l, o.maxStates) > 0) {
+      ++st.walkWins;
+      continue;
+    }
+    // Then the figures of the optimal paths, then each piece taken away,
+    // then the whole graph: each costs more than the one before.
+    LevelStats s = measure(l, {.maxStates = o.maxStates, .whole = false, .pieces = false, .walls = false});
+    if (!judge(l, s, o, &st).empty()) continue;
+    if (o.everyPieceMatters) {
+      s = measure(l, {.maxStates = o.maxStates, .whole = false, .pieces = true, .walls = false});
+      if (!judge(l, s, o, &st).empty()) continue;
+    }
+    const LevelStats pieces = s;
+    s = measure(l, {.maxStates = o.maxStates, .whole = true, .pieces = false, .walls = false});
+    s.idlePieces = pieces.idlePieces;
+    s.gateNeeded = pieces.gateNeeded;
+    s.piecesTried = pieces.piecesTried;
+    if (!judge(l, s, o, &st).empty()) continue;
+    ++st.valid;
+    valid.push_back({std::move(l), std::move(s), attempt, 0, 0});
+  }
+  // Nearest the target, by half points; then the most built board.
+  auto rank = [&](Candidate& c) {
+    c.distance = o.target < 0 ? -c.stats.difficulty : std::floor(std::abs(c.stats.difficulty - o.target) * 2);
+    c.structure = structure(c.level);
+  };
+  auto better = [](const Candidate& a, const Candidate& b) {
+    if (a.distance != b.distance) return a.distance < b.distance;
+    return a.structure > b.structure;
+  };
+  for (Candidate& c : valid) rank(c);
+  std::stable_sort(valid.begin(), valid.end(), better);
+  // Pruning the walls changes the figures: the best few are pruned, then
+  // chosen again.
+  valid.resize(std::min(valid.size(), static_cast<std::size_t>(std::max(o.count, o.pruneCandidates))));
+  std::vector<int> pruned(valid.size(), 0);
+  for (std::size_t i = 0; i < valid.size(); ++i) {
+    Candidate& c = valid[i];
+    if (o.pruneWalls) pruned[i] = pruneWalls(c.level, o);
+    c.stats = measure(c.level, {.maxStates = o.maxStates, .whole = true, .pieces = true, .walls = true});
+    rank(c);
+  }
+  std::vector<std::size_t> order(valid.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return better(valid[a], valid[b]); });
+  std::vector<Generated> out;
+  for (std::size_t i : order) {
+    if (static_cast<int>(out.size()) >= o.count) break;
+    Generated g;
+    g.level = std::move(valid[i].level);
+    g.stats = std::move(valid[i].stats);
+    g.attempt = valid[i].attempt;
+    g.wallsPruned = pruned[i];
+    g.level.par = g.stats.par;
+    out.push_back(std::move(g));
   }
   return out;
 }

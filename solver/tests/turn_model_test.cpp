@@ -433,8 +433,8 @@ TEST(Generator, SameSeedSameLevels) {
   ASSERT_EQ(c.size(), 2u);
   for (std::size_t i = 0; i < a.size(); ++i) {
     EXPECT_EQ(writeLevel(a[i].level), writeLevel(c[i].level));
-    EXPECT_EQ(a[i].level.par, a[i].solution.turns());
-    EXPECT_GE(a[i].solution.turns(), 5);
+    EXPECT_EQ(a[i].level.par, a[i].stats.par);
+    EXPECT_GE(a[i].stats.par, 5);
   }
   // The xoshiro sequence itself is pinned, whatever the standard library.
   Rng r(1);
