@@ -214,7 +214,7 @@ void printSummary(const std::vector<Measured>& all, bool walls) {
   std::printf("| pyramids whose level 16 is the hardest | %d of %d |\n", lastHardest, pyramids);
   std::printf("| pyramids whose level 1 is easier than the previous level 16 | %d of %d |\n", firstEasier, firstAfter);
   std::printf("| gates that the par needs (taking the key plates away raises it) | %d of %d |\n", gatesNeeded, gates);
-  std::printf("| levels whose fewest-shuffle solution opens with a shuffle | %d |\n", openingShuffles);
+  std::printf("| levels whose every optimal solution opens with a shuffle | %d |\n", openingShuffles);
 }
 
 int runStats(int argc, char** argv) {

@@ -184,6 +184,19 @@ class Graph {
     return always[0];
   }
 
+  // Whether every optimal solution's second move takes its first straight back.
+  bool everyOpeningShuffles() const {
+    if (par < 2) return false;
+    for (int first = 0; first < 5; ++first) {
+      if (!onwards(0, first)) continue;
+      const std::size_t v = static_cast<std::size_t>(next[0][static_cast<std::size_t>(first)]);
+      for (int second = 0; second < 5; ++second)
+        if (onwards(v, second) && (first == 4 || second != static_cast<int>(opposite(static_cast<Dir>(first)))))
+          return false;
+    }
+    return true;
+  }
+
   // A move from `u` that goes on along an optimal path.
   bool onwards(std::size_t u, int m) const {
     const std::int32_t v = next[u][static_cast<std::size_t>(m)];
@@ -555,9 +568,7 @@ LevelStats measure(const LevelDesc& level, const StatsOptions& options) {
   st.mummyFlipsGate = g.everyPathHas([&](std::size_t u, int m, std::size_t v) { return flips(u, m, v, false); });
 
   st.solution = leastShuffled(g, st.shuffle);
-  st.openingShuffle = st.solution.size() >= 2 && st.solution[0] != 'W' &&
-                      opposite(static_cast<Dir>(std::string_view(kMoveLetters).find(st.solution[0]))) ==
-                          static_cast<Dir>(std::string_view(kMoveLetters).find(st.solution[1]));
+  st.openingShuffle = g.everyOpeningShuffles();
   return st;
 }
 

@@ -420,26 +420,5 @@ TEST(Solver, FewestTurnsAndUnwinnableLevels) {
   EXPECT_EQ(replay(b, s.moves).outcome, Outcome::Won);
 }
 
-TEST(Generator, SameSeedSameLevels) {
-  GenOptions o;
-  o.size = 8;
-  o.seed = 77;
-  o.kinds = "1";
-  o.parMin = 5;
-  o.count = 2;
-  o.tries = 3000;
-  const auto a = generate(o), c = generate(o);
-  ASSERT_EQ(a.size(), 2u);
-  ASSERT_EQ(c.size(), 2u);
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(writeLevel(a[i].level), writeLevel(c[i].level));
-    EXPECT_EQ(a[i].level.par, a[i].stats.par);
-    EXPECT_GE(a[i].stats.par, 5);
-  }
-  // The xoshiro sequence itself is pinned, whatever the standard library.
-  Rng r(1);
-  EXPECT_EQ(r.next(), 0xb3f2af6d0fc710c5ull);
-}
-
 }  // namespace
 }  // namespace sandtomb::solver

@@ -70,7 +70,7 @@ struct LevelStats {
   // move takes straight back), the first in move order among those.
   std::string solution;
   int shuffle = 0;
-  bool openingShuffle = false;  // its first move is taken back by the second
+  bool openingShuffle = false;  // every optimal solution's first move is taken back by the second
   // The composite difficulty: decision points, traps of intuition,
   // dead-end share and the size of the graph, and with the par.
   double difficultyWithoutPar = 0;
