@@ -7,17 +7,12 @@
 #include <string>
 
 #include "content/level_file.h"
+#include "drawn_level.h"
 #include "solver/generator.h"
 #include "solver/stats.h"
 
 namespace sandtomb::solver {
 namespace {
-
-LevelDesc levelOf(const std::string& drawing) {
-  LevelLoad l = parseLevel(drawing, "fixture");
-  EXPECT_TRUE(l) << l.error;
-  return l ? *l.level : LevelDesc{};
-}
 
 std::string judged(const std::string& drawing, const GenOptions& o) {
   const LevelDesc l = levelOf(drawing);

@@ -8,16 +8,11 @@
 #include <string>
 
 #include "content/level_file.h"
+#include "drawn_level.h"
 #include "solver/stats.h"
 
 namespace sandtomb::solver {
 namespace {
-
-LevelDesc levelOf(const std::string& drawing) {
-  LevelLoad l = parseLevel(drawing, "fixture");
-  EXPECT_TRUE(l) << l.error;
-  return l ? *l.level : LevelDesc{};
-}
 
 // Column 0 walled off from the rest: a corridor of eight cells down to the
 // exit. `cells` are the corridor's cells from row 0 to row 7.

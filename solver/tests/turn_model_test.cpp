@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/level_file.h"
+#include "drawn_level.h"
 #include "solver/generator.h"
 #include "solver/solver.h"
 #include "solver/turn_model.h"
@@ -13,12 +14,8 @@ namespace {
 // Fixtures are drawn as the player sees them: the board turned by half a
 // turn, so a step Left (-x) goes right on the drawing and Up (+z) goes down.
 Board boardOf(const std::string& text) {
-  LevelLoad l = parseLevel(text, "fixture");
-  EXPECT_TRUE(l) << l.error;
   Board b;
-  if (l) {
-    EXPECT_EQ(prepareBoard(*l.level, b), "");
-  }
+  EXPECT_EQ(prepareBoard(levelOf(text), b), "");
   return b;
 }
 
