@@ -1,21 +1,18 @@
 // sandtomb-cli check PATH...: every level loads, can be won, its par is the
 // fewest turns that win it, and the game itself wins with those moves.
-#include <algorithm>
-#include <filesystem>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <vector>
 
 #include "command.h"
 #include "engine/engine.h"
 #include "levelfile/level_file.h"
+#include "level_paths.h"
 #include "runner/sim_runner.h"
 #include "solver/solver.h"
 
 namespace sandtomb::cli {
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -58,20 +55,7 @@ int checkCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
             "win it as its par, and the game itself wins with those moves. Exit status 0 when all pass.");
   args.positionals("level file or folder", 1, static_cast<std::size_t>(-1), paths);
   if (auto status = args.parse(argc, argv, out, err)) return *status;
-  std::vector<std::string> files;
-  for (const std::string& path : paths) {
-    const fs::path p = path;
-    std::error_code ec;
-    if (fs::is_directory(p, ec)) {
-      std::vector<std::string> found;
-      for (fs::recursive_directory_iterator it(p, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file() && it->path().extension() == ".level") found.push_back(it->path().string());
-      std::sort(found.begin(), found.end());
-      files.insert(files.end(), found.begin(), found.end());
-    } else {
-      files.push_back(p.string());
-    }
-  }
+  const std::vector<std::string> files = expandLevelPaths(paths);
   int failed = 0;
   for (const std::string& f : files) {
     std::string reason;

@@ -16,6 +16,7 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 int solveCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 int checkCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 int genCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
+int statsCommand(int argc, char** argv, std::ostream& out, std::ostream& err);
 
 struct Command {
   const char* name;
@@ -29,6 +30,7 @@ inline constexpr Command kCommands[] = {
     {"solve", solveCommand, "the fewest turns that win a level"},
     {"check", checkCommand, "check level files and folders: they load, win and have their par"},
     {"gen", genCommand, "generate candidate levels"},
+    {"stats", statsCommand, "the level-quality meter's figures (--table, --summary)"},
 };
 
 }  // namespace sandtomb::cli

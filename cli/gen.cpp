@@ -1,5 +1,7 @@
 // sandtomb-cli gen --size N --seed S [options]: random levels that are worth
-// playing, chosen by the solver.
+// playing, measured and chosen by the level-quality meter.
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -13,11 +15,11 @@ namespace sandtomb::cli {
 
 int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
   solver::GenOptions o;
-  bool coffin = false, anyPieces = false;
-  std::string title, out, kinds, par, need;
+  bool coffin = false, anyPieces = false, noSoftLocks = false, keepWalls = false;
+  std::string title, out, kinds, par, idea, target;
   Args args("gen", "--size 8|10|12 --seed S [options]",
-            "Generates random candidate levels and keeps those the solver finds worth playing. Exit status 3 when "
-            "none was found.");
+            "Generates random candidate levels, measures them and keeps the best that pass every filter. The level "
+            "is printed ready to load (or written with --out). Exit status 3 when none was found.");
   args.number("--size", 8, 12, o.size, "board size: 8, 10 or 12")
       .number("--seed", std::uint64_t{0}, ~std::uint64_t{0}, o.seed, "the seed; the same seed gives the same levels")
       .text("--mummies", "KINDS", kinds, "one digit 1-4 per mummy, e.g. 13 (default none)",
@@ -32,15 +34,30 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
       .number("--treasures", 0, 10, o.treasures, "decoration (default 1)")
       .text("--par", "A-B", par, "keep levels whose par lies in A..B")
       .number("--walls", 0, 100, o.wallKeep, "percent of a perfect maze's walls kept (default 35)")
-      .text("--need", "IDEA", need, "the solution must use: wait, removal, blocked or gate",
-            [](const std::string& n) -> std::optional<std::string> {
-              if (n == "wait" || n == "removal" || n == "blocked" || n == "gate") return std::nullopt;
-              return "'" + n + "' is not wait, removal, blocked or gate";
+      .text("--idea", "IDEA", idea,
+            "what the level teaches and so must need: controls (a walk may win), preference, two-step, removal, "
+            "meeting, gate or mummy-gate",
+            [](const std::string& name) -> std::optional<std::string> {
+              solver::Idea i;
+              if (solver::ideaFromName(name, i)) return std::nullopt;
+              return "'" + name + "' is not controls, preference, two-step, removal, meeting, gate or mummy-gate";
             })
-      .flag("--allow-greedy", o.allowGreedy, "keep levels that a walk to the exit wins")
+      .number("--max-solutions", 1, 1000000, o.maxSolutions, "at most N optimal solutions (default 50)")
+      .flag("--no-soft-locks", noSoftLocks, "no soft lock one move off an optimal path")
       .flag("--any-pieces", anyPieces, "keep levels with pieces that change nothing")
-      .number("--count", 1, 10000, o.count, "levels to find (default 1)")
-      .number("--tries", 1, 100000000, o.tries, "candidates to try (default 20000)")
+      .text("--target", "D", target, "the composite difficulty to come nearest (default: the hardest)",
+            [](const std::string& t) -> std::optional<std::string> {
+              char* end = nullptr;
+              const double v = std::strtod(t.c_str(), &end);
+              if (t.empty() || *end || !(v >= 0 && v < 1e9)) return "'" + t + "' is not a difficulty of 0 or more";
+              return std::nullopt;
+            })
+      .number("--best-of", 1, 100000, o.bestOf, "valid candidates to choose from (default 40)")
+      .flag("--keep-walls", keepWalls, "do not take away the walls that change nothing")
+      .number("--prune-best", 1, 1000, o.pruneCandidates,
+              "prune the N best candidates and choose from them again (default 3)")
+      .number("--count", 1, 10000, o.count, "levels to keep, the best first (default 1)")
+      .number("--tries", 1, 100000000, o.tries, "candidates to try at most (default 20000)")
       .text("--title", "TEXT", title, "the title written into the level")
       .flag("--coffin", coffin, "the level holds a coffin (no advert after its win)")
       .text("--out", "FILE", out, "write the (single) level there instead of printing it")
@@ -50,8 +67,11 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
   if (!args.given("--size") || !args.given("--seed")) return args.usageError(err, "--size and --seed are needed");
   if (o.size != 8 && o.size != 10 && o.size != 12) return args.usageError(err, "--size: give 8, 10 or 12");
   o.kinds = kinds;
-  o.need = need;
   o.everyPieceMatters = !anyPieces;
+  o.softLockOffPath = !noSoftLocks;
+  o.pruneWalls = !keepWalls;
+  if (!idea.empty()) solver::ideaFromName(idea, o.idea);
+  if (!target.empty()) o.target = std::strtod(target.c_str(), nullptr);
   if (!par.empty()) {
     const auto dash = par.find('-');
     long long lo = 0, hi = 0;
@@ -62,38 +82,53 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
     o.parMax = static_cast<int>(hi);
   }
   if (!out.empty() && o.count != 1) return args.usageError(err, "--out writes one level; use --count 1");
+
   solver::GenStats stats;
   std::vector<solver::Generated> found = solver::generate(o, &stats);
-  err << "gen: " << stats.candidates << " candidates: " << stats.unwinnable << " unwinnable, " << stats.outOfBand
-      << " par out of band, " << stats.greedy << " won by a plain walk, " << stats.idlePiece << " with an idle piece, "
-      << stats.missingIdea << " missing the idea; " << found.size() << " kept\n";
+  err << "gen: " << stats.candidates << " candidates, " << stats.valid << " valid; turned down: " << stats.unknown
+      << " unknown (state limit), " << stats.unwinnable << " unwinnable, " << stats.outOfBand << " par out of band, "
+      << stats.walkWins << " won by a shortest walk, " << stats.idlePiece << " with an idle piece, " << stats.idleGate
+      << " not needing the gate, " << stats.tooManySolutions << " with too many solutions, " << stats.openingShuffle
+      << " opening with a shuffle, " << stats.softLock << " with a soft lock off the path, " << stats.missingIdea
+      << " not needing the idea; " << found.size() << " kept\n";
+  bool first = true;
   for (solver::Generated& g : found) {
     g.level.title = title;
     g.level.coffin = coffin;
-    const std::string text = writeLevel(g.level);
     std::string origin = "# sandtomb-cli gen";
     for (int i = 1; i < argc; ++i) {
       const std::string a = argv[i];
-      if (a == "--out" || a == "--title") { ++i; continue; }
+      if (a == "--out" || a == "--title") {
+        ++i;
+        continue;
+      }
       if (a == "--coffin") continue;
       origin += " " + a;
     }
     origin += " (candidate " + std::to_string(g.attempt) + ")\n";
+    const solver::LevelStats& s = g.stats;
+    char figures[256];
+    std::snprintf(figures, sizeof figures, "difficulty %.3f | optimal %llu | states %llu | walls pruned %d",
+                  s.difficulty, static_cast<unsigned long long>(s.optimalSolutions),
+                  static_cast<unsigned long long>(s.reachable), g.wallsPruned);
     const std::string summary = "size " + std::to_string(g.level.size) + " | pieces " + solver::describePieces(g.level) +
-                                " | par " + std::to_string(g.solution.turns()) + " | states " +
-                                std::to_string(g.solution.expanded) + " | moves " + g.solution.moves +
-                                " | screen " + screenMoves(g.solution.moves);
+                                " | par " + std::to_string(s.par) + " | " + figures + " | moves " + s.solution +
+                                " | screen " + screenMoves(s.solution);
     if (out.empty()) {
-      stdOut << origin << text << "# " << summary << "\n\n";
+      // The figures come first, as a comment of the header, so that a level
+      // printed on its own loads as it stands.
+      if (!first) stdOut << "\n";
+      stdOut << origin << "# " << summary << "\n" << writeLevel(g.level);
     } else {
       std::ofstream f(out, std::ios::binary);
-      f << origin << text;
+      f << origin << writeLevel(g.level);
       if (!f) {
         err << "sandtomb-cli gen: cannot write " << out << "\n";
         return kExitBadInput;
       }
       stdOut << out << " | " << summary << "\n";
     }
+    first = false;
   }
   return found.empty() ? kExitUnwinnable : kExitOk;
 }

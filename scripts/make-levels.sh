@@ -1,65 +1,117 @@
 #!/usr/bin/env bash
-# Regenerates the shipped levels from content/levels/plan.txt (seeds and
-# piece mixes) and content/levels/titles.txt, then writes the table of
-# levels into content/levels/README.md.
-#   scripts/make-levels.sh [--cli PATH] [--jobs N] [--only P-L | --table]
+# Regenerates the shipped levels from content/levels/plan.txt (seeds, piece
+# mixes, difficulty targets) and content/levels/titles.txt, places them in
+# their pyramids, then rewrites the tables of content/levels/README.md.
+#   scripts/make-levels.sh [--cli PATH] [--jobs N] [--table]
 # --cli is the sandtomb-cli to use (default build/cli/sandtomb-cli), --jobs
-# the levels made at once (default 8); --only regenerates one level; --table
-# only rewrites the README's table.
+# the levels made at once (default 8); --table only rewrites the README's
+# tables from the levels as they are.
 set -euo pipefail
 . "$(dirname "$0")/lib/help.bash"
 help_if_asked "$@"
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cli="$root/build/cli/sandtomb-cli"
 jobs=8
-only=""
+tableOnly=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --cli) cli="$2"; shift 2 ;;
     --jobs) jobs="$2"; shift 2 ;;
-    --only) only="$2"; shift 2 ;;
-    --table) only="none"; shift ;;
-    *) echo "usage: $0 [--cli PATH] [--jobs N] [--only P-L | --table]" >&2; exit 2 ;;
+    --table) tableOnly=1; shift ;;
+    *) echo "usage: $0 [--cli PATH] [--jobs N] [--table]" >&2; exit 2 ;;
   esac
 done
 [ -x "$cli" ] || { echo "$0: no sandtomb-cli at $cli (build first or pass --cli)" >&2; exit 2; }
 levels="$root/content/levels"
 work="$(mktemp -d)"
-failed=0
 trap 'rm -rf "$work"' EXIT
 
-make_one() {
-  local p="$1" l="$2" size="$3" seed="$4" par="$5" mummies="$6" traps="$7" gate="$8" walls="$9" need="${10}"
-  local dir file title
-  dir="$levels/$(printf 'pyramid-%02d' "$p")"
-  file="$dir/$(printf '%02d' "$l").level"
-  title="$(sed -n "$(( (p - 1) * 16 + l ))p" "$levels/titles.txt")"
-  mkdir -p "$dir"
-  local args=(gen --size "$size" --seed "$seed" --par "$par" --walls "$walls" --tries 400000 --max-states 400000)
+# The plan's lines without comments: pyramid slot size seed par mummies
+# traps keys walls teaches idea target [best-of [tries]].
+plan() { grep -v '^#' "$levels/plan.txt" | grep -v '^[[:space:]]*$'; }
+
+# What a plan's `teaches` word says in the README.
+teaching() {
+  case "$1" in
+    controls) echo "the controls: walk to the exit" ;;
+    one-step) echo "a one-step mummy" ;;
+    preference) echo "a kind's preference: kind 2 steps Up or Down first" ;;
+    two-step) echo "a two-step mummy" ;;
+    two-step-preference) echo "a kind's preference: kind 4 takes two steps, Up or Down first" ;;
+    trap) echo "a trap" ;;
+    gate) echo "a key plate and the gate" ;;
+    removal) echo "a two-step mummy removing a one-step one" ;;
+    meeting) echo "two one-step mummies meeting" ;;
+    mummy-gate) echo "a mummy switching the gate" ;;
+    two-plates) echo "two key plates" ;;
+    three-plates) echo "three key plates" ;;
+    -) echo "-" ;;
+    *) echo "$1" ;;
+  esac
+}
+
+gen_one() {
+  local p="$1" slot="$2" size="$3" seed="$4" par="$5" mummies="$6" traps="$7" keys="$8" walls="$9"
+  local idea="${11}" target="${12}" best="${13:-40}" tries="${14:-20000}"
+  local args=(gen --size "$size" --seed "$seed" --par "$par" --walls "$walls" --target "$target"
+              --best-of "$best" --tries "$tries" --max-states 1000000)
   [ "$mummies" != "-" ] && args+=(--mummies "$mummies")
   [ "$traps" != "0" ] && args+=(--traps "$traps")
-  [ "$gate" != "-" ] && args+=(--gate --keys "$gate")
-  case "$need" in
-    -) ;;
-    greedy) args+=(--allow-greedy) ;;
-    *) args+=(--need "$need") ;;
-  esac
-  [ "$l" = 16 ] && args+=(--coffin)
-  if ! "$cli" "${args[@]}" --title "$title" --out "$file" > "$work/$p-$l.out" 2> "$work/$p-$l.err"; then
-    echo "pyramid $p level $l: no level found ($(tail -1 "$work/$p-$l.err"))" >&2
+  [ "$keys" != "-" ] && args+=(--gate --keys "$keys")
+  [ "$idea" != "-" ] && args+=(--idea "$idea")
+  # Few optimal solutions everywhere, fewest at the start; no soft lock one
+  # move off the path in the first two pyramids.
+  if [ "$p" -le 3 ]; then args+=(--max-solutions 10); else args+=(--max-solutions 20); fi
+  [ "$p" -le 2 ] && args+=(--no-soft-locks)
+  if ! "$cli" "${args[@]}" --out "$work/$p-$slot.level" > "$work/$p-$slot.out" 2> "$work/$p-$slot.err"; then
+    echo "pyramid $p slot $slot: no level found ($(tail -1 "$work/$p-$slot.err"))" >&2
     return 1
   fi
 }
-export -f make_one
-export levels work cli
+export -f gen_one
+export work cli
 
-grep -v '^#' "$levels/plan.txt" | while read -r p l rest; do
-  if [ -z "$only" ] || [ "$only" = "$p-$l" ]; then echo "$p $l $rest"; fi
-done | xargs -r -P "$jobs" -L 1 bash -c 'make_one "$@"' _ || failed=1
+failed=0
+if [ "$tableOnly" = 0 ]; then
+  plan | xargs -r -P "$jobs" -L 1 bash -c 'gen_one "$@"' _ || failed=1
+  [ "$failed" = 0 ] || { echo "$0: some levels were not found; nothing written" >&2; exit 1; }
+  # Places: a level that teaches keeps its slot; the others take the places
+  # left, in order of their composite difficulty (ties by slot).
+  for p in $(plan | awk '{print $1}' | sort -nu); do
+    plan | awk -v p="$p" '$1 == p' > "$work/plan-$p"
+    free="$(awk '$10 == "-" {print $2}' "$work/plan-$p" | sort -n)"
+    ranked="$(awk '$10 == "-" {print $2}' "$work/plan-$p" | while read -r slot; do
+                d="$(sed -n 's/.*| difficulty \([0-9.]*\) |.*/\1/p' "$work/$p-$slot.out")"
+                echo "$d $slot"
+              done | sort -k1,1g -k2,2n | awk '{print $2}')"
+    paste <(echo "$ranked") <(echo "$free") > "$work/places-$p"
+    awk '$10 != "-" {print $2 "\t" $2}' "$work/plan-$p" >> "$work/places-$p"
+    while IFS=$'\t' read -r slot place; do
+      [ -n "$slot" ] || continue
+      teaches="$(awk -v s="$slot" '$2 == s {print $10}' "$work/plan-$p")"
+      title="$(sed -n "$(( (p - 1) * 16 + place ))p" "$levels/titles.txt")"
+      coffin=no
+      [ "$place" = 16 ] && coffin=yes
+      src="$work/$p-$slot.level"
+      dir="$levels/$(printf 'pyramid-%02d' "$p")"
+      mkdir -p "$dir"
+      {
+        head -1 "$src"
+        [ "$teaches" != "-" ] && echo "# teaches: $(teaching "$teaches")"
+        echo "title: $title"
+        grep '^par: ' "$src"
+        echo "coffin: $coffin"
+        sed -n '/^$/,$p' "$src"
+      } > "$dir/$(printf '%02d' "$place").level"
+    done < "$work/places-$p"
+  done
+fi
 
-# Pieces of a level file, from its drawing: "1x1 2x3 1T G1K".
-pieces_of() {
-  grep -v '^#' "$1" | grep -E '^[-+|X .EG$gTK1-4]+$' | awk '
+# The tables: every level with the meter's figures, and the set's figures.
+field() { sed -n "s/.*\"$1\": \([^,}]*\).*/\1/p" <<<"$2"; }
+count() { local v; v="$(sed -n "s/.*\"$1\": \[\([^]]*\)\].*/\1/p" <<<"$2")"; [ -z "$v" ] && echo 0 || awk -F'", "' '{print NF}' <<<"$v"; }
+pieces_of() {  # "1x1 2x3 1T G1K", from the drawing
+  grep -v '^#' "$1" | grep -E '^[-+|X .EGgTK$1-4]+$' | awk '
     { for (i = 1; i <= length($0); i++) c[substr($0, i, 1)]++ }
     END {
       s = ""
@@ -69,38 +121,35 @@ pieces_of() {
       print (s ? s : "-")
     }'
 }
-
-# The table: pyramid, level, size, pieces, par, states searched.
+"$cli" stats "$levels" --jobs "$jobs" > "$work/stats.jsonl"
 {
-  cat <<'HEAD'
-# The shipped levels
-
-Ten pyramids of 16 levels, generated by `sandtomb-cli gen` from the seeds and
-piece mixes in `plan.txt` and titled from `titles.txt`. Regenerate them all
-with `scripts/make-levels.sh` (after building `sandtomb-cli`); check them with
-`sandtomb-cli check content/levels`, which also plays each solution through
-the game itself and requires a win without the explorer being caught.
-
-Pieces: `NxK` is N mummies of kind K; `T` traps; `GnK` a gate with n key plates.
-States is the number of states the solver expanded to prove the par.
-
-| pyramid | level | title | size | pieces | par | states |
-|---|---|---|---|---|---|---|
-HEAD
+  echo "| pyramid | level | title | size | pieces | teaches | par | optimal solutions | states | decision points | traps of intuition | dead ends | walls that matter | difficulty |"
+  echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
   for p in $(seq 1 10); do
     for l in $(seq 1 16); do
       f="$levels/$(printf 'pyramid-%02d/%02d' "$p" "$l").level"
       [ -f "$f" ] || continue
-      title="$(sed -n 's/^title: //p' "$f")"
-      solve="$("$cli" solve "$f" || true)"
-      par="$(sed -n 's/^turns //p' <<<"$solve")"
-      states="$(sed -n 's/^states //p' <<<"$solve")"
+      line="$(grep -F "\"file\": \"$f\"" "$work/stats.jsonl")"
+      teaches="$(sed -n 's/^# teaches: //p' "$f")"
       size="$(grep -c '^[|X]' "$f")"
-      pieces="$(pieces_of "$f")"
-      echo "| $p | $l | $title | ${size}x${size} | $pieces | $par | $states |"
+      reach="$(field reachable "$line")"
+      dead="$(field dead_ends "$line")"
+      walls="$(field inner_walls "$line")"
+      idle="$(count walls_idle "$line")"
+      echo "| $p | $l | $(field title "$line" | tr -d '"') | ${size}x${size} | $(pieces_of "$f") | ${teaches:--} |" \
+           "$(field par "$line") | $(field optimal_solutions "$line") | $reach | $(field decision_points "$line") |" \
+           "$(field traps_of_intuition "$line") | $(awk -v d="$dead" -v r="$reach" 'BEGIN {printf "%d%%", 100 * d / r + 0.5}') |" \
+           "$((walls - idle)) of $walls | $(field difficulty "$line") |"
     done
   done
-} > "$work/README.md"
-if [ -z "$only" ] || [ "$only" = none ]; then cp "$work/README.md" "$levels/README.md"; fi
-cat "$work/README.md"
-exit "$failed"
+} > "$work/table.md"
+"$cli" stats "$levels" --summary --jobs "$jobs" > "$work/summary.md"
+# Into the README, between the markers.
+awk -v table="$work/table.md" -v summary="$work/summary.md" '
+  /^<!-- levels table -->$/ { print; while ((getline l < table) > 0) print l; skip = 1; next }
+  /^<!-- set figures -->$/ { print; while ((getline l < summary) > 0) print l; skip = 1; next }
+  /^<!-- end -->$/ { skip = 0 }
+  !skip { print }
+' "$levels/README.md" > "$work/README.md"
+cp "$work/README.md" "$levels/README.md"
+cat "$work/summary.md"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The exit statuses of `sandtomb-cli solve` and `check`, on small drawn files,
-# and of `run --store` when a change cannot be saved.
+# The exit statuses of `sandtomb-cli solve`, `check`, `stats` and `gen`, on
+# small drawn files, and of `run --store` when a change cannot be saved.
 set -u
 cli="$1"
 dir="$(mktemp -d)"
@@ -41,6 +41,15 @@ expect 1 "$cli" check "$dir"
 grep -q "wrongpar.level: par is 9 but the solver wins in 8" "$dir/out" || { echo "FAIL: par mismatch not named"; cat "$dir/out"; fail=1; }
 grep -q "checked 4 levels: 1 passed, 3 failed" "$dir/out" || { echo "FAIL: summary"; cat "$dir/out"; fail=1; }
 expect 2 "$cli" gen --size 9 --seed 1
+expect 2 "$cli" gen --size 8 --seed 1 --idea nonsense
+expect 0 "$cli" stats "$dir/open.level"
+grep -q '"par": 8, "optimal_solutions": 1, "reachable": 64,' "$dir/out" || { echo "FAIL: stats figures"; cat "$dir/out"; fail=1; }
+expect 0 "$cli" stats "$dir/open.level" --table
+grep -q '^| level | par | optimal |' "$dir/out" || { echo "FAIL: stats table"; cat "$dir/out"; fail=1; }
+expect 1 "$cli" stats "$dir/open.level" "$dir/broken.level"
+grep -q '"par": 8' "$dir/out" || { echo "FAIL: stats stopped at a broken file"; cat "$dir/out"; fail=1; }
+expect 2 "$cli" stats
+expect 2 "$cli" stats "$dir/open.level" --jobs 0
 
 slide="press Settings; slide Music Volume 0.25"
 expect 0 "$cli" run --store "$dir/settings.txt" --script "$slide"

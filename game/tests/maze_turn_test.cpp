@@ -2,6 +2,8 @@
 // meetings between mummies, catches, traps and the exit, on drawn boards.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "maze_fixture.h"
 
 namespace sandtomb::test {
@@ -319,16 +321,8 @@ TEST(MazeMummy, MummyOnTheExplorersCellCatchesItAndTheTurnNeverEnds) {
   EXPECT_EQ(m.mummy().StepCount, 0.0f);
 }
 
-TEST(MazeExplorer, TrapLosesWithoutASoundAndTheExitWinsWithoutLeavingTheCell) {
-  {
-    Maze m(kMummyTrapAndExit);
-    Player_Script& p = m.player();
-    ASSERT_TRUE(m.turn('U'));
-    EXPECT_TRUE(p.isDeath);
-    EXPECT_EQ(p.lossesReported(), 1);
-    EXPECT_FALSE(p.isWin);
-  }
-  constexpr const char* kExitBelow = R"(
+// The explorer on the exit cell, the exit below it.
+constexpr const char* kExitBelow = R"(
 +-+-+-+-+-+-+-+-+
 |. . . . . . . .|
 + + + + + + + + +
@@ -347,6 +341,16 @@ TEST(MazeExplorer, TrapLosesWithoutASoundAndTheExitWinsWithoutLeavingTheCell) {
 |. . . . . . . E|
 +-+-+-+-+-+-+-+X+
 )";
+
+TEST(MazeExplorer, TrapLosesWithoutASoundAndTheExitWinsWithoutLeavingTheCell) {
+  {
+    Maze m(kMummyTrapAndExit);
+    Player_Script& p = m.player();
+    ASSERT_TRUE(m.turn('U'));
+    EXPECT_TRUE(p.isDeath);
+    EXPECT_EQ(p.lossesReported(), 1);
+    EXPECT_FALSE(p.isWin);
+  }
   Maze m(kExitBelow);
   Player_Script& p = m.player();
   ASSERT_TRUE(m.turn('U')) << "with no mummy at all the turn comes straight back";
@@ -358,6 +362,22 @@ TEST(MazeExplorer, TrapLosesWithoutASoundAndTheExitWinsWithoutLeavingTheCell) {
   EXPECT_EQ(p.Move, 1);
   ASSERT_TRUE(m.turn('W'));
   EXPECT_EQ(p.Move, 2);
+}
+
+TEST(MazeExplorer, TheExitWinsEvenWhenAMummyThenReachesTheExplorersLastCell) {
+  // A two-step mummy two cells from the exit cell walks onto it in the
+  // winning turn: the explorer has left the board by then.
+  std::string drawing = kExitBelow;
+  drawing.replace(drawing.find("|. . . . . . . E|"), 17, "|. . . . . 3 . E|");
+  Maze m(drawing);
+  Player_Script& p = m.player();
+  ASSERT_TRUE(m.turn('U'));
+  m.frames(30);
+  EXPECT_EQ(m.mummy().OnBlock, p.OnBlock) << "the mummy stands on the explorer's last cell";
+  EXPECT_TRUE(p.isWin);
+  EXPECT_FALSE(p.isDeath);
+  EXPECT_EQ(p.winsReported(), 1);
+  EXPECT_EQ(p.lossesReported(), 0);
 }
 
 TEST(MazeControls, RefusedPressesCostNoTurn) {

@@ -1,7 +1,9 @@
-// Solves every shipped level; reports states expanded per second.
+// Solves every shipped level (or those of the folder SANDTOMB_LEVELS names);
+// reports states expanded per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,7 +16,9 @@ using namespace sandtomb;
 namespace {
 std::vector<solver::Board> shippedBoards() {
   std::vector<std::string> files;
-  const std::filesystem::path root = std::filesystem::path(SANDTOMB_SOURCE_DIR) / "content" / "levels";
+  const char* other = std::getenv("SANDTOMB_LEVELS");
+  const std::filesystem::path root =
+      other && *other ? std::filesystem::path(other) : std::filesystem::path(SANDTOMB_SOURCE_DIR) / "content" / "levels";
   std::error_code ec;
   for (std::filesystem::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec))
     if (it->path().extension() == ".level" && it->path().parent_path().filename().string().rfind("pyramid-", 0) == 0)

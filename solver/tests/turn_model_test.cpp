@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "drawn_level.h"
 #include "levelfile/level_file.h"
 #include "solver/generator.h"
 #include "solver/solver.h"
@@ -13,12 +14,8 @@ namespace {
 // Fixtures are drawn as the player sees them: the board turned by half a
 // turn, so a step Left (-x) goes right on the drawing and Up (+z) goes down.
 Board boardOf(const std::string& text) {
-  LevelLoad l = parseLevel(text, "fixture");
-  EXPECT_TRUE(l) << l.error;
   Board b;
-  if (l) {
-    EXPECT_EQ(prepareBoard(*l.level, b), "");
-  }
+  EXPECT_EQ(prepareBoard(levelOf(text), b), "");
   return b;
 }
 
@@ -219,7 +216,7 @@ TEST(TurnModel, CatchesMidStepAndOnEntry) {
   }
 }
 
-TEST(TurnModel, ExitWinsButMummiesStillChaseTheLastCell) {
+TEST(TurnModel, TheExitWinsWhateverTheMummiesDoNext) {
   // The exit is below the bottom-right cell of the drawing (column 0, row 7, Up).
   std::string t;
   auto rows = [&](const char* last) {
@@ -233,14 +230,29 @@ TEST(TurnModel, ExitWinsButMummiesStillChaseTheLastCell) {
     EXPECT_EQ(play(b, b.start, Move::Up).outcome, Outcome::Won);
     EXPECT_EQ(play(b, b.start, Move::Right).outcome, Outcome::Going);
   }
-  // A two-step mummy two cells away reaches the explorer's last cell in the
-  // winning turn: that is a loss.
+  // Mummies still chase the explorer's last cell and may step onto it in
+  // the winning turn, mid-step or at its end: the explorer has left the
+  // board by then, so the level is won. A wait instead is caught.
+  struct Case {
+    const char* row;
+    int mummyEndsAt;  // drawing column
+  } cases[] = {{". . . . . 3 . E", 7}, {". . . . . 4 . E", 7}, {". . . . . . 1 E", 7}, {". . . . 3 . . E", 6}};
+  for (const Case& c : cases) {
+    rows(c.row);
+    b = boardOf(t);
+    for (auto play : {&playTurn, &simulateTurnFrames}) {
+      const TurnResult r = play(b, b.start, Move::Up);
+      EXPECT_EQ(r.outcome, Outcome::Won) << c.row;
+      EXPECT_EQ(r.next.mummy[0], drawn(b, 7, c.mummyEndsAt)) << c.row;
+      if (c.mummyEndsAt == 7) {
+        EXPECT_EQ(play(b, b.start, Move::Wait).outcome, Outcome::Dead) << c.row;
+      }
+    }
+  }
+  // The search takes the one step out.
   rows(". . . . . 3 . E");
   b = boardOf(t);
-  for (auto play : {&playTurn, &simulateTurnFrames}) EXPECT_EQ(play(b, b.start, Move::Up).outcome, Outcome::Dead);
-  rows(". . . . 3 . . E");
-  b = boardOf(t);
-  for (auto play : {&playTurn, &simulateTurnFrames}) EXPECT_EQ(play(b, b.start, Move::Up).outcome, Outcome::Won);
+  EXPECT_EQ(solve(b).moves, "U");
 }
 
 const char* kGate =
@@ -368,7 +380,7 @@ TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
         ++compared;
         slow += fast.slow;
         ASSERT_EQ(fast.outcome, ref.outcome) << writeLevel(l) << "turn " << turn << " move " << m;
-        if (ref.outcome == Outcome::Going) {
+        if (ref.outcome == Outcome::Going || ref.outcome == Outcome::Won) {
           ASSERT_EQ(fast.next, ref.next) << writeLevel(l) << "turn " << turn << " move " << m;
           EXPECT_EQ(fast.removal, ref.removal);
         }
@@ -403,27 +415,6 @@ TEST(Solver, FewestTurnsAndUnwinnableLevels) {
   s = solve(b);
   ASSERT_TRUE(s.won);
   EXPECT_EQ(replay(b, s.moves).outcome, Outcome::Won);
-}
-
-TEST(Generator, SameSeedSameLevels) {
-  GenOptions o;
-  o.size = 8;
-  o.seed = 77;
-  o.kinds = "1";
-  o.parMin = 5;
-  o.count = 2;
-  o.tries = 3000;
-  const auto a = generate(o), c = generate(o);
-  ASSERT_EQ(a.size(), 2u);
-  ASSERT_EQ(c.size(), 2u);
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    EXPECT_EQ(writeLevel(a[i].level), writeLevel(c[i].level));
-    EXPECT_EQ(a[i].level.par, a[i].solution.turns());
-    EXPECT_GE(a[i].solution.turns(), 5);
-  }
-  // The xoshiro sequence itself is pinned, whatever the standard library.
-  Rng r(1);
-  EXPECT_EQ(r.next(), 0xb3f2af6d0fc710c5ull);
 }
 
 }  // namespace

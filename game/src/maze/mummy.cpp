@@ -109,6 +109,9 @@ void Mummy::sink() {
 }
 
 void Mummy::catchTest() {
+  // An explorer gone through the exit has left the board: its last cell's
+  // name is no longer where it is.
+  if (Player->isWin) return;
   if (OnBlock.empty() || OnBlock != Player->OnBlock) return;
   if (object().position().y == board::kRemoved) return;
   Player->isDeath = true;

@@ -62,6 +62,7 @@ void Player_Script::onTriggerEnter(engine::Object& other) {
     OnBlock = other.name();
     if (!imMoving) copyWalls(*cell);
   } else if (tag == "trap") {
+    if (isWin) return;  // out through the exit, the explorer has left the board
     isDeath = true;
     reportLoss();
   } else if (tag == "blockwin") {
@@ -69,6 +70,7 @@ void Player_Script::onTriggerEnter(engine::Object& other) {
     if (soundFX_Script) soundFX_Script->PlayerW();
     isWin = true;
   } else if (isMummyTag(tag)) {
+    if (isWin) return;
     reportLoss();
     if (soundFX_Script) soundFX_Script->PlayerD();
   }

@@ -2,16 +2,17 @@
 // then every mummy takes its one or two steps, with the same decisions,
 // walls, gate flips, removals and catches as the frame-by-frame game.
 //
-// Three forms share the chase decision and give the same turns:
-//  - simulateTurnFrames() replays a turn frame by frame (positions in world
-//    units, trigger contacts, per-frame steps in the game's order). It is the
-//    readable statement of the rules.
-//  - playTurn() computes one turn from cell-level tables, and hands what they
-//    cannot settle (arrivals on two key plates at once, a step off the board)
-//    to simulateTurnFrames().
-//  - playTurns() computes a state's five moves at once from whole-turn
-//    tables (MummyTurns) for the search, and hands a move in which a mummy
-//    steps onto a key plate or off the board to playTurn().
+// Three forms share the chase decision and give the same turns, one file
+// each in src/ (what they share is in turn_shared.cpp):
+//  - simulateTurnFrames() (turn_frames.cpp) replays a turn frame by frame
+//    (positions in world units, trigger contacts, per-frame steps in the
+//    game's order). It is the readable statement of the rules.
+//  - playTurn() (turn_tables.cpp) computes one turn from cell-level tables,
+//    and hands what they cannot settle (arrivals on two key plates at once,
+//    a step off the board) to simulateTurnFrames().
+//  - playTurns() (turn_search.cpp) computes a state's five moves at once
+//    from whole-turn tables (MummyTurns) for the search, and hands a move in
+//    which a mummy steps onto a key plate or off the board to playTurn().
 #pragma once
 
 #include <array>
@@ -53,7 +54,7 @@ inline constexpr char kMoveLetters[] = "UDLRW";
 enum class Outcome : std::uint8_t {
   Refused,  // a wall (as the explorer sees it) is in the way: no turn passes
   Going,    // the turn passed and play goes on
-  Won,      // the explorer reached the exit and nobody caught it afterwards
+  Won,      // the explorer went through the exit (what the mummies do then does not count)
   Dead,     // caught, or walked into a trap (isDeath)
   Stalled,  // the explorer's turn never comes back
 };

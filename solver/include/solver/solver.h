@@ -22,8 +22,8 @@ struct Solution {
   int turns() const { return static_cast<int>(moves.size()); }
 };
 
-// Breadth-first search for the fewest turns that reach the exit with
-// nobody catching the explorer, the winning turn's mummy steps included.
+// Breadth-first search for the fewest turns that take the explorer through
+// the exit without being caught on the way.
 Solution solve(const Board& board, const SolveOptions& options = {});
 
 // Plays a sequence of moves from the start; stops at the first turn that

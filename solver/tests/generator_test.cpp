@@ -1,0 +1,203 @@
+// The generator: its hard filters on drawn levels that break one each, its
+// choice among candidates, and its wall pruning. Drawings follow the level
+// files (the top-right cell is column 0, row 0; Up goes down the drawing).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "levelfile/level_file.h"
+#include "drawn_level.h"
+#include "solver/generator.h"
+#include "solver/stats.h"
+
+namespace sandtomb::solver {
+namespace {
+
+std::string judged(const std::string& drawing, const GenOptions& o) {
+  const LevelDesc l = levelOf(drawing);
+  return judge(l, measure(l, {.walls = false}), o);
+}
+
+GenOptions controls() {
+  GenOptions o;
+  o.idea = Idea::Controls;  // a walk may win: the filters after it are tried
+  o.softLockOffPath = false;
+  o.maxSolutions = 10;
+  return o;
+}
+
+// A kind-1 mummy two cells behind the explorer in a corridor: UUU wins,
+// with or without it.
+constexpr const char* kMummyBehind =
+    "+-+-+-+-+-+-+-+-+\n|. . . . . . .|.|\n+ + + + + + + + +\n|. . . . . . .|.|\n"
+    "+ + + + + + + + +\n|. . . . . . .|.|\n+ + + + + + + + +\n|. . . . . . .|1|\n"
+    "+ + + + + + + + +\n|. . . . . . .|.|\n+ + + + + + + + +\n|. . . . . . .|E|\n"
+    "+ + + + + + + + +\n|. . . . . . .|.|\n+ + + + + + + + +\n|. . . . . . .|.|\n"
+    "+-+-+-+-+-+-+-+X+\n";
+
+// The corridor again, with a one-cell pocket beside the start behind an
+// open gate and a key plate in it: stepping in shuts the gate behind the
+// explorer, which can then only wait, for ever.
+constexpr const char* kPocket =
+    "+-+-+-+-+-+-+-+-+\n|. . . . . .|KgE|\n+ + + + + + +-+ +\n|. . . . . . .|.|\n"
+    "+ + + + + + + + +\n|. . . . . . .|.|\n+ + + + + + + + +\n|. . . . . . .|.|\n"
+    "+ + + + + + + + +\n|. . . . . . .|.|\n+ + + + + + + + +\n|. . . . . . .|.|\n"
+    "+ + + + + + + + +\n|. . . . . . .|.|\n+ + + + + + + + +\n|. . . . . . .|.|\n"
+    "+-+-+-+-+-+-+-+X+\n";
+
+// Two traps: one on the way, one behind the explorer that nothing needs.
+constexpr const char* kIdleTrap =
+    "+-+-+-+-+-+-+-+-+\n|. . . . . .|. .|\n+ + + + + + + + +\n|. . . . . .|. .|\n"
+    "+ + + + + + + + +\n|. . . . . .|T .|\n+ + + + + + + + +\n|. . . . . .|. .|\n"
+    "+ + + + + + + + +\n|. . . . . .|. .|\n+ + + + + + + + +\n|. . . . . .|. E|\n"
+    "+ + + + + + + + +\n|. . . . . .|. T|\n+ + + + + + + + +\n|. . . . . .|. .|\n"
+    "+-+-+-+-+-+-+-+X+\n";
+
+// An open board, the exit six rows and two columns away behind two walls:
+// fourteen fewest-turn ways.
+constexpr const char* kManyWays =
+    "+-+-+X+-+-+-+-+-+\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+ + + + + + + + +\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+ +-+-+ + + + + +\n|. . E|. . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+ + + + + + + + +\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+-+-+-+-+-+-+-+-+\n";
+
+// Every fewest-turn win opens with a step taken straight back (LR...).
+constexpr const char* kOpeningShuffle =
+    "+-+-+-+-+-+-+-+-+\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+ + + + + + + + +\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+ + + + + + + + +\n|. E .|. . . . .|\n+ + + +-+ + + + +\n|. . . . . . . .|\n"
+    "+ + +-+ + + + + +\n|. . . . . . . .|\n+ +-+ + + + + + +\n|. . 1 . . . . .|\n"
+    "+-+-+-+-+X+-+-+-+\n";
+
+// The key plate changes which wins are fewest, but without it (the gate
+// shut for good) the par is no higher.
+constexpr const char* kGateNotNeeded =
+    "+-+-+-+-+-+-+-+-+\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+ + + + + + + + +\n|.|. . . . . . .|\n+ + + + + + + + +\n|. . . . . . .G1X\n"
+    "+ + + + + + + + +\n|. . . . K . . .|\n+ + + + + + + + +\n|. . . . E . . .|\n"
+    "+ + + + + + + + +\n|. . .|. . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+-+-+-+-+-+-+-+-+\n";
+
+// A kind-2 mummy whose solutions are the same as a kind-1 mummy's there.
+constexpr const char* kPreferenceUnused =
+    "+-+-+-+-+-+-+-+-+\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+ + + + + + + + +\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
+    "+ + + + + + + + +\n|. . . . .|. . .|\n+ + + +-+ + + + +\n|. . . .|. E . .|\n"
+    "+ + + + + + + + +\n|. . . . .|. . .|\n+ + + + + +-+ + +\nX. . . . 2 . . .|\n"
+    "+-+-+-+-+-+-+-+-+\n";
+
+TEST(GeneratorFilters, EachDrawnCounterexampleIsTurnedDownForItsOwnFault) {
+  GenOptions preference = controls();
+  preference.idea = Idea::Preference;
+  struct Case {
+    const char* what;
+    const char* drawing;
+    GenOptions options;
+    const char* reason;
+  } cases[] = {
+      {"the plain walk wins", kMummyBehind, GenOptions{}, "a shortest walk to the exit wins"},
+      {"too many fewest-turn ways", kManyWays, controls(), "14 optimal solutions"},
+      {"an opening step taken back", kOpeningShuffle, controls(), "opens with a step taken back"},
+      {"a soft lock one move off the way", kPocket, controls(), "a soft lock one move off an optimal path"},
+      {"an idle trap", kIdleTrap, controls(), "taking the trap at (1,2) away changes nothing"},
+      {"an idle gate", kGateNotNeeded, controls(), "the par does not need the gate"},
+      {"an unused idea", kPreferenceUnused, preference, "the idea is not needed"},
+  };
+  for (const Case& c : cases) {
+    const std::string why = judged(c.drawing, c.options);
+    EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+  }
+  // Where soft locks are allowed the pocket passes, but for its key plate,
+  // which changes nothing.
+  GenOptions lenient = controls();
+  lenient.softLockOffPath = true;
+  EXPECT_EQ(judged(kPocket, lenient), "taking the key plate at (1,0) away changes nothing");
+}
+
+TEST(GeneratorFilters, TheMeterSeesThePocketsSoftLock) {
+  const LevelStats s = measure(levelOf(kPocket), {.walls = false});
+  EXPECT_EQ(s.par, 8);
+  EXPECT_EQ(s.deadEnds, 1u) << "in the pocket with the gate shut";
+  EXPECT_EQ(s.softLocks, 1u) << "it can wait there for ever";
+  EXPECT_TRUE(s.softLockOffPath);
+}
+
+TEST(GeneratorFilters, ACandidateCutShortByTheStateLimitIsUnknownNotUnwinnable) {
+  const LevelDesc l = levelOf(kMummyBehind);
+  EXPECT_EQ(judge(l, measure(l, {.maxStates = 2}), GenOptions{}), "the state limit came first");
+  GenOptions o;
+  o.kinds = "13";
+  o.tries = 30;
+  o.maxStates = 2;
+  GenStats stats;
+  EXPECT_TRUE(generate(o, &stats).empty());
+  EXPECT_EQ(stats.candidates, 30);
+  EXPECT_GT(stats.unknown, 0);
+  EXPECT_EQ(stats.unwinnable, 0);
+}
+
+GenOptions smallMix() {
+  GenOptions o;
+  o.size = 8;
+  o.seed = 77;
+  o.kinds = "13";
+  o.parMin = 6;
+  o.bestOf = 8;
+  o.tries = 5000;
+  o.target = 20;
+  return o;
+}
+
+TEST(Generator, SameSeedSameLevelsAndEveryOnePassesTheFilters) {
+  GenOptions o = smallMix();
+  o.count = 2;
+  const auto a = generate(o), c = generate(o);
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(c.size(), 2u);
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    EXPECT_EQ(writeLevel(a[i].level), writeLevel(c[i].level));
+    EXPECT_EQ(a[i].level.par, a[i].stats.par);
+    EXPECT_GE(a[i].stats.par, 6);
+    EXPECT_EQ(judge(a[i].level, a[i].stats, o), "");
+  }
+  // The xoshiro sequence itself is pinned, whatever the standard library.
+  Rng r(1);
+  EXPECT_EQ(r.next(), 0xb3f2af6d0fc710c5ull);
+}
+
+TEST(Generator, KeepsTheCandidateNearestTheTarget) {
+  GenOptions o = smallMix();
+  o.count = o.bestOf;
+  o.pruneCandidates = o.bestOf;
+  const auto all = generate(o);
+  ASSERT_EQ(all.size(), 8u);
+  for (const Generated& g : all)
+    EXPECT_LE(std::floor(std::abs(all[0].stats.difficulty - o.target) * 2),
+              std::floor(std::abs(g.stats.difficulty - o.target) * 2));
+}
+
+TEST(Generator, PrunedWallsKeepTheSolutionsAndEveryIdleWallLeftIsNeeded) {
+  GenOptions o = smallMix();
+  o.pruneCandidates = 1;
+  o.pruneWalls = false;
+  const auto kept = generate(o);
+  o.pruneWalls = true;
+  const auto pruned = generate(o);
+  ASSERT_EQ(kept.size(), 1u);
+  ASSERT_EQ(pruned.size(), 1u);
+  ASSERT_EQ(kept[0].attempt, pruned[0].attempt) << "the same candidate";
+  EXPECT_GT(pruned[0].wallsPruned, 0);
+  EXPECT_LT(pruned[0].stats.innerWalls, kept[0].stats.innerWalls);
+  EXPECT_TRUE(OptimalSolutions(kept[0].level, o.maxStates).sameIn(pruned[0].level));
+  // A wall that changes nothing stays only where taking it away would
+  // break a filter.
+  for (const WallPlace& w : pruned[0].stats.idleWalls) {
+    const LevelDesc without = withoutWall(pruned[0].level, w);
+    EXPECT_NE(judge(without, measure(without, {.walls = false}), o), "");
+  }
+}
+
+}  // namespace
+}  // namespace sandtomb::solver
