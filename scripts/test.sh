@@ -2,9 +2,11 @@
 # Builds the game three times, each with warnings as errors, and runs the
 # whole native test suite in each build: GCC (build/), GCC with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and clang 14
-# (build-clang/). Installs what they need first (scripts/deps.sh test). A
-# build that fails does not stop the others; the last line says what passed
-# in each, and the exit status is 0 only when everything passed.
+# (build-clang/); then builds the core's suites to WebAssembly and runs them
+# under node (scripts/web.sh test, in build-web-tests/). Installs what they
+# need first (scripts/deps.sh test and web). A build that fails does not stop
+# the others; the last line says what passed in each, and the exit status is
+# 0 only when everything passed.
 #   scripts/test.sh
 # JOBS=N sets the parallel compile and test jobs (default: the cores).
 set -uo pipefail
@@ -15,6 +17,20 @@ scripts/deps.sh test || exit 1
 jobs=${JOBS:-$(nproc)}
 summary=()
 failed=0
+
+# "NAME P/T passed" from the ctest log in DIR, or why not.
+record() {  # record NAME DIR
+  local name=$1 dir=$2 counts
+  # ctest ends with "100% tests passed, 0 tests failed out of 196".
+  counts=$(sed -En 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$dir/ctest.log" 2>/dev/null | tail -1)
+  if [ -z "$counts" ]; then
+    summary+=("$name: no tests ran")
+    failed=1
+  else
+    set -- $counts
+    summary+=("$name $(($2 - $1))/$2 passed")
+  fi
+}
 
 suite() {  # suite NAME BUILD_DIR CMAKE_OPTIONS...
   local name=$1 dir=$2
@@ -28,16 +44,7 @@ suite() {  # suite NAME BUILD_DIR CMAKE_OPTIONS...
   fi
   ctest --test-dir "$dir" --output-on-failure -j "$jobs" --timeout 900 | tee "$dir/ctest.log"
   [ "${PIPESTATUS[0]}" -eq 0 ] || failed=1
-  # ctest ends with "100% tests passed, 0 tests failed out of 196".
-  local counts
-  counts=$(sed -En 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1 \2/p' "$dir/ctest.log" | tail -1)
-  if [ -z "$counts" ]; then
-    summary+=("$name: no tests ran")
-    failed=1
-  else
-    set -- $counts
-    summary+=("$name $(($2 - $1))/$2 passed")
-  fi
+  record "$name" "$dir"
 }
 
 suite gcc build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=g++
@@ -45,6 +52,11 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   suite gcc-asan build-asan -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=g++ -DSANDTOMB_SANITIZE=ON \
   -DSANDTOMB_BENCH=OFF
 suite clang build-clang -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14
+
+echo "== web build in build-web-tests"
+if JOBS=$jobs scripts/web.sh test | tee build-web-tests.log; then :; else failed=1; fi
+mkdir -p build-web-tests && mv build-web-tests.log build-web-tests/ctest.log
+record web build-web-tests
 
 line="test.sh:"
 for s in "${summary[@]}"; do line+=" $s;"; done

@@ -24,8 +24,7 @@ case "$what" in
 esac
 
 cd "$(dirname "$0")/.."
-jobs=$(nproc)
-[ "$jobs" -gt 8 ] && jobs=8
+jobs=${JOBS:-$(nproc)}
 # Debian's Emscripten finds its JavaScript helpers (acorn) only through this.
 export NODE_PATH=/usr/share/nodejs
 
