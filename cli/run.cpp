@@ -9,24 +9,46 @@
 #include "engine/engine.h"
 #include "engine/settings.h"
 #include "game/scenes/game_scenes.h"
+#include "levelfile/text_file.h"
 #include "runner/game_script.h"
 
 namespace sandtomb::cli {
 
+namespace {
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
+}  // namespace
+
 int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::string scene = "0", script, storePath;
+  std::string scene = "0", script, scriptFile, storePath;
   long long maxFrames = 100000;
   Args args("run", "[options]",
             "Plays the whole game headless from a start scene, one JSON line of its state after each step.");
   args.text("--scene", "NAME|INDEX", scene, "the scene to start in (default 0, the start menu)")
       .text("--script", "SCRIPT", script, "steps separated by ';' (press, wait, until-scene, slide, move, key)")
+      .text("--script-file", "FILE", scriptFile, "read the steps from FILE: ';' or one a line, '#' starts a comment")
       .text("--store", "FILE", storePath, "use this settings file instead of a fresh empty store")
       .number("--max-frames", 1LL, 1'000'000'000'000LL, maxFrames, "stop after N frames in all");
   if (auto status = args.parse(argc, argv, out, err)) return *status;
 
+  if (args.given("--script-file")) {
+    if (args.given("--script")) return args.usageError(err, "give --script or --script-file, not both");
+    std::string problem;
+    if (!readTextFile(scriptFile, kMaxScriptBytes, script, problem)) {
+      err << scriptFile << ": " << problem << "\n";
+      return kExitBadInput;
+    }
+    if (script.size() > kMaxScriptBytes) {
+      err << scriptFile << ": the script is larger than 1 MiB\n";
+      return kExitBadInput;
+    }
+  }
   std::vector<ScriptStep> steps;
   std::string problem;
-  if (!parseGameScript(script, steps, problem)) return args.usageError(err, "--script: " + problem);
+  if (!parseGameScript(script, steps, problem)) {
+    if (!args.given("--script-file")) return args.usageError(err, "--script: " + problem);
+    err << scriptFile << ": " << problem << "\n";
+    return kExitBadInput;
+  }
 
   engine::Engine e;
   std::unique_ptr<engine::FileSettingsStore> store;
