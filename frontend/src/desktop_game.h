@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio_player.h"
+#include "desktop_application.h"
 #include "engine/engine.h"
 #include "house_advert.h"
 #include "options.h"
@@ -19,12 +20,6 @@
 struct GLFWwindow;
 
 namespace sandtomb::desktop {
-
-class DesktopApplication : public engine::Application {
- public:
-  void openUrl(const std::string& url) override;
-  void log(const std::string& line) override;
-};
 
 class DesktopGame {
  public:
