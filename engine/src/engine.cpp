@@ -303,8 +303,12 @@ void Engine::performLoad(int buildIndex) {
   build(*this);
   runCreation();
   auto handlers = sceneLoaded_;  // a handler may subscribe or unsubscribe
-  for (auto& [token, h] : handlers)
-    if (std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), [&](auto& p) { return p.first == token; })) h(active_);
+  for (auto& handler : handlers) {
+    // (Not a structured binding: clang 14 cannot capture one.)
+    const auto token = handler.first;
+    if (std::any_of(sceneLoaded_.begin(), sceneLoaded_.end(), [&](auto& p) { return p.first == token; }))
+      handler.second(active_);
+  }
 }
 
 // ---- input ----------------------------------------------------------------------
