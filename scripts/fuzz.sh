@@ -34,9 +34,10 @@ fi
 
 scripts/deps.sh fuzz
 build=build-fuzz
+mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
-  -DSANDTOMB_FUZZ=ON -DSANDTOMB_TESTS=OFF -DSANDTOMB_BENCH=OFF -DSANDTOMB_FRONTEND=OFF > "$build.cmake.log" ||
-  { cat "$build.cmake.log"; exit 1; }
+  -DSANDTOMB_FUZZ=ON -DSANDTOMB_TESTS=OFF -DSANDTOMB_BENCH=OFF -DSANDTOMB_FRONTEND=OFF > "$build/configure.log" ||
+  { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)" --target "${chosen[@]/#/fuzz_}"
 
 declare -A maxlen=([level_file]=4096 [settings]=4096 [game_script]=1024 [play]=64)
