@@ -5,48 +5,19 @@
 // (scripts/soak.sh runs several at once). Prints what it played and how
 // fast; exits 1 at the first fault, with the level and the moves that
 // show it.
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "levelfile/level_file.h"
+#include "proof/levels.h"
 #include "proof/play_checks.h"
-#include "solver/generator.h"
 
 namespace {
 
 using namespace sandtomb;
-
-std::vector<LevelDesc> shippedLevels() {
-  namespace fs = std::filesystem;
-  std::vector<std::string> files;
-  for (const auto& e : fs::recursive_directory_iterator(std::string(SANDTOMB_SOURCE_DIR) + "/content/levels"))
-    if (e.path().extension() == ".level") files.push_back(e.path().string());
-  std::sort(files.begin(), files.end());
-  std::vector<LevelDesc> levels;
-  for (const std::string& f : files)
-    if (LevelLoad l = loadLevelFile(f)) levels.push_back(*l.level);
-  return levels;
-}
-
-// A level of any size with a random mix of pieces, through the file format.
-LevelDesc drawnLevel(solver::Rng& rng) {
-  solver::GenOptions o;
-  static constexpr int sizes[3] = {8, 10, 12};
-  o.size = sizes[rng.below(3)];
-  o.wallKeep = rng.below(90);
-  for (int i = 0, n = rng.below(7); i < n; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
-  o.traps = rng.below(4);
-  o.gate = rng.chance(60);
-  o.keys = 1 + rng.below(3);
-  o.treasures = rng.below(2);
-  const LevelLoad back = parseLevel(writeLevel(solver::randomLevel(o, rng)), "drawn.level");
-  return back ? *back.level : LevelDesc{};
-}
 
 char randomLetter(solver::Rng& rng) {
   const int r = rng.below(100);
@@ -84,7 +55,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: proof_soak [--turns N] [--seed S] [--game-length N]\n");
     return 2;
   }
-  const std::vector<LevelDesc> shipped = shippedLevels();
+  const std::vector<LevelDesc> shipped = proof::shippedLevels();
   solver::Rng rng(opt.seed);
   proof::PlayChecker::Counts total;
   long long games = 0, won = 0, lost = 0, frames = 0;
@@ -93,7 +64,7 @@ int main(int argc, char** argv) {
     // Shipped and drawn levels by turns.
     const LevelDesc level = games % 2 == 0 && !shipped.empty()
                                 ? shipped[static_cast<std::size_t>(rng.below(static_cast<int>(shipped.size())))]
-                                : drawnLevel(rng);
+                                : proof::drawnLevel(rng, 8 + 2 * rng.below(3));
     ++games;
     if (level.walls.empty()) continue;
     proof::PlaySession session(level);
