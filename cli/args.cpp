@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <ostream>
+#include <type_traits>
 
 namespace sandtomb::cli {
 
@@ -26,52 +27,57 @@ Args& Args::text(std::string name, std::string metavar, std::string& out, std::s
   return *this;
 }
 
-std::optional<std::string> Args::checkWholeNumber(const std::string& text, long long lo, long long hi,
-                                                  long long& out) {
+namespace {
+
+// A whole number from lo to hi in `text`, or the reason it is not one.
+template <class T>
+std::optional<std::string> wholeNumber(const std::string& text, T lo, T hi, T& out) {
   const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
   if (text.empty()) return "is empty; give " + range;
-  long long v = 0;
+  const std::string quoted = "'" + text + "'";
+  T v = 0;
   const char* end = text.data() + text.size();
   const auto r = std::from_chars(text.data(), end, v);
-  if (r.ec == std::errc::result_out_of_range) return "'" + text + "' is too large; give " + range;
-  if (r.ec != std::errc{} || r.ptr != end) return "'" + text + "' is not " + range;
-  if (v < lo || v > hi) return "'" + text + "' is out of range; give " + range;
+  if (r.ec == std::errc::result_out_of_range) return quoted + (text[0] == '-' ? " is too small" : " is too large") + "; give " + range;
+  if (r.ec != std::errc{} || r.ptr != end) {
+    if (std::is_unsigned_v<T> && text[0] == '-' && text.size() > 1) return quoted + " is negative; give " + range;
+    return quoted + " is not " + range;
+  }
+  if (v < lo || v > hi) return quoted + " is out of range; give " + range;
   out = v;
   return std::nullopt;
 }
 
-Args& Args::number(std::string name, long long lo, long long hi, long long& out, std::string help) {
-  auto take = [&out, lo, hi](const std::string& v) { return checkWholeNumber(v, lo, hi, out); };
+}  // namespace
+
+std::optional<std::string> Args::checkWholeNumber(const std::string& text, long long lo, long long hi,
+                                                  long long& out) {
+  return wholeNumber(text, lo, hi, out);
+}
+
+template <class T, class Out>
+Args& Args::wholeNumberOption(std::string name, T lo, T hi, Out& out, std::string help) {
+  auto take = [&out, lo, hi](const std::string& v) -> std::optional<std::string> {
+    T n = 0;
+    if (auto problem = wholeNumber(v, lo, hi, n)) return problem;
+    out = static_cast<Out>(n);
+    return std::nullopt;
+  };
   options_.push_back({std::move(name), "N", std::move(help), take, nullptr});
   return *this;
+}
+
+Args& Args::number(std::string name, long long lo, long long hi, long long& out, std::string help) {
+  return wholeNumberOption(std::move(name), lo, hi, out, std::move(help));
 }
 
 Args& Args::number(std::string name, int lo, int hi, int& out, std::string help) {
-  auto take = [&out, lo, hi](const std::string& v) -> std::optional<std::string> {
-    long long n = 0;
-    if (auto problem = checkWholeNumber(v, lo, hi, n)) return problem;
-    out = static_cast<int>(n);
-    return std::nullopt;
-  };
-  options_.push_back({std::move(name), "N", std::move(help), take, nullptr});
-  return *this;
+  return wholeNumberOption(std::move(name), static_cast<long long>(lo), static_cast<long long>(hi), out,
+                           std::move(help));
 }
 
 Args& Args::number(std::string name, std::uint64_t lo, std::uint64_t hi, std::uint64_t& out, std::string help) {
-  auto take = [&out, lo, hi](const std::string& v) -> std::optional<std::string> {
-    const std::string range = "a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
-    if (v.empty()) return "is empty; give " + range;
-    std::uint64_t n = 0;
-    const char* end = v.data() + v.size();
-    const auto r = std::from_chars(v.data(), end, n);
-    if (r.ec == std::errc::result_out_of_range) return "'" + v + "' is too large; give " + range;
-    if (r.ec != std::errc{} || r.ptr != end) return "'" + v + "' is not " + range;
-    if (n < lo || n > hi) return "'" + v + "' is out of range; give " + range;
-    out = n;
-    return std::nullopt;
-  };
-  options_.push_back({std::move(name), "N", std::move(help), take, nullptr});
-  return *this;
+  return wholeNumberOption(std::move(name), lo, hi, out, std::move(help));
 }
 
 Args& Args::positionals(std::string metavar, std::size_t min, std::size_t max, std::vector<std::string>& out) {
@@ -127,15 +133,22 @@ std::optional<int> Args::parse(int argc, char** argv, std::ostream& out, std::os
       continue;
     }
     if (!optionsEnd && a.size() > 1 && a[0] == '-') {
-      const Option* o = find(a);
-      if (!o) return usageError(err, "unknown option '" + a + "'");
-      given_.push_back(a);
+      // --name=VALUE is --name VALUE.
+      const std::size_t eq = a.rfind("--", 0) == 0 ? a.find('=') : std::string::npos;
+      const std::string name = a.substr(0, eq);
+      const Option* o = find(name);
+      if (!o) return usageError(err, "unknown option '" + name + "'");
+      given_.push_back(name);
       if (o->flag) {
+        if (eq != std::string::npos) return usageError(err, name + " takes no value");
         *o->flag = true;
         continue;
       }
-      if (i + 1 >= argc) return usageError(err, a + " needs a value (" + o->metavar + ")");
-      if (auto problem = o->take(argv[++i])) return usageError(err, a + ": " + *problem);
+      std::string value;
+      if (eq != std::string::npos) value = a.substr(eq + 1);
+      else if (i + 1 < argc) value = argv[++i];
+      else return usageError(err, name + " needs a value (" + o->metavar + ")");
+      if (auto problem = o->take(value)) return usageError(err, name + ": " + *problem);
       continue;
     }
     if (positionals_ && maxPositionals_ == 1 && positionals_->size() == 1)

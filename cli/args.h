@@ -61,6 +61,8 @@ class Args {
     bool* flag = nullptr;
   };
   const Option* find(const std::string& name) const;
+  template <class T, class Out>
+  Args& wholeNumberOption(std::string name, T lo, T hi, Out& out, std::string help);
 
   std::string command_, synopsis_, summary_;
   std::vector<Option> options_;

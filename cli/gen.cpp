@@ -58,7 +58,12 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
               "prune the N best candidates and choose from them again (default 3)")
       .number("--count", 1, 10000, o.count, "levels to keep, the best first (default 1)")
       .number("--tries", 1, 100000000, o.tries, "candidates to try at most (default 20000)")
-      .text("--title", "TEXT", title, "the title written into the level")
+      .text("--title", "TEXT", title, "the title written into the level",
+            [](const std::string& t) -> std::optional<std::string> {
+              // Only what the level loader takes back.
+              if (std::string problem = titleProblem(t); !problem.empty()) return "the title " + problem;
+              return std::nullopt;
+            })
       .flag("--coffin", coffin, "the level holds a coffin (no advert after its win)")
       .text("--out", "FILE", out, "write the (single) level there instead of printing it")
       .number("--max-states", std::uint64_t{1}, std::uint64_t{100000000}, o.maxStates,
@@ -97,9 +102,10 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
     g.level.coffin = coffin;
     std::string origin = "# sandtomb-cli gen";
     for (int i = 1; i < argc; ++i) {
-      const std::string a = argv[i];
-      if (a == "--out" || a == "--title") {
-        ++i;
+      // What made the level, less what the file says itself or where it went.
+      const std::string a = argv[i], name = a.substr(0, a.find('='));
+      if (name == "--out" || name == "--title") {
+        if (name == a) ++i;
         continue;
       }
       if (a == "--coffin") continue;

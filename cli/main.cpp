@@ -1,8 +1,11 @@
 // sandtomb-cli: the headless tools.
+#include <unistd.h>
+
 #include <cstring>
 #include <iostream>
 
 #include "command.h"
+#include "whole_lines.h"
 
 namespace {
 void printUsage(std::ostream& out) {
@@ -27,8 +30,13 @@ int main(int argc, char** argv) {
   }
   for (const auto& c : sandtomb::cli::kCommands)
     if (!std::strcmp(argv[1], c.name)) {
-      const int status = c.run(argc - 1, argv + 1, std::cout, std::cerr);
-      std::cout.flush();
+      sandtomb::cli::WholeLineOutput lines(STDOUT_FILENO);
+      std::ostream out(&lines);
+      // Our own messages first send the lines already written.
+      std::cerr.tie(&out);
+      const int status = c.run(argc - 1, argv + 1, out, std::cerr);
+      out.flush();
+      std::cerr.tie(nullptr);
       return status;
     }
   std::cerr << "sandtomb-cli: unknown command '" << argv[1] << "'\n";

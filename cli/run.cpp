@@ -14,11 +14,14 @@
 #include "game/scenes/game_host.h"
 #include "game/scenes/game_scenes.h"
 #include "levelfile/level_file.h"
+#include "levelfile/text_file.h"
 #include "runner/game_script.h"
 
 namespace sandtomb::cli {
 
 namespace {
+
+constexpr std::size_t kMaxScriptBytes = 1 << 20;
 
 // "P-L": level L (1 to 16) of pyramid P (1 to 10), as the desktop game takes it.
 std::optional<std::string> levelOption(const std::string& text, int& buildIndex) {
@@ -34,7 +37,7 @@ std::optional<std::string> levelOption(const std::string& text, int& buildIndex)
 }  // namespace
 
 int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::string scene = "0", script, storePath, levelText, levelFile;
+  std::string scene = "0", script, scriptFile, storePath, levelText, levelFile;
   int levelIndex = -1;
   long long maxFrames = 100000;
   Args args("run", "[options]",
@@ -46,13 +49,30 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
       .text("--level-file", "FILE", levelFile, "start in the level of this file, outside the pyramids")
       .text("--script", "SCRIPT", script,
             "steps separated by ';' (press, point, drag, key, wait, until-scene, slide, move)")
+      .text("--script-file", "FILE", scriptFile, "read the steps from FILE: ';' or one a line, '#' starts a comment")
       .text("--store", "FILE", storePath, "use this settings file instead of a fresh empty store")
       .number("--max-frames", 1LL, 1'000'000'000'000LL, maxFrames, "stop after N frames in all");
   if (auto status = args.parse(argc, argv, out, err)) return *status;
 
+  if (args.given("--script-file")) {
+    if (args.given("--script")) return args.usageError(err, "give --script or --script-file, not both");
+    std::string problem;
+    if (!readTextFile(scriptFile, kMaxScriptBytes, script, problem)) {
+      err << scriptFile << ": " << problem << "\n";
+      return kExitBadInput;
+    }
+    if (script.size() > kMaxScriptBytes) {
+      err << scriptFile << ": the script is larger than 1 MiB\n";
+      return kExitBadInput;
+    }
+  }
   std::vector<ScriptStep> steps;
   std::string problem;
-  if (!parseGameScript(script, steps, problem)) return args.usageError(err, "--script: " + problem);
+  if (!parseGameScript(script, steps, problem)) {
+    if (!args.given("--script-file")) return args.usageError(err, "--script: " + problem);
+    err << scriptFile << ": " << problem << "\n";
+    return kExitBadInput;
+  }
 
   engine::Engine e;
   std::unique_ptr<engine::FileSettingsStore> store;

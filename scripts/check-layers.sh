@@ -24,12 +24,13 @@ forbid() {  # forbid WHAT PATTERN FOLDER...
 }
 
 platform='GLFW/|GLES|GL/|EGL/|AL/|emscripten'
-forbid "the engine knows nothing of the game" "game/|levelfile/|runner/|solver/|$platform" engine/include engine/src
-forbid "level files stand alone" "engine/|game/|runner/|solver/|$platform" levelfile/include levelfile/src
-forbid "the game knows no window, GL or sound, nor the tools" "runner/|solver/|$platform" game/include game/src
-forbid "the runner is headless and knows no solver" "solver/|$platform" runner/include runner/src
-forbid "the solver plays from level files alone" "engine/|game/|runner/|$platform" solver/include solver/src
-forbid "the front end plays the game, not the tools" "runner/|solver/" frontend/src
+forbid "the engine knows nothing of the game" "game/|levelfile/|runner/|solver/|proof/|$platform" engine/include engine/src
+forbid "level files stand alone" "engine/|game/|runner/|solver/|proof/|$platform" levelfile/include levelfile/src
+forbid "the game knows no window, GL or sound, nor the tools" "runner/|solver/|proof/|$platform" game/include game/src
+forbid "the runner is headless and knows no solver" "solver/|proof/|$platform" runner/include runner/src
+forbid "the solver plays from level files alone" "engine/|game/|runner/|proof/|$platform" solver/include solver/src
+forbid "the front end plays the game, not the tools" "runner/|solver/|proof/" frontend/src
+forbid "the proof is headless" "$platform" proof
 
 # The game's modules, from the bottom up: each includes only those before it.
 modules=(common input ui maze menu progress level scenes)

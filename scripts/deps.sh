@@ -9,6 +9,8 @@
 #   scripts/deps.sh web    what scripts/web.sh needs besides the native build:
 #                          Emscripten 3.1.6 (brings node), GoogleTest's source
 #                          to build with it, and fonttools to cut the fonts
+#   scripts/deps.sh fuzz   clang 14 and its compiler runtime, for libFuzzer and
+#                          the sanitizers of scripts/fuzz.sh
 set -euo pipefail
 . "$(dirname "$0")/lib/help.bash"
 help_if_asked "$@"
@@ -18,12 +20,14 @@ play=(g++ cmake ninja-build pkg-config
 testing=(libgtest-dev libbenchmark-dev clang-14
          xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream time)
 web=(cmake ninja-build emscripten googletest fonttools fonts-dejavu-core libstb-dev libglm-dev)
+fuzzing=(cmake ninja-build clang-14 libclang-rt-14-dev)
 
 case "${1:-test}" in
   play) pkgs=("${play[@]}") ;;
   test) pkgs=("${play[@]}" "${testing[@]}") ;;
   web) pkgs=("${web[@]}") ;;
-  *) echo "usage: scripts/deps.sh [play|test|web] (--help says what each installs)" >&2; exit 2 ;;
+  fuzz) pkgs=("${fuzzing[@]}") ;;
+  *) echo "usage: scripts/deps.sh [play|test|web|fuzz] (--help says what each installs)" >&2; exit 2 ;;
 esac
 
 missing=()

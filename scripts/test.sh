@@ -3,8 +3,10 @@
 # whole native test suite in each build: GCC (build/), GCC with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and clang 14
 # (build-clang/); then builds the core's suites to WebAssembly and runs them
-# under node (scripts/web.sh test, in build-web-tests/). Installs what they
-# need first (scripts/deps.sh test and web). A build that fails does not stop
+# under node (scripts/web.sh test, in build-web-tests/), and runs every fuzz
+# target under ASan and UBSan for FUZZ_SECONDS each (default 60; scripts/fuzz.sh,
+# in build-fuzz/). Installs what they need first (scripts/deps.sh test, web
+# and fuzz). A build that fails does not stop
 # the others; the last line says what passed in each, and the exit status is
 # 0 only when everything passed.
 #   scripts/test.sh
@@ -57,6 +59,14 @@ echo "== web build in build-web-tests"
 if JOBS=$jobs scripts/web.sh test | tee build-web-tests.log; then :; else failed=1; fi
 mkdir -p build-web-tests && mv build-web-tests.log build-web-tests/ctest.log
 record web build-web-tests
+
+echo "== fuzz build in build-fuzz"
+if scripts/fuzz.sh all "${FUZZ_SECONDS:-60}"; then
+  summary+=("fuzz: no crash in $(scripts/fuzz.sh --list | wc -l) targets")
+else
+  summary+=("fuzz: a target failed (see build-fuzz/fuzz-*.log)")
+  failed=1
+fi
 
 line="test.sh:"
 for s in "${summary[@]}"; do line+=" $s;"; done

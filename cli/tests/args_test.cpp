@@ -41,13 +41,14 @@ Parsed parse(std::vector<std::string> words) {
 }
 
 TEST(ArgsTest, TakesWhatIsWellFormed) {
-  const Parsed p = parse({"a.level", "--count", "12", "--fast", "--seed", "18446744073709551615", "--name", "-x", "b"});
+  const Parsed p = parse({"a.level", "--count=12", "--fast", "--seed", "18446744073709551615", "--name", "-x", "b"});
   EXPECT_FALSE(p.status) << p.err;
   EXPECT_EQ(p.count, 12);
   EXPECT_EQ(p.seed, 18446744073709551615ull);
   EXPECT_TRUE(p.fast);
   EXPECT_EQ(p.name, "-x");  // an option's value may start with a dash
   EXPECT_EQ(p.files, (std::vector<std::string>{"a.level", "b"}));
+  EXPECT_EQ(parse({"a", "--name=x=y"}).name, "x=y");
 }
 
 TEST(ArgsTest, RefusesWhatIsNot) {
@@ -61,7 +62,15 @@ TEST(ArgsTest, RefusesWhatIsNot) {
       {{"a", "--count", ""}, "--count: is empty"},
       {{"a", "--count", "12x"}, "--count: '12x' is not a whole number"},
       {{"a", "--count", "99999999999999999999"}, "--count: '99999999999999999999' is too large"},
-      {{"a", "--seed", "-1"}, "--seed: '-1' is not a whole number"},
+      {{"a", "--count", "-99999999999999999999"}, "--count: '-99999999999999999999' is too small"},
+      {{"a", "--count", " 5"}, "--count: ' 5' is not a whole number"},
+      {{"a", "--count", "+5"}, "--count: '+5' is not a whole number"},
+      {{"a", "--count", "0x10"}, "--count: '0x10' is not a whole number"},
+      {{"a", "--count="}, "--count: is empty"},
+      {{"a", "--seed", "-1"}, "--seed: '-1' is negative"},
+      {{"a", "--seed", "18446744073709551616"}, "--seed: '18446744073709551616' is too large"},
+      {{"a", "--fast=yes"}, "--fast takes no value"},
+      {{"a", "--bogus=3"}, "unknown option '--bogus'"},
       {{"a", "--count"}, "--count needs a value (N)"},
       {{"a", "--bogus"}, "unknown option '--bogus'"},
       {{}, "no file given"},
@@ -98,6 +107,35 @@ TEST(ArgsTest, EverySubcommandHasHelpAndRefusesUnknownOptions) {
       }
     }
   }
+}
+
+// Every whole-number option of every subcommand, as its help lists them,
+// refuses what is not a number in its range, before anything runs.
+TEST(ArgsTest, EverySubcommandChecksEveryNumber) {
+  int checked = 0;
+  for (const Command& c : kCommands) {
+    std::string name = c.name, helpWord = "--help";
+    char* helpArgv[] = {name.data(), helpWord.data()};
+    std::ostringstream help, none;
+    ASSERT_EQ(c.run(2, helpArgv, help, none), kExitOk);
+    std::istringstream lines(help.str());
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream words(line);
+      std::string option, metavar;
+      if (!(words >> option >> metavar) || option.rfind("--", 0) != 0 || metavar != "N") continue;
+      for (const char* bad : {"-1", "", "99999999999999999999", "1.5", "7x", "-99999999999999999999"}) {
+        std::string value = bad;
+        SCOPED_TRACE(name + " " + option + " '" + value + "'");
+        char* argv[] = {name.data(), option.data(), value.data()};
+        std::ostringstream out, err;
+        EXPECT_EQ(c.run(3, argv, out, err), kExitUsage);
+        EXPECT_EQ(err.str().rfind("sandtomb-cli " + name + ": " + option + ": ", 0), 0u) << err.str();
+        EXPECT_TRUE(out.str().empty());
+      }
+      ++checked;
+    }
+  }
+  EXPECT_GE(checked, 12);  // sim 2, run 1, solve 1, gen 9
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The exit statuses of `sandtomb-cli solve`, `check`, `stats` and `gen`, on
-# small drawn files, and of `run --store` when a change cannot be saved.
+# small drawn files and on paths that are no files, and of `run --store` when
+# a change cannot be saved.
 set -u
 cli="$1"
 dir="$(mktemp -d)"
@@ -33,7 +34,7 @@ grep -qx 'moves UUUUUUUU' "$dir/out" || { echo "FAIL: unexpected solution"; cat 
 grep -qx 'turns 8' "$dir/out" || { echo "FAIL: unexpected turn count"; fail=1; }
 expect 3 "$cli" solve "$dir/shut.level"
 expect 1 "$cli" solve "$dir/broken.level"
-grep -q "broken.level:2:1: " "$dir/err" || { echo "FAIL: no FILE:LINE:COLUMN message"; cat "$dir/err"; fail=1; }
+grep -q "broken.level:2:6: " "$dir/err" || { echo "FAIL: no FILE:LINE:COLUMN message"; cat "$dir/err"; fail=1; }
 expect 2 "$cli" solve
 expect 2 "$cli" solve "$dir/open.level" --bogus
 expect 0 "$cli" check "$dir/open.level"
@@ -60,4 +61,14 @@ grep -q 'progress could not be saved: settings file unreadable (a folder, not a 
   { echo "FAIL: no reason given"; cat "$dir/err"; fail=1; }
 [ -d "$dir/folder" ] || { echo "FAIL: the folder was replaced"; fail=1; }
 expect 0 "$cli" run --store "$dir/folder" --script "wait 2"  # nothing to save, nothing failed
+
+# A level read from a shell's pipe is read; a named pipe nobody writes to is
+# refused at once rather than waited on; a folder is named as one.
+expect 0 "$cli" solve <(cat "$dir/open.level")
+mkfifo "$dir/pipe.level"
+expect 1 timeout 5 "$cli" solve "$dir/pipe.level"
+grep -q "pipe.level:1:1: is a pipe with no writer" "$dir/err" || { echo "FAIL: pipe not named"; cat "$dir/err"; fail=1; }
+mkdir "$dir/folder.level"
+expect 1 "$cli" sim "$dir/folder.level"
+grep -q "folder.level:1:1: is a folder, not a file" "$dir/err" || { echo "FAIL: folder not named"; cat "$dir/err"; fail=1; }
 exit "$fail"

@@ -261,7 +261,7 @@ TEST_F(SimTest, BadArgumentsAndBadLevelsGetTheirOwnExitStatus) {
       {{level, "--max-frames", "12x"}, 2, "--max-frames"},
       {{level, "--build-index", "-1"}, 2, "--build-index"},
       {{(dir_ / "missing.level").string()}, 1, "missing.level:"},
-      {{broken}, 1, "broken.level:2:1: "},
+      {{broken}, 1, "broken.level:2:6: "},
       {{level, "--moves", "udlrwz"}, 0, ""},
   };
   for (const Case& c : cases) {

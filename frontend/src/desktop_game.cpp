@@ -2,9 +2,6 @@
 
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <future>
@@ -21,8 +18,6 @@
 #include "key_names.h"
 #include "levelfile/level_file.h"
 
-extern char** environ;
-
 namespace sandtomb::desktop {
 
 namespace {
@@ -30,21 +25,6 @@ DesktopGame* self(GLFWwindow* w) { return static_cast<DesktopGame*>(glfwGetWindo
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 }  // namespace
-
-void DesktopApplication::openUrl(const std::string& url) {
-  Application::openUrl(url);
-  pid_t pid = 0;
-  const char* argv[] = {"xdg-open", url.c_str(), nullptr};
-  if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, const_cast<char* const*>(argv), environ) == 0) {
-    // Reap it in the background so it leaves no zombie.
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
-  }
-}
-
-void DesktopApplication::log(const std::string& line) {
-  Application::log(line);
-  if (verbose) std::fprintf(stderr, "%s\n", line.c_str());
-}
 
 DesktopGame::DesktopGame(Options o) : opts_(std::move(o)) { startedAt_ = Clock::now(); }
 

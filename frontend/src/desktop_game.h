@@ -8,6 +8,7 @@
 #include <string>
 
 #include "audio_player.h"
+#include "desktop_application.h"
 #include "engine/engine.h"
 #include "game/scenes/game_host.h"
 #include "options.h"
@@ -19,14 +20,6 @@
 struct GLFWwindow;
 
 namespace sandtomb::desktop {
-
-class DesktopApplication : public engine::Application {
- public:
-  void openUrl(const std::string& url) override;
-  // Kept for the game; written to the terminal only when asked for.
-  void log(const std::string& line) override;
-  bool verbose = false;
-};
 
 class DesktopGame {
  public:

@@ -180,6 +180,53 @@ TEST(MazeUndo, ARemovedMummyComesBackOnlyFromBeforeItsRemoval) {
   EXPECT_EQ(one.object().position().y, 0.0f);
 }
 
+// The kind-3 mummy lifts the left kind-1 mummy on turn 3, at column 1,
+// row 3; walls then hold the kind-3 mummy beside that cell while the
+// explorer walks onto it.
+constexpr const char* kOntoTheLiftedMummysCell = R"(
++-+-+-+-+-+-+-+-+
+|. . . . . . . .|
++ + + + + + + + +
+|. . 3 . . . . .|
++ + + + +-+ + + +
+|. .|. .|1 . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + +-+ +
+|. . . . . . .|.|
++ + + + + + +-+ +
+|. . . . . . . .X
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. 1 . . . E . .|
++-+-+-+-+-+-+-+-+
+)";
+
+TEST(MazeUndo, AMummyOutOfPlayKeepsCountWhereTheExplorerStands) {
+  Maze m(kOntoTheLiftedMummysCell);
+  Mummy& lifted = m.mummy(1);
+  ASSERT_EQ(lifted.kind().number, 1);
+  const std::string moves = "DDLRLLDDR";
+  for (std::size_t k = 0; k < moves.size(); ++k) {
+    SCOPED_TRACE(k + 1);
+    ASSERT_TRUE(m.turn(moves[k]));
+    expectCounters(m, static_cast<int>(k) + 1);
+  }
+  ASSERT_EQ(lifted.object().position().y, board::kRemoved);
+  ASSERT_EQ(m.player().OnBlock, lifted.OnBlock) << "the explorer stands where the mummy was lifted";
+  // Undo finds every turn: the mummy stays out of play back to turn 3.
+  for (int move = 8; move >= 2; --move) {
+    SCOPED_TRACE(move);
+    ASSERT_TRUE(m.turn('Z'));
+    expectCounters(m, move);
+    if (move >= 3) {
+      EXPECT_EQ(lifted.object().position().y, board::kRemoved);
+    }
+  }
+  EXPECT_EQ(lifted.object().position(), centre(2, 3, 0)) << "back on the board where it stood after turn 2";
+}
+
 TEST(MazeUndo, GatesComeBackThroughThePlates) {
   {
     Maze m(kPlateAndGate);

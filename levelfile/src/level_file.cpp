@@ -1,10 +1,10 @@
 #include "levelfile/level_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
+
+#include "levelfile/text_file.h"
 
 namespace sandtomb {
 namespace {
@@ -59,6 +59,14 @@ std::size_t utf8Length(std::string_view s, std::size_t i) {
   return len;
 }
 
+// The board size whose drawing width (2n + 1) is nearest to `width`.
+int nearestBoard(std::size_t width) {
+  int best = 8;
+  for (int n : {10, 12})
+    if (std::abs(static_cast<int>(width) - (2 * n + 1)) <= std::abs(static_cast<int>(width) - (2 * best + 1))) best = n;
+  return best;
+}
+
 class Parser {
  public:
   Parser(std::string_view text, const std::string& file) : text_(text), file_(file) {}
@@ -84,6 +92,9 @@ class Parser {
   // Splits into lines and rejects bytes that are no text.
   bool split() {
     if (text_.size() > kMaxFileBytes) return fail(1, 1, "the file is larger than 1 MiB");
+    // Editors that mark UTF-8 with a byte order mark: skipped, and columns
+    // count from after it.
+    if (text_.starts_with("\xEF\xBB\xBF")) text_.remove_prefix(3);
     std::size_t start = 0;
     int number = 1;
     while (start <= text_.size()) {
@@ -170,14 +181,23 @@ class Parser {
     const Line& top = lines_[next_];
     std::string_view topText = top.text;
     while (!topText.empty() && topText.back() == ' ') topText.remove_suffix(1);
+    const std::size_t firstChar = topText.find_first_not_of(' ');
+    // A line without ':' that does not start like a board's top border.
+    if (topText[firstChar] != '+' && topText[firstChar] != '-')
+      return failAt(top, firstChar, "expected 'key: value' or the board drawing");
+    // The top line is the border alone: corners, walls and at most the exit.
+    if (const std::size_t bad = topText.find_first_not_of("+-X "); bad != std::string_view::npos)
+      return failAt(top, bad, std::string("expected '+', '-' or 'X' in the drawing's top line, found '") +
+                                  topText[bad] + "'");
     const std::size_t w = topText.size();
-    if (topText.find_first_not_of("+-X ") != std::string_view::npos)
-      return fail(top.number, 1, "expected 'key: value' or the board drawing");
-    const int n = static_cast<int>(w / 2);
-    if (n != 8 && n != 10 && n != 12)
-      return fail(top.number, 1,
-                  "the drawing's top line is " + std::to_string(w) +
-                      " characters wide; boards of 8, 10 or 12 cells are drawn 17, 21 or 25 wide");
+    const int n = nearestBoard(w);
+    if (w != static_cast<std::size_t>(2 * n + 1)) {
+      // Point at the first character too many, or where one is missing.
+      const std::size_t at = std::min(w, static_cast<std::size_t>(2 * n + 1));
+      return failAt(top, at,
+                    "the drawing's top line is " + std::to_string(w) +
+                        " characters wide; boards of 8, 10 or 12 cells are drawn 17, 21 or 25 wide");
+    }
     const int size = 2 * n + 1;
     if (next_ + static_cast<std::size_t>(size) > lines_.size()) {
       const int after = lines_.back().number + 1;
@@ -294,22 +314,28 @@ class Parser {
 
 }  // namespace
 
+std::string titleProblem(std::string_view title) {
+  for (std::size_t i = 0; i < title.size();) {
+    const auto b = static_cast<unsigned char>(title[i]);
+    if (b < 0x20 || b == 0x7F) return "holds a control character (byte " + std::to_string(i + 1) + ")";
+    if (b == '#') return "holds '#', which would start a comment";
+    const std::size_t len = utf8Length(title, i);
+    if (len == 0) return "is not valid UTF-8 text (byte " + std::to_string(i + 1) + ")";
+    i += len;
+  }
+  return {};
+}
+
 LevelLoad parseLevel(std::string_view text, const std::string& fileName) {
   return Parser(text, fileName).run();
 }
 
 LevelLoad loadLevelFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
+  std::string text, problem;
+  if (!readTextFile(path, kMaxFileBytes, text, problem)) {
     LevelLoad out;
-    out.error = path + ":1:1: cannot read the file: " + std::strerror(errno);
+    out.error = path + ":1:1: " + problem;
     return out;
-  }
-  std::string text;
-  char buf[65536];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    text.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (text.size() > kMaxFileBytes) break;  // the parser reports it
   }
   return parseLevel(text, path);
 }

@@ -1,8 +1,15 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <regex>
 #include <string>
+#include <thread>
 
 #include "levelfile/level_file.h"
 
@@ -158,7 +165,17 @@ TEST(LevelFile, MalformedFilesNameLineAndColumn) {
       {"empty title", "title:\n" + ok, "1:7", "empty title"},
       {"header after blank but garbage", "hello\n" + ok, "1:1", "expected 'key: value'"},
       {"no drawing", "title: x\n", "2:1", "no board drawing"},
-      {"narrow drawing", "+-+-+\n", "1:1", "5 characters wide"},
+      {"a byte order mark in the middle", "title: x\n\xEF\xBB\xBF" + ok, "2:1", "expected 'key: value'"},
+      {"narrow drawing", "+-+-+\n", "1:6", "5 characters wide"},
+      {"top line one short", ok.substr(1), "1:17", "16 characters wide"},
+      {"top line one long", "+" + ok, "1:18", "18 characters wide"},
+      {"top line between sizes", "+-+-+-+-+-+-+-+-+-+\n", "1:20", "19 characters wide"},
+      {"top line too wide", std::string(27, '-') + "\n", "1:26", "27 characters wide"},
+      {"bad character in the top line", "+-+-+-+-+-+-+-+-+ #\n", "1:19", "found '#'"},
+      {"wall where a corner goes", board({{0, 4, '-'}}), "1:5", "corner"},
+      {"corner where a wall goes", board({{0, 7, '+'}}), "1:8", "wall slot"},
+      {"after a byte order mark", "\xEF\xBB\xBF" + board({{0, 7, '+'}}), "1:8", "wall slot"},
+      {"indented garbage", "  hello\n" + ok, "1:3", "expected 'key: value'"},
       {"short drawing", ok.substr(0, ok.size() - 18), "17:1", "ends after 16 lines"},
       {"text after drawing", ok + "\nextra\n", "19:1", "after the board drawing"},
       {"bad corner", board({{2, 4, '*'}}), "3:5", "corner"},
@@ -195,6 +212,101 @@ TEST(LevelFile, MalformedFilesNameLineAndColumn) {
   LevelLoad r = parseLevel(wide, "t.level");
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error, "t.level:2:21: text past the right edge of the drawing");
+}
+
+TEST(LevelFile, AcceptsAByteOrderMarkAndCrlf) {
+  std::string crlf;
+  for (char c : std::string(kFixture)) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  const LevelDesc plain = mustParse(kFixture);
+  for (const std::string& text : {"\xEF\xBB\xBF" + std::string(kFixture), "\xEF\xBB\xBF" + crlf}) {
+    const LevelDesc l = mustParse(text);
+    EXPECT_EQ(l.title, plain.title);
+    EXPECT_EQ(l.walls, plain.walls);
+    EXPECT_EQ(l.mummies.size(), plain.mummies.size());
+  }
+}
+
+// What gen may put into a title is exactly what the loader takes back.
+TEST(LevelFile, TitlesTheWriterAcceptsLoadBack) {
+  const LevelDesc base = mustParse(kFixture);
+  struct Case {
+    std::string title;
+    bool writable;
+  } cases[] = {
+      {"Hall of Jars", true},
+      {"Caf\xc3\xa9 du Nil: 2", true},
+      {"\xf0\x9f\x90\xaa camel", true},
+      {"tab\there", false},
+      {"bell\x07", false},
+      {"line\nbreak", false},
+      {"del\x7f", false},
+      {"lone \xc3", false},
+      {"overlong \xc0\xaf", false},
+      {"surrogate \xed\xa0\x80", false},
+      {"hash # tag", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.title);
+    EXPECT_EQ(titleProblem(c.title).empty(), c.writable) << titleProblem(c.title);
+    if (!c.writable) continue;
+    LevelDesc l = base;
+    l.title = c.title;
+    const LevelLoad back = parseLevel(writeLevel(l), "t.level");
+    ASSERT_TRUE(back) << back.error;
+    EXPECT_EQ(back.level->title, c.title);
+  }
+}
+
+// Whatever a path names, loading ends at once with a level or a message that
+// says what the path is.
+TEST(LevelFile, LoadingNamesWhatAPathIs) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::path(testing::TempDir()) / ("levelfile_" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string level = (dir / "ok.level").string(), fifo = (dir / "pipe.level").string(),
+                    big = (dir / "big.level").string();
+  std::ofstream(level) << kFixture;
+  std::ofstream(big) << std::string((1 << 20) + 1, '#');
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+
+  struct Case {
+    std::string path, message;
+  } cases[] = {
+      {dir.string(), ":1:1: is a folder, not a file"},
+      {fifo, ":1:1: is a pipe with no writer"},
+      {"/dev/null", ":1:1: is a device, not a file"},
+      {(dir / "missing.level").string(), ":1:1: cannot read the file: No such file or directory"},
+      {big, ":1:1: the file is larger than 1 MiB"},
+  };
+  for (const Case& c : cases) {
+    const auto t0 = std::chrono::steady_clock::now();
+    const LevelLoad r = loadLevelFile(c.path);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2)) << c.path;
+    ASSERT_FALSE(r) << c.path;
+    EXPECT_EQ(r.error, c.path + c.message);
+  }
+  EXPECT_TRUE(loadLevelFile(level));
+
+  // A pipe with a writer is read to its end, however the text arrives.
+  const int writer = ::open(fifo.c_str(), O_RDWR);
+  ASSERT_GE(writer, 0);
+  const std::string text = kFixture;
+  std::thread feed([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(writer, text.data(), 100), 100);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(::write(writer, text.data() + 100, text.size() - 100), static_cast<ssize_t>(text.size() - 100));
+    ::close(writer);
+  });
+  const LevelLoad piped = loadLevelFile(fifo);
+  feed.join();
+  ASSERT_TRUE(piped) << piped.error;
+  EXPECT_EQ(piped.level->title, "Test Tomb");
+  fs::remove_all(dir);
 }
 
 void expectSame(const LevelDesc& a, const LevelDesc& b) {

@@ -39,15 +39,20 @@ bool parseNumber(std::string_view text, float& v) {
 
 bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, std::string& error) {
   steps.clear();
-  int number = 0;
+  // A script written over several lines names the line of a bad step.
+  const bool lines = script.find('\n') != std::string_view::npos;
+  int number = 0, line = 1;
   while (!script.empty()) {
-    const std::size_t semi = script.find(';');
-    std::string_view raw = trim(script.substr(0, semi));
-    script = semi == std::string_view::npos ? std::string_view{} : script.substr(semi + 1);
-    if (raw.empty()) continue;
+    const std::size_t sep = script.find_first_of(";\n");
+    std::string_view raw = trim(script.substr(0, sep));
+    const int stepLine = line;
+    if (sep != std::string_view::npos && script[sep] == '\n') ++line;
+    script = sep == std::string_view::npos ? std::string_view{} : script.substr(sep + 1);
+    if (raw.empty() || raw.front() == '#') continue;  // blank, or a comment
     ++number;
     auto fail = [&](const std::string& why) {
-      error = "step " + std::to_string(number) + " '" + std::string(raw) + "': " + why;
+      error = (lines ? "line " + std::to_string(stepLine) + ", " : std::string()) + "step " + std::to_string(number) +
+              " '" + std::string(raw) + "': " + why;
       return false;
     };
     const std::size_t sp = raw.find_first_of(" \t");
@@ -65,7 +70,9 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
         return fail("unknown key '" + step.name + "'");
     } else if (verb == "wait") {
       long long n = -1;
-      auto r = std::from_chars(arg.data(), arg.data() + arg.size(), n);
+      const auto r = std::from_chars(arg.data(), arg.data() + arg.size(), n);
+      if (r.ec == std::errc::result_out_of_range || (r.ec == std::errc{} && n > kMaxWaitFrames))
+        return fail("'" + std::string(arg) + "' frames is too many; wait at most " + std::to_string(kMaxWaitFrames));
       if (arg.empty() || r.ec != std::errc{} || r.ptr != arg.data() + arg.size() || n < 0)
         return fail("needs a number of frames (0 or more)");
       step.kind = ScriptStep::Kind::Wait;

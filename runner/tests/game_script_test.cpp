@@ -39,6 +39,14 @@ TEST(GameScript, ParsesEverySortOfStep) {
   EXPECT_EQ(steps[5].text, "key Escape");
   EXPECT_EQ(steps[6].kind, K::Move);
   EXPECT_EQ(steps[6].name, "DRW") << "the screen's Up arrow steps the board's Down";
+
+  // A script over several lines: a step a line, or several with ';', and
+  // comment lines.
+  ASSERT_TRUE(parseGameScript("# to the map\npress Play\r\n\n  wait 3 ; key Escape\n# done\n", steps, error)) << error;
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[0].name, "Play");
+  EXPECT_EQ(steps[1].frames, 3);
+  EXPECT_EQ(steps[2].text, "key Escape");
 }
 
 TEST(GameScript, RejectsMalformedStepsNamingThem) {
@@ -51,7 +59,10 @@ TEST(GameScript, RejectsMalformedStepsNamingThem) {
                  Case{"slide Music Volume", "'Volume' is not a number"}, Case{"slide 0.5", "slider name and a value"},
                  Case{"move UQ", "'Q' is not an input"}, Case{"move --screen", "needs move letters"},
                  Case{"move --screenU", "'-' is not an input"}, Case{"key Hyper", "unknown key 'Hyper'"},
-                 Case{"press", "needs a name"}, Case{"move", "needs move letters"}}) {
+                 Case{"press", "needs a name"}, Case{"move", "needs move letters"},
+                 Case{"wait 99999999999999999999", "'99999999999999999999' frames is too many"},
+                 Case{"wait 1000000000001", "too many"},
+                 Case{"press Play\n\n# then\nwait x", "line 4, step 2 'wait x': needs a number of frames"}}) {
     SCOPED_TRACE(c.script);
     std::vector<ScriptStep> steps;
     std::string error;

@@ -177,8 +177,13 @@ void Mummy::Decide() {
       blockedStep(side);
     else
       moveFlag(side) = true;
+    return;
   }
-  // On the explorer's cell: nothing is chosen and no step is spent.
+  // On the explorer's cell: nothing is chosen and no step is spent. Only a
+  // mummy out of play is there without having caught it (the explorer
+  // walked onto the cell where it was lifted): it spends its step, so that
+  // its count keeps pace and undo still finds its turns.
+  if (object().position().y == board::kRemoved) countStep();
 }
 
 void Mummy::secondAxisFallback() {

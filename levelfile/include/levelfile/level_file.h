@@ -29,6 +29,10 @@ LevelLoad loadLevelFile(const std::string& path);
 // characters are dropped.
 std::string writeLevel(const LevelDesc& level);
 
+// Why `title` cannot be written into a level file as it stands (a control
+// character, text that is not UTF-8, a '#'), or an empty string.
+std::string titleProblem(std::string_view title);
+
 // Board-side helpers shared by the loader, the writer and the solver.
 inline GridPos stepFrom(GridPos p, Dir d) {
   switch (d) {

@@ -25,9 +25,13 @@ struct ScriptStep {
   std::string text;  // the step as written
 };
 
-// Steps are separated by ';'. On a malformed step returns false with
-// `error` saying which step and what is wrong.
+// Steps are separated by ';' or line breaks; a step that starts with '#' is
+// a comment. On a malformed step returns false with `error` saying which
+// step (and line, in a script of several lines) and what is wrong.
 bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, std::string& error);
+
+// The most frames one `wait` step may ask for (as many as a run may have).
+inline constexpr long long kMaxWaitFrames = 1'000'000'000'000LL;
 
 // Frames a `until-scene` step waits at most.
 inline constexpr int kSceneWaitFrames = 600;
