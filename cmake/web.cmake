@@ -11,6 +11,9 @@ add_compile_options(-Wno-deprecated-experimental-coroutine)
 # the build type's level).
 set(SANDTOMB_NODE_PROGRAM -O1 -sENVIRONMENT=node -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1
     --pre-js ${CMAKE_CURRENT_LIST_DIR}/node_wasm_from_disk.js)
+# ... one that reads and writes the real files (levels, temporary folders)
+# through node, and grows its memory as the solver needs.
+set(SANDTOMB_NODE_FILES_PROGRAM ${SANDTOMB_NODE_PROGRAM} -sNODERAWFS=1 -sMAXIMUM_MEMORY=4GB)
 
 # GoogleTest built from source with the same toolchain; the tests only.
 if(SANDTOMB_TESTS)
@@ -21,11 +24,9 @@ if(SANDTOMB_TESTS)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
   set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
   add_subdirectory(${SANDTOMB_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
-  # The test programs read and write the real files (levels, temporary
-  # folders) through node, grow their memory as the solver needs, and exit
-  # with their status. GoogleTest names its targets GTest::gtest and
-  # GTest::gtest_main itself.
-  target_link_options(gtest_main INTERFACE ${SANDTOMB_NODE_PROGRAM} -sNODERAWFS=1 -sMAXIMUM_MEMORY=4GB)
+  # Every test program is such a program. GoogleTest names its targets
+  # GTest::gtest and GTest::gtest_main itself.
+  target_link_options(gtest_main INTERFACE ${SANDTOMB_NODE_FILES_PROGRAM})
 endif()
 
 # sandtomb_host_headers(target [PREFIXED name...] [FLAT name...]): lets
