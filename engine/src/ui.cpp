@@ -33,6 +33,27 @@ void collect(Object* o, std::vector<Object*>& out) {
 }
 }  // namespace
 
+float Screen::scale() const {
+  if (width <= 0 || height <= 0) return 1;
+  return std::min(static_cast<float>(width) / kCanvasWidth, static_cast<float>(height) / kCanvasHeight);
+}
+
+Rect Screen::canvasRect() const {
+  const float s = scale();
+  const float w = static_cast<float>(std::max(width, 1)) / s, h = static_cast<float>(std::max(height, 1)) / s;
+  return {(kCanvasWidth - w) / 2, (kCanvasHeight - h) / 2, w, h};
+}
+
+Vec2 Screen::toCanvas(Vec2 pixel) const {
+  const Rect r = canvasRect();
+  return {r.x + pixel.x / scale(), r.y + pixel.y / scale()};
+}
+
+Vec2 Screen::toPixels(Vec2 canvas) const {
+  const Rect r = canvasRect();
+  return {(canvas.x - r.x) * scale(), (canvas.y - r.y) * scale()};
+}
+
 Vec2 RectTransform::canvasScale() const {
   Vec3 s = object().localScale();
   Vec2 own{s.x, s.y};
@@ -44,7 +65,7 @@ Vec2 RectTransform::canvasScale() const {
 }
 
 Rect RectTransform::canvasRect() const {
-  Rect pr{0, 0, kCanvasWidth, kCanvasHeight};
+  Rect pr = engine().ui().screen().canvasRect();
   Vec2 ps{1, 1};
   if (auto* p = parentRect(object())) {
     pr = p->canvasRect();

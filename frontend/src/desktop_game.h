@@ -11,6 +11,7 @@
 #include "engine/engine.h"
 #include "house_advert.h"
 #include "options.h"
+#include "post_filter.h"
 #include "presentation.h"
 #include "scene_renderer.h"
 #include "text.h"
@@ -40,12 +41,20 @@ class DesktopGame {
   void onKey(int key, int action, int mods);
   void onMouseButton(int button, int action);
   void onCursor(double x, double y);
+  // Something happened that a frame must look at (and draw, if `redraw`).
+  void wake(bool redraw);
+  // Frames drawn so far (a frame at rest draws nothing).
+  long framesDrawn() const { return framesDrawn_; }
 
  private:
   bool advertTakesKey();  // true when the advert card swallowed the key
   void pressByKeyName(const std::string& name);
   void releaseByKeyName(const std::string& name);
-  void pollGamepads();
+  bool pollGamepads();  // true when a button or the stick changed
+  bool gamepadPresent() const;
+  engine::Screen screen() const;
+  bool prepareFrame();
+  void waitWhileIdle();
   void toggleFullscreen();
   void pointerPress(engine::Vec2 canvasPoint);
   void dragSlider(engine::Vec2 canvasPoint);
@@ -63,6 +72,12 @@ class DesktopGame {
   SceneRenderer scene_;
   TextAtlas atlas_;
   UiRenderer ui_;
+  PostFilter post_;
+  bool filtered_ = false;  // drawn through the edge filter
+  bool woken_ = false, mustDraw_ = true;
+  int unchangedFrames_ = 0;
+  long framesDrawn_ = 0;
+  static constexpr int kDefaultFrameRate = 60;
   Presentations presentations_;
   std::map<std::string, std::uint32_t> heldKeys_;  // key name -> control it holds
   std::string stickHeld_;

@@ -16,6 +16,10 @@ struct ScriptedInput {
   std::string name;
 };
 
+// How edges are smoothed: multisampling where the display offers it (else
+// the final filter), the final filter alone, or not at all.
+enum class Antialias { Multisample, Filter, Off };
+
 struct Options {
   bool help = false;
   bool version = false;
@@ -25,6 +29,8 @@ struct Options {
   std::string assetsDir;              // --assets DIR
   bool fullscreen = false;
   bool mute = false;
+  Antialias antialias = Antialias::Multisample;
+  bool hideInterface = false;         // --hide-interface
   std::string screenshot;             // --screenshot FILE
   int frames = 0;                     // --frames N (0: run until closed)
   int width = 1280, height = 720;     // --size WxH

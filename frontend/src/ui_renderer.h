@@ -28,7 +28,11 @@ class UiRenderer {
  public:
   bool init(const TextAtlas* atlas);
   void shutdown();
-  void draw(engine::Engine& e, int fbWidth, int fbHeight, const UiFrame& frame);
+  // Lays out what the interface shows now (no GL calls); true when it
+  // differs from what was last drawn.
+  bool prepare(engine::Engine& e, int fbWidth, int fbHeight, const UiFrame& frame);
+  // Draws what prepare laid out, over the bound framebuffer.
+  void draw();
   // Where the advert card's close control sits, on the canvas.
   static engine::Rect advertButtonRect() { return {760, 200, 400, 110}; }
 
@@ -45,14 +49,24 @@ class UiRenderer {
   void sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton);
   void slider(const engine::Slider& s, float x, float y, float w, float h, float alpha, bool hot);
   void advertCard(const UiFrame& frame);
-  void push(float x, float y, float u, float v, engine::Color c, float lx, float ly, float mode, float radius,
-            float hw, float hh);
-  void flush(int fbWidth, int fbHeight);
+  static void vertex(std::vector<float>& out, float x, float y, float u, float v, engine::Color c);
+  void bands(float x, float y, float w, float h, float radius, const float* dist, const float* alpha, int n, bool fill,
+             engine::Color c);
+  // Shapes and text go in batches: a batch's shapes are drawn, then its text.
+  void openShape(float x0, float y0, float x1, float y1);
+  void closeBatch();
 
+  struct Batch {
+    std::size_t shapeFirst = 0, shapeCount = 0, textFirst = 0, textCount = 0;  // vertices
+  };
   const TextAtlas* atlas_ = nullptr;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-  GLint uScreen_ = -1, uAtlas_ = -1;
-  std::vector<float> verts_;
+  GLuint shapeProgram_ = 0, textProgram_ = 0, vao_[2] = {}, vbo_[2] = {};
+  GLint uShapeScreen_ = -1, uTextScreen_ = -1, uAtlas_ = -1;
+  std::vector<float> shapes_, texts_;
+  std::vector<Batch> batches_;
+  std::vector<engine::Rect> batchText_;  // where the open batch's text lies
+  std::vector<float> drawnShapes_, drawnTexts_;
+  int width_ = 0, height_ = 0, drawnWidth_ = 0, drawnHeight_ = 0;
   CanvasFit fit_;
 };
 

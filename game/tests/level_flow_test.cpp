@@ -129,28 +129,6 @@ struct LevelScene {
   std::vector<std::string> oneShotsPlayed() const { return played; }
 };
 
-TEST(LevelFlowTest, GameManagerLaysOutTheControls) {
-  LevelScene s(kExitBelow);
-  struct Case {
-    const char* name;
-    float scale;
-    engine::Vec2 position;
-  };
-  for (Case c : std::vector<Case>{{"ButtonUp", 1.5f, {-710, -450}},
-                                  {"ButtonDown", 1.5f, {-710, -150}},
-                                  {"ButtonLeft", 1.5f, {-560, -300}},
-                                  {"ButtonRight", 1.5f, {-860, -300}},
-                                  {"ButtonStand", 1.5f, {650, -350}},
-                                  {"ButtonUndo", 1.5f, {650, -100}},
-                                  {"Reset Maze", 1.3f, {190, -70}},
-                                  {"Main Menu", 1.3f, {190, -190}}}) {
-    engine::Object* obj = s.e.find(c.name);
-    ASSERT_NE(obj, nullptr) << c.name;
-    EXPECT_EQ(obj->localScale(), (engine::Vec3{c.scale, c.scale, c.scale})) << c.name;
-    EXPECT_EQ(obj->getComponent<engine::RectTransform>()->anchoredPosition, c.position) << c.name;
-  }
-}
-
 TEST(LevelFlowTest, LevelSceneHoldsEverythingAroundPlay) {
   LevelScene s(kExitBelow, 21, "title: Sand steps\ncoffin: yes\n");
   for (const char* name : {"LevelController", "GameOverManager", "SoundFX", "Advert", "ButtonCamera", "Block8_8",

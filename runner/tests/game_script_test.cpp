@@ -218,3 +218,41 @@ TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
   EXPECT_NE(lines[12].find("\"music\": [\"menu_theme\"]"), std::string::npos);
   EXPECT_EQ(e.findObjectsOfType<StartOptions>().size(), 1u);
 }
+
+TEST(GameRunner, TheLayoutKeepsEveryControlOffTheBoardInBothViews) {
+  const std::filesystem::path dir =
+      std::filesystem::path(testing::TempDir()) / ("runner_layout_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "pyramid-01");
+  std::ofstream(dir / "pyramid-01" / "01.level") << kOpenBoard;
+  for (engine::Screen screen : {engine::Screen{1920, 1080}, engine::Screen{720, 1280}, engine::Screen{800, 600}}) {
+    SCOPED_TRACE(screen.width);
+    engine::Engine e;
+    e.ui().setScreen(screen);
+    registerGameScenes(e, dir.string());
+    e.loadSceneNow(0);
+    std::ostringstream out;
+    std::vector<ScriptStep> steps;
+    std::string problem;
+    ASSERT_TRUE(parseGameScript("wait 1; press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
+                                " until-scene Level 1-1; wait 2; press ButtonCamera; wait 1",
+                                steps, problem));
+    GameRunner runner(e, out, 100000);
+    runner.writeStart();
+    ASSERT_TRUE(runner.run(steps)) << runner.error();
+    std::vector<std::string> lines;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_NE(lines[1].find("\"layout\": null"), std::string::npos) << "no layout on the start menu";
+    for (std::size_t view : {7u, 9u}) {
+      const std::string& l = lines[view];
+      EXPECT_NE(l.find("\"window\": {\"width\": " + std::to_string(screen.width)), std::string::npos) << l;
+      EXPECT_NE(l.find("\"Pause\": ["), std::string::npos) << "the kit's pause control is laid out too";
+      EXPECT_NE(l.find("\"covered\": [], \"offScreen\": []"), std::string::npos) << l;
+    }
+    // The tilted view frames the board differently.
+    auto board = [](const std::string& l) { return l.substr(l.find("\"board\""), 40); };
+    EXPECT_NE(board(lines[7]), board(lines[9]));
+  }
+  std::filesystem::remove_all(dir);
+}

@@ -53,7 +53,7 @@ std::function<void()> callOnController(engine::Engine& e) {
 }
 
 void addCameraControl(engine::Engine& e, engine::Object& canvas, int boardSize) {
-  auto& button = ui::makeButton(e, "ButtonCamera", canvas, {0.5f, 0.5f}, {790, 130}, {200, 100}, "View");
+  auto& button = ui::makeButton(e, "ButtonCamera", canvas, {1, 0.5f}, {-120, 0}, {200, 100}, "View");
   if (boardSize == 8)
     button.object().addComponent<ButtonCamera>();
   else
@@ -100,7 +100,7 @@ void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& le
   const int b = e.activeScene().buildIndex;
   std::string text = "Level";
   if (auto p = pyramidOf(b)) text = levelName(*p, placeInPyramid(b, *p));
-  // The level controller puts the sign at (-220, -100) from the top-right corner.
+  // In the top-right corner until the level's layout places it.
   auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, 44);
   if (!level.title.empty())
     ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {0, -25}, {600, 50}, level.title, 30);

@@ -5,7 +5,6 @@
 #include "engine/components.h"
 #include "engine/ui.h"
 #include "game/maze/board.h"
-#include "game/maze/control_layout.h"
 #include "game/maze/controls.h"
 #include "game/maze/key_plate.h"
 #include "game/maze/mummy.h"
@@ -95,25 +94,24 @@ void makeControls(engine::Engine& e) {
   canvas.addComponent<engine::RectTransform>().stretchFull();
   canvas.addComponent<engine::Canvas>();
 
-  // Anchored at the canvas centre, where the game-over manager lays them out
-  // again at start.
+  // The level's game-over manager lays them out around the board.
   constexpr Vec2 kCentre{0.5f, 0.5f};
-  constexpr Vec2 kArrowSize{96, 96};  // 1.5 times this still leaves gaps in the cross
+  constexpr Vec2 kArrowSize{96, 96};
   auto arrow = [&](const char* name, const char* icon) -> Object& {
-    return makeControl(e, canvas, name, icon, kCentre, controlPosition(name), kArrowSize);
+    return makeControl(e, canvas, name, icon, kCentre, {}, kArrowSize);
   };
   arrow("ButtonUp", "arrow_down").addComponent<ButtonUp>();
   arrow("ButtonDown", "arrow_up").addComponent<ButtonDown>();
   arrow("ButtonLeft", "arrow_right").addComponent<ButtonLeft>();
   arrow("ButtonRight", "arrow_left").addComponent<ButtonRight>();
 
-  Object& stand = makeControl(e, canvas, "ButtonStand", "", kCentre, controlPosition("ButtonStand"), kSmallControlSize);
+  Object& stand = makeControl(e, canvas, "ButtonStand", "", kCentre, {}, kSmallControlSize);
   stand.addComponent<ButtonStand>();
   Object& label = e.createObject("StandText", &stand);
   label.addComponent<engine::RectTransform>().stretchFull();
   label.addComponent<engine::Text>();
 
-  makeControl(e, canvas, "ButtonUndo", "undo", kCentre, controlPosition("ButtonUndo"), kSmallControlSize)
+  makeControl(e, canvas, "ButtonUndo", "undo", kCentre, {}, kSmallControlSize)
       .addComponent<ButtonUndo>();
 }
 

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The desktop game as played (its own frame cap, multisampling when the
+# context gives it), under Xvfb with Mesa's software renderer:
+#  1. CPU at rest: % of one core while the start menu, the world map or a
+#     level sits untouched (a level opened with --level, and one reached
+#     from the start menu);
+#  2. frame cost: CPU ms a drawn frame on the start menu, the world map and a
+#     12 by 12 board, against an empty window (from the difference between a
+#     short and a long --frames run, so start-up cancels out);
+#  3. memory: peak resident memory after 10 and after 100 rounds of start
+#     menu, world map and level 1-1, in the game and headless.
+# Usage: bench/idle-bench.sh [BUILD_DIR]   (REST_SECONDS=10 by default)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build}
+game="$build/frontend/sandtomb"
+cli="$build/cli/sandtomb-cli"
+rest=${REST_SECONDS:-10}
+[ -x "$game" ] && [ -x "$cli" ] || { echo "no $game or $cli: build the game first (cmake --build $build)"; exit 1; }
+for tool in xvfb-run /usr/bin/time cc getconf; do
+  command -v "$tool" >/dev/null || { echo "needs $tool (scripts/deps.sh test)"; exit 1; }
+done
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cc -O2 bench/frontend/empty_window.c -o "$work/empty_window" $(pkg-config --cflags --libs glfw3 glesv2)
+export LIBGL_ALWAYS_SOFTWARE=1
+tick=$(getconf CLK_TCK)
+screen=(-s "-screen 0 1920x1080x24")
+
+cpu_ticks() { awk '{print $14 + $15}' "/proc/$1/stat"; }
+
+# The game left alone on one screen: % of one core over $rest seconds,
+# after `settle` seconds for it to get there.
+at_rest() {  # settle, game arguments...
+  local settle=$1; shift
+  xvfb-run -a "${screen[@]}" bash -c '
+    "$@" >/dev/null 2>&1 & pid=$!
+    sleep '"$settle"'
+    a=$(awk "{print \$14 + \$15}" /proc/$pid/stat)
+    sleep '"$rest"'
+    b=$(awk "{print \$14 + \$15}" /proc/$pid/stat)
+    kill $pid; wait $pid 2>/dev/null || true
+    echo $((b - a))' _ "$game" --data-dir "$work/data" --mute --size 1920x1080 "$@" |
+    awk -v t="$tick" -v s="$rest" '{printf "%.1f", $1 / t / s * 100}'
+}
+
+cpu_seconds() {  # command... -> user + system seconds
+  xvfb-run -a "${screen[@]}" /usr/bin/time -f "cpu %U %S" "$@" 2>&1 >/dev/null | awk '/^cpu/ {printf "%.3f", $2 + $3}'
+}
+
+# CPU ms of one drawn frame: (long run - short run) / extra frames.
+frame_cost() {  # short, long, command... (the command takes the frame count where FRAMES stands)
+  local short=$1 long=$2; shift 2
+  local a b
+  a=$(cpu_seconds "${@/FRAMES/$short}")
+  b=$(cpu_seconds "${@/FRAMES/$long}")
+  awk -v a="$a" -v b="$b" -v n=$((long - short)) 'BEGIN {printf "%.1f", (b - a) / n * 1000}'
+}
+
+to_map=(--press "30:Play")
+to_level=(--press "30:Play" --press "90:Level 1-1" --press "100:Start Level")
+echo "CPU at rest, % of one core over ${rest} s (1920x1080):"
+printf '  %-34s %6s\n' "start menu" "$(at_rest 3 )"
+printf '  %-34s %6s\n' "world map" "$(at_rest 5 "${to_map[@]}")"
+printf '  %-34s %6s\n' "level 1-1 (--level 1-1)" "$(at_rest 3 --level 1-1)"
+printf '  %-34s %6s\n' "level 1-1 (from the start menu)" "$(at_rest 6 "${to_level[@]}")"
+
+g=("$game" --data-dir "$work/data" --mute --size 1920x1080 --frames FRAMES)
+echo "CPU ms a drawn frame (1920x1080):"
+printf '  %-34s %6s\n' "empty window" "$(frame_cost 100 400 "$work/empty_window" FRAMES 1920 1080)"
+printf '  %-34s %6s\n' "start menu" "$(frame_cost 100 400 "${g[@]}")"
+printf '  %-34s %6s\n' "world map" "$(frame_cost 150 450 "${g[@]}" "${to_map[@]}")"
+printf '  %-34s %6s\n' "12 by 12 board" "$(frame_cost 100 400 "${g[@]}" --level-file bench/frontend/board12.level)"
+
+# One round: Play, pick 1-1 on the world map, start it, back to the menu.
+rounds() {  # n -> --press arguments
+  local n=$1 i f
+  for ((i = 0; i < n; i++)); do
+    f=$((10 + i * 100))
+    printf '%s\n' --press "$f:Play" --press "$((f + 40)):Level 1-1" --press "$((f + 45)):Start Level" \
+      --press "$((f + 90)):Main Menu"
+  done
+}
+peak_kb() {  # command... -> peak resident kB
+  xvfb-run -a -s "-screen 0 640x360x24" /usr/bin/time -f "rss %M" "$@" 2>&1 >/dev/null | awk '/^rss/ {print $2}'
+}
+game_rounds() {
+  local n=$1 args
+  mapfile -t args < <(rounds "$n")
+  peak_kb "$game" --data-dir "$work/data" --mute --size 640x360 --frames $((n * 100 + 20)) "${args[@]}"
+}
+cli_rounds() {
+  local n=$1 i s=""
+  for ((i = 0; i < n; i++)); do
+    s+="press Play; until-scene WorldMap; press Level 1-1; press Start Level; until-scene Level 1-1; wait 5; "
+    s+="press Main Menu; until-scene MainMenu; "
+  done
+  /usr/bin/time -f "rss %M" "$cli" run --script "$s" 2>&1 >/dev/null | awk '/^rss/ {print $2}'
+}
+echo "Peak resident memory, MB (rounds of start menu, world map and level 1-1):"
+G10=$(game_rounds 10); G100=$(game_rounds 100)
+C10=$(cli_rounds 10); C100=$(cli_rounds 100)
+awk -v a="$G10" -v b="$G100" -v c="$C10" -v d="$C100" 'BEGIN {
+  printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "the game (640x360), 10 / 100", a / 1024, b / 1024, (b - a) / 90
+  printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "headless (sandtomb-cli run)", c / 1024, d / 1024, (d - c) / 90 }'
