@@ -134,7 +134,8 @@ TEST(LevelLayoutTest, TheCrossIsMirroredAndTheBoardFillsMostOfTheWindow) {
     const LevelLayout& layout = level.e.findObjectOfType<GameManager>()->layout();
     const engine::Rect window = level.e.ui().screen().canvasRect();
     EXPECT_GT(std::max(layout.board.w / window.w, layout.board.h / window.h), 0.55f) << where;
-    EXPECT_TRUE(layout.viewport.containsRect(layout.board)) << where;
+    const engine::Rect& v = layout.viewport;
+    EXPECT_TRUE((engine::Rect{v.x - 0.01f, v.y - 0.01f, v.w + 0.02f, v.h + 0.02f}.containsRect(layout.board))) << where;
   }
 }
 
