@@ -65,7 +65,12 @@ Vec2 RectTransform::canvasScale() const {
 }
 
 Rect RectTransform::canvasRect() const {
-  Rect pr = engine().ui().screen().canvasRect();
+  Rect pr{0, 0, kCanvasWidth, kCanvasHeight};
+  for (const Object* o = &object(); o; o = o->parent())
+    if (auto* c = o->getComponent<Canvas>()) {
+      if (c->fillsWindow) pr = engine().ui().screen().canvasRect();
+      break;
+    }
   Vec2 ps{1, 1};
   if (auto* p = parentRect(object())) {
     pr = p->canvasRect();

@@ -135,6 +135,7 @@ bool DesktopGame::start(std::string& error) {
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
   filtered_ = opts_.antialias == Antialias::Filter || (opts_.antialias == Antialias::Multisample && samples < 2);
+  samples_ = samples;
   if (filtered_) drawingReady = post_.init() && drawingReady;
   drawingReady = fontReady.get() && atlas_.upload() && drawingReady;
   mark("font");
@@ -455,7 +456,9 @@ bool DesktopGame::frame() {
   if (draw) glfwSwapBuffers(window_);
   if (frameNo_ == 1) {
     firstFrameAt_ = Clock::now();
-    if (scripted) std::printf("first frame: %.1f ms after start\n", seconds(firstFrameAt_ - startedAt_) * 1000);
+    if (scripted)
+      std::printf("first frame: %.1f ms after start (edges: %s)\n", seconds(firstFrameAt_ - startedAt_) * 1000,
+                  filtered_ ? "filtered" : samples_ > 1 ? "multisampled" : "plain");
   }
   if (last) {
     double total = seconds(Clock::now() - firstFrameAt_);

@@ -74,6 +74,7 @@ class DesktopGame {
   UiRenderer ui_;
   PostFilter post_;
   bool filtered_ = false;  // drawn through the edge filter
+  int samples_ = 0;        // of the window's framebuffer
   bool woken_ = false, mustDraw_ = true;
   int unchangedFrames_ = 0;
   long framesDrawn_ = 0;

@@ -30,8 +30,8 @@ struct Rect {
 // The window the interface is shown in, as the front end reports it. The
 // 1920 by 1080 canvas is scaled uniformly to fit inside it and centred; the
 // rest of the window is canvas space too, below 0 or beyond 1920 and 1080,
-// so elements anchored to the canvas's edges sit at the window's edges.
-// Pixels count from the bottom left, y up.
+// where a canvas that fills the window reaches. Pixels count from the
+// bottom left, y up.
 struct Screen {
   int width = 1920, height = 1080;  // pixels
   // The smallest comfortable touch target: 9 mm, 48 pixels at 160 dpi.
@@ -59,7 +59,8 @@ class RectTransform : public Component {
   void setAnchor(Vec2 a) { anchorMin = anchorMax = a; }
   void stretchFull() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; anchoredPosition = {0, 0}; }
   // The element's rectangle on the canvas, parents' scales applied. A root
-  // element's parent is the whole window (Screen::canvasRect).
+  // element's parent is the 1920 by 1080 box, or the whole window
+  // (Screen::canvasRect) when its canvas fills the window.
   Rect canvasRect() const;
   // Accumulated scale of this element and its parents.
   Vec2 canvasScale() const;
@@ -69,6 +70,9 @@ class RectTransform : public Component {
 class Canvas : public Component {
  public:
   int sortingOrder = 0;
+  // Its elements keep to the window's edges rather than the 1920 by 1080
+  // box's (which differ when the window is not 16:9).
+  bool fillsWindow = false;
 };
 
 // Fades a subtree and can let pointers through.

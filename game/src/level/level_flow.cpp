@@ -41,7 +41,7 @@ engine::ClipRef clip(engine::Engine& e, const char* name, float seconds) {
 
 engine::Object& levelCanvas(engine::Engine& e) {
   if (engine::Object* c = e.find("LevelCanvas")) return *c;
-  return ui::makeCanvas(e, "LevelCanvas", 0);
+  return ui::makeCanvas(e, "LevelCanvas", 0, true);
 }
 
 template <class Controller, void (Controller::*Op)()>
@@ -81,7 +81,8 @@ engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const
 
 void addPresentation(engine::Engine& e) {
   using LC = LevelController;
-  engine::Object& root = ui::makeCanvas(e, "GameOverManager", 20);
+  // The outcome panels dim the whole window.
+  engine::Object& root = ui::makeCanvas(e, "GameOverManager", 20, true);
   root.addComponent<engine::Animator>();
   root.addComponent<GameManager>();
   auto& presentation = root.addComponent<OutcomePresentation>();
@@ -148,7 +149,7 @@ void registerLevelTemplates(engine::Engine& e) {
     });
   }
   e.registerTemplate("AdsWarning", [](engine::Engine& eng) -> engine::Object& {
-    engine::Object& root = ui::makeCanvas(eng, "AdsWarning", 50);
+    engine::Object& root = ui::makeCanvas(eng, "AdsWarning", 50, true);
     ui::makePanel(eng, "Backdrop", root, {0.05f, 0.04f, 0.03f, 0.85f});
     ui::makeLabel(eng, "Notice", root, {0.5f, 0.5f}, {0, 0}, {1200, 120}, "An advert follows", 60).color = {1, 1, 1, 1};
     return root;

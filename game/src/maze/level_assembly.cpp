@@ -92,7 +92,8 @@ Object& makeControl(engine::Engine& e, Object& canvas, const char* name, const c
 void makeControls(engine::Engine& e) {
   Object& canvas = e.createObject("LevelCanvas");
   canvas.addComponent<engine::RectTransform>().stretchFull();
-  canvas.addComponent<engine::Canvas>();
+  // The controls keep to the window's edges, around the board.
+  canvas.addComponent<engine::Canvas>().fillsWindow = true;
 
   // The level's game-over manager lays them out around the board.
   constexpr Vec2 kCentre{0.5f, 0.5f};

@@ -59,9 +59,11 @@ struct MenuBuilder {
     return o;
   }
 
-  Object& canvas(const std::string& name, Object* parent, int sortingOrder) {
+  Object& canvas(const std::string& name, Object* parent, int sortingOrder, bool fillsWindow = false) {
     Object& o = fullScreen(name, parent);
-    o.addComponent<engine::Canvas>().sortingOrder = sortingOrder;
+    auto& c = o.addComponent<engine::Canvas>();
+    c.sortingOrder = sortingOrder;
+    c.fillsWindow = fillsWindow;
     return o;
   }
 
@@ -191,7 +193,8 @@ void buildMainMenu(engine::Engine& e) {
   settingsWindow.setActive(false);
 
   // Pausing in a level.
-  Object& pauseCanvas = ui.canvas("PauseCanvas", &menu, 20);
+  // It fills the window: the level lays the pause control out around its board.
+  Object& pauseCanvas = ui.canvas("PauseCanvas", &menu, 20, true);
   // Top centre: the level keeps its sign in the top-right corner and its own
   // buttons in the top-left one.
   Object& pauseControl = ui.button("Pause", &pauseCanvas, "II", {0, -20}, {110, 110}, [&pause] { pause.Pause(); },
@@ -211,7 +214,7 @@ void buildMainMenu(engine::Engine& e) {
   pause.pauseControl = &pauseControl;
 
   // The full-screen fade layer, above everything and never in the way of a press.
-  Object& fadeCanvas = ui.canvas("FadeCanvas", &menu, 100);
+  Object& fadeCanvas = ui.canvas("FadeCanvas", &menu, 100, true);
   Object& fade = ui.fullScreen("FadeImage", &fadeCanvas);
   auto& fadeImage = fade.addComponent<engine::Image>();
   fadeImage.raycastTarget = false;

@@ -2,10 +2,12 @@
 
 namespace sandtomb::ui {
 
-engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder) {
+engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, bool fillsWindow) {
   engine::Object& obj = e.createObject(std::move(name));
   obj.addComponent<engine::RectTransform>().stretchFull();
-  obj.addComponent<engine::Canvas>().sortingOrder = sortingOrder;
+  auto& canvas = obj.addComponent<engine::Canvas>();
+  canvas.sortingOrder = sortingOrder;
+  canvas.fillsWindow = fillsWindow;
   return obj;
 }
 

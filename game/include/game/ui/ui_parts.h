@@ -10,8 +10,8 @@
 
 namespace sandtomb::ui {
 
-// A canvas root covering the whole screen.
-engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder);
+// A canvas root covering the 1920 by 1080 box, or the whole window.
+engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, bool fillsWindow = false);
 
 // An element with a RectTransform anchored at `anchor` (0..1 on both axes).
 engine::Object& makeElement(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
