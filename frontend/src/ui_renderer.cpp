@@ -6,6 +6,7 @@
 
 #include "engine/ui.h"
 #include "gl_util.h"
+#include "meshes.h"
 #include "presentation.h"
 
 namespace sandtomb::desktop {
@@ -310,6 +311,10 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     triangle({cx, cy - s * 0.4f}, {cx + s * 0.5f, cy - s * 0.4f}, {cx, cy + s * 0.45f}, shadeC);
     return;
   }
+  if (name.size() == 6 && name.rfind("mummy", 0) == 0 && name[5] >= '1' && name[5] <= '4') {
+    mummyIcon(name[5] - '0', x, y, w, h, c.a);
+    return;
+  }
   if (name == "camera") {
     face();
     rect(cx - s * 0.3f, cy - s * 0.18f, s * 0.6f, s * 0.38f, ink, s * 0.06f);
@@ -324,6 +329,77 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
   // Backdrops that fill the canvas keep square corners.
   bool backdrop = w >= fit_.scale * engine::kCanvasWidth * 0.95f && h >= fit_.scale * engine::kCanvasHeight * 0.95f;
   rect(x, y, w, h, c, backdrop ? 0.0f : std::min(s * 0.08f, 24.0f));
+}
+
+void UiRenderer::mummyIcon(int kind, float x, float y, float w, float h, float alpha) {
+  // Seen from the front, standing on its badge as on the board.
+  const float s = std::min(w, h);
+  const float cx = x + w / 2, base = y + (h - s) / 2;
+  auto at = [&](float px, float py) { return engine::Vec2{cx + px * s, base + py * s}; };
+  auto box = [&](float px, float py, float pw, float ph, engine::Color col, float r = 0) {
+    rect(cx + px * s, base + py * s, pw * s, ph * s, withAlpha(col, alpha), r * s);
+  };
+  const MummyKindLook& look = mummyKindLook(kind);
+  const engine::Color badge{look.badge[0], look.badge[1], look.badge[2], 1};
+  const engine::Color linen{0.93f, 0.88f, 0.76f, 1}, band{0.74f, 0.68f, 0.56f, 1}, ink{0.14f, 0.09f, 0.06f, 1};
+  const engine::Color gold{0.95f, 0.78f, 0.25f, 1};
+  // The badge: a band of the kind's colour with its chevrons, pointing
+  // across for the kinds that close in across the board first, up and down
+  // for the others; one at each end for one step a turn, two for two.
+  box(-0.44f, 0.0f, 0.88f, 0.21f, {badge.r * 0.6f, badge.g * 0.6f, badge.b * 0.6f, 1}, 0.1f);
+  box(-0.42f, 0.015f, 0.84f, 0.18f, badge, 0.09f);
+  const bool across = kind == 1 || kind == 3;
+  const int count = kind <= 2 ? 1 : 2;
+  const float mid = 0.105f, arm = 0.045f, weight = s * 0.028f;
+  const engine::Color inkA = withAlpha(ink, alpha);
+  auto chevron = [&](float tx, float ty, float dx, float dy) {
+    line(at(tx, ty), at(tx - dx * arm - dy * arm, ty - dy * arm - dx * arm), weight, inkA);
+    line(at(tx, ty), at(tx - dx * arm + dy * arm, ty - dy * arm + dx * arm), weight, inkA);
+  };
+  for (float side : {-1.0f, 1.0f})
+    for (int i = 0; i < count; ++i) {
+      if (across) {
+        chevron(side * (0.36f - 0.055f * static_cast<float>(i)), mid, side, 0);
+      } else {
+        const float x = side * (0.33f - 0.11f * static_cast<float>(i));
+        chevron(x, mid + 0.065f, 0, 1);
+        chevron(x, mid - 0.065f, 0, -1);
+      }
+    }
+  // Body: stocky for kind 1, taller for the two-step kinds.
+  const float tall = kind <= 2 ? 1.0f : kind == 3 ? 1.08f : 1.14f, wide = kind == 1 ? 1.15f : 1.0f;
+  const float legs = 0.17f, body = 0.28f * tall, bodyW = 0.30f * wide;
+  box(-0.13f * wide, legs, 0.11f * wide, 0.16f * tall, linen, 0.02f);
+  box(0.02f * wide, legs, 0.11f * wide, 0.16f * tall, linen, 0.02f);
+  const float bodyY = legs + 0.14f * tall;
+  box(-bodyW / 2, bodyY, bodyW, body, linen, 0.05f);
+  for (int i = 0; i < 3; ++i) box(-bodyW / 2, bodyY + body * (0.2f + 0.25f * static_cast<float>(i)), bodyW, 0.025f, band);
+  box(-bodyW / 2 - 0.09f, bodyY + body * 0.72f, 0.09f, 0.06f, linen, 0.02f);  // arms held out
+  box(bodyW / 2, bodyY + body * 0.72f, 0.09f, 0.06f, linen, 0.02f);
+  const float headR = 0.11f, headY = bodyY + body + headR * 0.9f;
+  box(-headR, headY - headR, 2 * headR, 2 * headR, linen, headR);
+  box(-0.06f, headY, 0.035f, 0.025f, {1.0f, 0.55f, 0.10f, 1});  // glowing eyes
+  box(0.025f, headY, 0.035f, 0.025f, {1.0f, 0.55f, 0.10f, 1});
+  switch (kind) {
+    case 2:  // a pointed hood
+      triangle(at(-headR * 0.95f, headY + headR * 0.4f), at(headR * 0.95f, headY + headR * 0.4f),
+               at(0, headY + headR * 2.6f), withAlpha(band, alpha));
+      break;
+    case 3:  // a flat headdress with side flaps
+      box(-headR * 1.25f, headY + headR * 0.55f, headR * 2.5f, headR * 0.55f, {0.45f, 0.25f, 0.70f, 1}, 0.01f);
+      box(-headR * 1.35f, headY - headR * 1.3f, headR * 0.45f, headR * 1.9f, gold, 0.01f);
+      box(headR * 0.9f, headY - headR * 1.3f, headR * 0.45f, headR * 1.9f, gold, 0.01f);
+      break;
+    case 4:  // a crown of horns
+      box(-headR, headY + headR * 0.6f, 2 * headR, headR * 0.4f, gold, 0.01f);
+      for (int i = 0; i < 3; ++i) {
+        const float hx = (static_cast<float>(i) - 1) * headR * 0.75f;
+        triangle(at(hx - headR * 0.28f, headY + headR), at(hx + headR * 0.28f, headY + headR),
+                 at(hx, headY + headR * 2.1f), withAlpha(gold, alpha));
+      }
+      break;
+    default: break;
+  }
 }
 
 void UiRenderer::slider(const engine::Slider& sl, float x, float y, float w, float h, float alpha, bool hot) {

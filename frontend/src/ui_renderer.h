@@ -43,6 +43,9 @@ class UiRenderer {
   void line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color c);
   void text(std::string_view s, float x, float y, float w, float h, float sizePx, engine::Color c, bool bold,
             int align);  // align: 0 left, 1 centre, 2 right
+  // A mummy of kind 1 to 4 as the board shows it, standing on its badge,
+  // fitted into the rectangle (an Image's sprite "mummy1" .. "mummy4").
+  void mummyIcon(int kind, float x, float y, float w, float h, float alpha);
 
  private:
   void node(engine::Engine& e, engine::Object& o, const UiFrame& frame);

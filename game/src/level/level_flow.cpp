@@ -13,6 +13,7 @@
 #include "game/level/level_controller.h"
 #include "game/level/mummy_animation.h"
 #include "game/level/outcome_presentation.h"
+#include "game/level/piece_looks.h"
 #include "game/level/sound_fx.h"
 #include "game/progress/progress_keys.h"
 #include "game/ui/ui_parts.h"
@@ -173,6 +174,7 @@ void assembleLevelFlow(engine::Engine& e, const LevelDesc& level) {
   addPresentation(e);
   addPieceSounds(e);
   addMummyAnimation(e);
+  e.createObject("PieceLooks").addComponent<PieceLooks>();
   addLevelSign(e, canvas, level);
 
   ui::makeButton(e, "Reset Maze", canvas, {0, 1}, {190, -70}, {240, 80}, "Restart",

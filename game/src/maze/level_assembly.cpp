@@ -188,6 +188,11 @@ void assembleBoard(engine::Engine& e, const LevelDesc& level) {
     o.setLocalPosition(at);
     o.setLocalEulerAngles({0, edgeYaw(g.side), 0});
     addLook(o, "gate");
+    // The posts and the slot stay when the grate is down.
+    Object& frame = e.createObject("GateFrame");
+    frame.setLocalPosition(edgeMidpoint(g.lower, g.side));
+    frame.setLocalEulerAngles({0, edgeYaw(g.side), 0});
+    addLook(frame, "gate_frame");
   }
 
   for (GridPos p : level.treasures) {
@@ -203,6 +208,11 @@ void assembleBoard(engine::Engine& e, const LevelDesc& level) {
   player.setTrigger(pieceVolume());
   player.addComponent<Player_Script>();
   addLook(e.createObject("Player_Idle", &player), "explorer_idle");
+  // On the floor around the explorer; shown while it may move.
+  Object& ring = e.createObject("TurnRing", &player);
+  ring.setLocalPosition({0, -board::kExplorerRest, 0});
+  ring.setLocalScale({0, 0, 0});
+  addLook(ring, "turn_ring");
   Object& walking = e.createObject("Player_Walking", &player);
   walking.setLocalScale({0, 0, 0});
   addLook(walking, "explorer_walking");
@@ -216,6 +226,8 @@ void assembleBoard(engine::Engine& e, const LevelDesc& level) {
     Object& model = e.createObject("Model", &o);
     addLook(model, kind.model);
     model.addComponent<engine::Animator>();
+    // What the kind does, on the floor under it.
+    addLook(e.createObject("Badge", &model), kind.badge);
   }
 
   makeControls(e);
