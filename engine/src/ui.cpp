@@ -89,6 +89,7 @@ Rect RectTransform::canvasRect() const {
 }
 
 void Button::click() {
+  if (!quiet) engine().ui().pressHeard(object(), true);
   for (auto& f : std::vector(onClick)) f();
 }
 
@@ -103,7 +104,10 @@ void Button::onRelease() {
   bool groupsAllow = true;
   for (const Object* p = &object(); p; p = p->parent())
     if (auto* g = p->getComponent<CanvasGroup>(); g && !g->interactable) groupsAllow = false;
-  if (interactable && groupsAllow) click();
+  if (interactable && groupsAllow)
+    click();
+  else if (!quiet)
+    engine().ui().pressHeard(object(), false);
 }
 
 void Slider::setValue(float v) {
@@ -117,6 +121,21 @@ void Slider::setValueWithoutNotify(float v) {
   if (v < minValue) v = minValue;
   if (v > maxValue) v = maxValue;
   value_ = v;
+}
+
+std::uint64_t UiSystem::subscribePresses(PressListener listener) {
+  const std::uint64_t token = nextPressToken_++;
+  pressListeners_.emplace_back(token, std::move(listener));
+  return token;
+}
+
+void UiSystem::unsubscribePresses(std::uint64_t token) {
+  std::erase_if(pressListeners_, [&](const auto& p) { return p.first == token; });
+}
+
+void UiSystem::pressHeard(const Object& button, bool accepted) {
+  // A listener may come or go while it hears.
+  for (auto& [token, listener] : std::vector(pressListeners_)) listener(button, accepted);
 }
 
 void UiSystem::forget(const Object* obj) {

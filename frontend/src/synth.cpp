@@ -146,6 +146,71 @@ void sting(std::vector<float>& out, int sr, float len, Rng& rng) {
   addThump(out, sr, step * 3, 0.8f, 0.05f, rng);
 }
 
+// A short bright tap: a damped high tone over a tick of noise.
+void click(std::vector<float>& out, int sr, float len, Rng& rng) {
+  const int n = std::min(static_cast<int>(out.size()), static_cast<int>(len * static_cast<float>(sr)));
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(sr);
+    const float tick = t < 0.004f ? rng.noise() * (1.0f - t / 0.004f) * 0.5f : 0.0f;
+    out[static_cast<std::size_t>(i)] += 0.45f * std::exp(-t * 70.0f) * std::sin(kTau * 1900.0f * t) + tick;
+  }
+}
+
+// A soft, low knock falling in pitch: something that will not go.
+void knock(std::vector<float>& out, int sr, float len) {
+  const int n = std::min(static_cast<int>(out.size()), static_cast<int>(len * static_cast<float>(sr)));
+  float phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(sr);
+    const float hz = 260.0f - 90.0f * std::min(1.0f, t / len);
+    phase += kTau * hz / static_cast<float>(sr);
+    const float env = std::min(1.0f, t * 200.0f) * std::exp(-t * 22.0f);
+    out[static_cast<std::size_t>(i)] += 0.35f * env * (std::sin(phase) + 0.25f * std::sin(2 * phase));
+  }
+}
+
+// A stone plate sinking under a foot: a dull thud and a small metal catch.
+void plate(std::vector<float>& out, int sr, float len, Rng& rng) {
+  addThump(out, sr, 0.0f, 0.8f, 0.12f, rng);
+  addBell(out, sr, 0.035f, 2350.0f, std::min(len, 0.2f), 0.10f, 30.0f);
+  addBell(out, sr, 0.05f, 140.0f, std::min(len, 0.25f), 0.25f, 18.0f);
+}
+
+// The grate grinding through its slot: rattling low noise over a groan.
+void gateGrind(std::vector<float>& out, int sr, float len, Rng& rng) {
+  const int n = std::min(static_cast<int>(out.size()), static_cast<int>(len * static_cast<float>(sr)));
+  float lp = 0, phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(sr), x = t / len;
+    const float env = std::sin(std::numbers::pi_v<float> * std::min(1.0f, x)) * (0.7f + 0.3f * std::sin(kTau * 31.0f * t));
+    lp += 0.12f * (rng.noise() - lp);
+    phase += kTau * (70.0f + 12.0f * std::sin(kTau * 3.0f * t)) / static_cast<float>(sr);
+    out[static_cast<std::size_t>(i)] += env * (1.6f * lp + 0.18f * std::sin(phase));
+  }
+  addThump(out, sr, len * 0.9f, 0.35f, 0.1f, rng);
+}
+
+// Spikes springing up: a sharp metallic ring of clashing partials on a thump.
+void trapSpring(std::vector<float>& out, int sr, float len, Rng& rng) {
+  addThump(out, sr, 0.0f, 0.7f, 0.3f, rng);
+  for (float hz : {1830.0f, 2710.0f, 3950.0f, 5230.0f}) addBell(out, sr, 0.01f, hz, len, 0.07f, 9.0f);
+  addScrape(out, sr, 0.0f, 0.12f, 0.35f, rng);
+}
+
+// A turn taken back: a breath of noise that swells towards its end, with a
+// tone rising under it.
+void undoSwish(std::vector<float>& out, int sr, float len, Rng& rng) {
+  const int n = std::min(static_cast<int>(out.size()), static_cast<int>(len * static_cast<float>(sr)));
+  float lp = 0, phase = 0;
+  for (int i = 0; i < n; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(sr), x = t / len;
+    const float env = x * x * (1.0f - x) * 5.0f;
+    lp += (0.02f + 0.25f * x) * (rng.noise() - lp);
+    phase += kTau * (300.0f + 500.0f * x) / static_cast<float>(sr);
+    out[static_cast<std::size_t>(i)] += env * (0.9f * lp + 0.12f * std::sin(phase));
+  }
+}
+
 void chime(std::vector<float>& out, int sr, float len, std::uint32_t seed) {
   float n = static_cast<float>(seed % 7) * 2.0f - 2.0f;
   addBell(out, sr, 0, noteHz(n), len, 0.25f, 5.0f / std::max(0.2f, len));
@@ -193,6 +258,12 @@ ClipKind clipKindFor(std::string_view name, float lengthSeconds) {
   if (name == "mumwalk60a") return ClipKind::Shuffle;
   if (name == "isPlayerWin") return ClipKind::Fanfare;
   if (name == "isPlayerDeath") return ClipKind::Sting;
+  if (name == "uiClick") return ClipKind::Click;
+  if (name == "uiRefused" || name == "pressRefused") return ClipKind::Knock;
+  if (name == "keyPlate") return ClipKind::Plate;
+  if (name == "gateMove") return ClipKind::Gate;
+  if (name == "trapSprung") return ClipKind::Trap;
+  if (name == "undoMove") return ClipKind::Undo;
   for (std::string_view w : {"music", "menu", "level", "track", "loop", "theme", "song"})
     if (contains(name, w)) return ClipKind::Music;
   return lengthSeconds >= 6.0f ? ClipKind::Music : ClipKind::Chime;
@@ -213,6 +284,12 @@ std::vector<std::int16_t> synthesizeClip(std::string_view name, float lengthSeco
     case ClipKind::Sting: sting(buf, sampleRate, len, rng); break;
     case ClipKind::Music: music(buf, sampleRate, len, seed, contains(name, "menu")); break;
     case ClipKind::Chime: chime(buf, sampleRate, len, seed); break;
+    case ClipKind::Click: click(buf, sampleRate, len, rng); break;
+    case ClipKind::Knock: knock(buf, sampleRate, len); break;
+    case ClipKind::Plate: plate(buf, sampleRate, len, rng); break;
+    case ClipKind::Gate: gateGrind(buf, sampleRate, len, rng); break;
+    case ClipKind::Trap: trapSpring(buf, sampleRate, len, rng); break;
+    case ClipKind::Undo: undoSwish(buf, sampleRate, len, rng); break;
   }
   // Short fades at both ends so nothing clicks, then a gentle limiter.
   std::size_t fade = std::min<std::size_t>(n / 4, static_cast<std::size_t>(sampleRate / 100));

@@ -3,6 +3,7 @@
 // components below give them looks and behaviour. Front ends draw them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -117,6 +118,8 @@ class Text : public Component {
 class Button : public Component {
  public:
   bool interactable = true;
+  // It sounds its own way: its presses raise no interface sound.
+  bool quiet = false;
   ColorBlock colors;
   std::vector<std::function<void()>> onClick;
 
@@ -159,6 +162,13 @@ class UiSystem {
   // Forget references to an object that is going away.
   void forget(const Object* obj);
 
+  // Hears every press released on a button that is not quiet: accepted (it
+  // clicked) or refused (it was not interactable).
+  using PressListener = std::function<void(const Object&, bool accepted)>;
+  std::uint64_t subscribePresses(PressListener listener);
+  void unsubscribePresses(std::uint64_t token);
+  void pressHeard(const Object& button, bool accepted);
+
   // Canvases that are active, lowest sorting order first (draw order).
   static std::vector<Canvas*> canvases(const class Engine& e);
   // The topmost pointer target under a canvas point, or null.
@@ -170,6 +180,8 @@ class UiSystem {
   Object* selected_ = nullptr;
   Object* hovered_ = nullptr;
   Screen screen_;
+  std::vector<std::pair<std::uint64_t, PressListener>> pressListeners_;
+  std::uint64_t nextPressToken_ = 1;
 };
 
 }  // namespace engine

@@ -16,6 +16,7 @@
 #include "game/level/piece_looks.h"
 #include "game/level/sound_fx.h"
 #include "game/progress/progress_keys.h"
+#include "game/ui/interface_sounds.h"
 #include "game/ui/ui_parts.h"
 
 namespace sandtomb {
@@ -35,10 +36,6 @@ constexpr std::array kCameraTemplates{
     CameraTemplate{"Main Camera", kTopViewB},
 };
 
-engine::ClipRef clip(engine::Engine& e, const char* name, float seconds) {
-  if (auto c = e.audio().find(name)) return c;
-  return e.audio().define(name, seconds);
-}
 
 engine::Object& levelCanvas(engine::Engine& e) {
   if (engine::Object* c = e.find("LevelCanvas")) return *c;
@@ -118,6 +115,13 @@ void addPieceSounds(engine::Engine& e) {
   fx.expwalk60b = clips.explorerWalk;
   fx.isPlayerDeath = clips.death;
   fx.isPlayerWin = clips.win;
+  auto& events = obj.addComponent<EventSounds>();
+  EventClips more = eventClips(e);
+  events.plate = more.plate;
+  events.gate = more.gate;
+  events.trap = more.trap;
+  events.undo = more.undo;
+  events.refusedPress = more.refused;
 }
 
 void addMummyAnimation(engine::Engine& e) {
@@ -134,8 +138,8 @@ void addMummyAnimation(engine::Engine& e) {
 }  // namespace
 
 PieceClips pieceClips(engine::Engine& e) {
-  return {clip(e, "mumwalk60a", 0.5f), clip(e, "expwalk60b", 0.5f), clip(e, "isPlayerDeath", 1.8f),
-          clip(e, "isPlayerWin", 2.4f)};
+  return {namedClip(e, "mumwalk60a", 0.5f), namedClip(e, "expwalk60b", 0.5f), namedClip(e, "isPlayerDeath", 1.8f),
+          namedClip(e, "isPlayerWin", 2.4f)};
 }
 
 void registerLevelTemplates(engine::Engine& e) {

@@ -82,7 +82,8 @@ Object& makeControl(engine::Engine& e, Object& canvas, const char* name, const c
   rect.anchoredPosition = at;
   rect.sizeDelta = size;
   o.addComponent<engine::Image>().sprite = sprite;
-  o.addComponent<engine::Button>();
+  // The moves sound through the pieces, not as interface clicks.
+  o.addComponent<engine::Button>().quiet = true;
   return o;
 }
 

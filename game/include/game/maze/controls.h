@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "engine/engine.h"
+#include "game/maze/level_outcome.h"
 #include "game/maze/player.h"
 #include "levelfile/level_desc.h"
 
@@ -46,6 +47,7 @@ class DirectionControl : public engine::Component {
   // This control moved the explorer in the step under way; a second control
   // latched in the same turn finds the explorer moving and stands down.
   bool stepping_ = false;
+  ControlSounds* sounds_ = nullptr;
 };
 
 class ButtonDown;
@@ -109,6 +111,9 @@ class ButtonStand final : public engine::Component {
   void start() override;
   void update() override;
   void onPress() override;
+
+ private:
+  ControlSounds* sounds_ = nullptr;
 };
 
 // The on-screen size the stand and undo controls give themselves.
