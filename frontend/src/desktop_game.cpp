@@ -361,7 +361,11 @@ bool DesktopGame::prepareFrame() {
 void DesktopGame::render() {
   const GLuint target = filtered_ ? post_.begin(engine_.ui().screen().width, engine_.ui().screen().height) : 0;
   scene_.setTarget(target);
-  scene_.draw();
+  const bool covered = !opts_.hideInterface && ui_.cover();
+  if (covered)
+    scene_.clear(*ui_.cover());
+  else
+    scene_.draw();
   if (!opts_.hideInterface) ui_.draw();
   if (filtered_) post_.finish();
 }

@@ -361,6 +361,13 @@ bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
   return f.signature != drawnSignature_;
 }
 
+void SceneRenderer::clear(engine::Color c) {
+  drawnSignature_ = frame_.signature;
+  glViewport(0, 0, frame_.width, frame_.height);
+  glClearColor(c.r, c.g, c.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void SceneRenderer::draw() {
   Frame& f = frame_;
   drawnSignature_ = f.signature;

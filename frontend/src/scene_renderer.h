@@ -23,6 +23,8 @@ class SceneRenderer {
   bool prepare(engine::Engine& e, int width, int height);
   // Draws what prepare gathered into the bound framebuffer (clears it first).
   void draw();
+  // Only clears it, to a colour that covers the scene.
+  void clear(engine::Color c);
   // The framebuffer the shadow pass returns to (0: the window's).
   void setTarget(GLuint fbo) { targetFbo_ = fbo; }
   // Objects drawn in the last frame (for the frame statistics).

@@ -166,6 +166,14 @@ void UiRenderer::bands(float x, float y, float w, float h, float radius, const f
 }
 
 void UiRenderer::rect(float x, float y, float w, float h, engine::Color c, float radius) {
+  // An opaque backdrop under everything is the frame's clear colour instead:
+  // nothing beneath it shows, and a full-window quad is the dearest thing a
+  // software renderer draws.
+  if (shapes_.empty() && texts_.empty() && !cover_ && c.a >= 1 && radius <= 0 && x <= 0.5f && y <= 0.5f &&
+      x + w >= static_cast<float>(width_) - 0.5f && y + h >= static_cast<float>(height_) - 0.5f) {
+    cover_ = c;
+    return;
+  }
   const float dist[] = {0.5f, -0.5f};
   const float alpha[] = {0.0f, 1.0f};
   bands(x, y, w, h, radius, dist, alpha, 2, true, c);
@@ -492,17 +500,20 @@ bool UiRenderer::prepare(engine::Engine& e, int fbWidth, int fbHeight, const UiF
   height_ = fbHeight;
   shapes_.clear();
   texts_.clear();
+  cover_.reset();
   batches_.assign(1, Batch{});
   batchText_.clear();
   for (engine::Canvas* c : engine::UiSystem::canvases(e)) node(e, c->object(), frame);
   if (frame.advertVisible) advertCard(frame);
   closeBatch();
   if (batches_.back().shapeCount == 0 && batches_.back().textCount == 0) batches_.pop_back();
-  const bool same = shapes_ == drawnShapes_ && texts_ == drawnTexts_ && width_ == drawnWidth_ && height_ == drawnHeight_;
+  const bool same = shapes_ == drawnShapes_ && texts_ == drawnTexts_ && cover_ == drawnCover_ &&
+                    width_ == drawnWidth_ && height_ == drawnHeight_;
   return !same;
 }
 
 void UiRenderer::draw() {
+  drawnCover_ = cover_;
   drawnShapes_ = shapes_;
   drawnTexts_ = texts_;
   drawnWidth_ = width_;

@@ -5,6 +5,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,9 @@ class UiRenderer {
   bool prepare(engine::Engine& e, int fbWidth, int fbHeight, const UiFrame& frame);
   // Draws what prepare laid out, over the bound framebuffer.
   void draw();
+  // An opaque backdrop that covers the whole window under everything else:
+  // the caller clears to it rather than drawing what it hides.
+  const std::optional<engine::Color>& cover() const { return cover_; }
   // Where the advert card's close control sits, on the canvas.
   static engine::Rect advertButtonRect() { return {760, 200, 400, 110}; }
 
@@ -69,6 +73,7 @@ class UiRenderer {
   std::vector<Batch> batches_;
   std::vector<engine::Rect> batchText_;  // where the open batch's text lies
   std::vector<float> drawnShapes_, drawnTexts_;
+  std::optional<engine::Color> cover_, drawnCover_;
   int width_ = 0, height_ = 0, drawnWidth_ = 0, drawnHeight_ = 0;
   CanvasFit fit_;
 };
