@@ -6,10 +6,12 @@
 #     from the start menu);
 #  2. frame cost: CPU ms a drawn frame on the start menu, the world map and a
 #     12 by 12 board, against an empty window (from the difference between a
-#     short and a long --frames run, so start-up cancels out);
+#     short and a long --frames run, so start-up cancels out), multisampled
+#     as played and plain;
 #  3. memory: peak resident memory after 10 and after 100 rounds of start
 #     menu, world map and level 1-1, in the game and headless.
-# Usage: bench/idle-bench.sh [BUILD_DIR]   (REST_SECONDS=10 by default)
+# Usage: bench/idle-bench.sh [BUILD_DIR]   (REST_SECONDS=10 by default; any
+# build of the game and sandtomb-cli, so older builds compare too)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -65,12 +67,18 @@ printf '  %-34s %6s\n' "world map" "$(at_rest 5 "${to_map[@]}")"
 printf '  %-34s %6s\n' "level 1-1 (--level 1-1)" "$(at_rest 3 --level 1-1)"
 printf '  %-34s %6s\n' "level 1-1 (from the start menu)" "$(at_rest 6 "${to_level[@]}")"
 
-g=("$game" --data-dir "$work/data" --mute --size 1920x1080 --frames FRAMES)
 echo "CPU ms a drawn frame (1920x1080):"
 printf '  %-34s %6s\n' "empty window" "$(frame_cost 100 400 "$work/empty_window" FRAMES 1920 1080)"
-printf '  %-34s %6s\n' "start menu" "$(frame_cost 100 400 "${g[@]}")"
-printf '  %-34s %6s\n' "world map" "$(frame_cost 150 450 "${g[@]}" "${to_map[@]}")"
-printf '  %-34s %6s\n' "12 by 12 board" "$(frame_cost 100 400 "${g[@]}" --level-file bench/frontend/board12.level)"
+# A game from before --antialias draws --frames runs plain.
+modes=(msaa off)
+"$game" --help | grep -q -- --antialias || modes=(plain)
+for mode in "${modes[@]}"; do
+  g=("$game" --data-dir "$work/data" --mute --size 1920x1080 --frames FRAMES)
+  [ "$mode" = plain ] || g+=(--antialias "$mode")
+  printf '  %-34s %6s\n' "start menu ($mode)" "$(frame_cost 100 400 "${g[@]}")"
+  printf '  %-34s %6s\n' "world map ($mode)" "$(frame_cost 150 450 "${g[@]}" "${to_map[@]}")"
+  printf '  %-34s %6s\n' "12 by 12 board ($mode)" "$(frame_cost 100 400 "${g[@]}" --level-file bench/frontend/board12.level)"
+done
 
 # One round: Play, pick 1-1 on the world map, start it, back to the menu.
 rounds() {  # n -> --press arguments

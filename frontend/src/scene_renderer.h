@@ -60,7 +60,7 @@ class SceneRenderer {
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
   GLuint shadowTex_ = 0, shadowFbo_ = 0, targetFbo_ = 0;
-  int shadowSize_ = 2048;
+  int shadowSize_ = 1024;
   std::map<std::string, Mesh> meshes_;
   std::map<std::string, bool> walks_;
   std::map<std::string, Batch> batches_;
