@@ -16,8 +16,9 @@ using engine::Vec2;
 constexpr float kMargin = 20;     // between the window's edges and the controls
 constexpr float kGap = 14;        // between the controls of a group
 constexpr float kClearance = 18;  // between the board and the controls
-constexpr float kEdge = 8;        // between the board and the window's edges
+constexpr float kEdge = 0.012f;   // between the board and the window's edges, of its short side
 constexpr float kWallTop = 6;     // the walls' caps stand this high
+constexpr float kPieceTop = 11;   // and the tallest mummy's crown this high
 // Larger controls are worth a board at most this much smaller.
 constexpr float kKeepBoard = 0.92f;
 constexpr float kZooms[] = {1.3f, 1.15f, 1.0f, 0.85f, 0.7f};
@@ -109,6 +110,56 @@ Rect placeInWindow(const Group& g, const Rect& window) {
   return {x, y, g.w, g.h};
 }
 
+// The board's outline as the camera sees it: the corners of its box, up to
+// the height of a mummy's head, in tangent units, and their convex hull once
+// the picture is fitted.
+struct Outline {
+  Rect picture;                  // the box to the walls' tops, which the camera frames
+  std::vector<Vec2> corners;     // the taller box's corners
+};
+
+float cross(Vec2 o, Vec2 a, Vec2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+std::vector<Vec2> convexHull(std::vector<Vec2> p) {
+  std::sort(p.begin(), p.end(), [](Vec2 a, Vec2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+  std::vector<Vec2> h(2 * p.size());
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < p.size(); ++i) {
+    while (k >= 2 && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  for (std::size_t i = p.size() - 1, t = k + 1; i-- > 0;) {
+    while (k >= t && cross(h[k - 2], h[k - 1], p[i]) <= 0) --k;
+    h[k++] = p[i];
+  }
+  h.resize(k > 1 ? k - 1 : k);
+  return h;
+}
+
+// A convex polygon and a rectangle meet unless an axis of either parts them.
+bool meets(const std::vector<Vec2>& poly, const Rect& r) {
+  auto apart = [&](Vec2 axis) {
+    float p0 = 1e30f, p1 = -1e30f, r0 = 1e30f, r1 = -1e30f;
+    for (Vec2 v : poly) {
+      const float d = v.x * axis.x + v.y * axis.y;
+      p0 = std::min(p0, d);
+      p1 = std::max(p1, d);
+    }
+    for (Vec2 v : {Vec2{r.x, r.y}, Vec2{r.right(), r.y}, Vec2{r.x, r.top()}, Vec2{r.right(), r.top()}}) {
+      const float d = v.x * axis.x + v.y * axis.y;
+      r0 = std::min(r0, d);
+      r1 = std::max(r1, d);
+    }
+    return p1 <= r0 || r1 <= p0;
+  };
+  if (apart({1, 0}) || apart({0, 1})) return false;
+  for (std::size_t i = 0; i < poly.size(); ++i) {
+    const Vec2 a = poly[i], b = poly[(i + 1) % poly.size()];
+    if (apart({a.y - b.y, b.x - a.x})) return false;
+  }
+  return true;
+}
+
 struct Choice {
   bool clash = true;  // two groups overlap: only when nothing else fits
   float scale = -1;   // of the board's picture
@@ -119,7 +170,8 @@ struct Choice {
 
 // The largest free rectangle between the corner groups that the board's
 // picture fills best: its sides lie on the window's edges or the groups'.
-Choice bestFit(const Rect& picture, const Rect& window, const std::array<Group, 4>& gs) {
+Choice bestFit(const Outline& outline, const Rect& window, const std::array<Group, 4>& gs) {
+  const Rect& picture = outline.picture;
   std::array<Rect, 4> placed;
   for (std::size_t i = 0; i < gs.size(); ++i) placed[i] = placeInWindow(gs[i], window);
   const Rect& bl = placed[0];
@@ -138,13 +190,24 @@ Choice bestFit(const Rect& picture, const Rect& window, const std::array<Group, 
     for (float r : rights)
       for (float b : bottoms)
         for (float t : tops) {
-          auto inset = [&](float edge, float windowEdge) { return edge == windowEdge ? kEdge : kClearance; };
+          const float edgeGap = kEdge * std::min(window.w, window.h);
+          auto inset = [&](float edge, float windowEdge) { return edge == windowEdge ? edgeGap : kClearance; };
           const Rect free{l + inset(l, window.x), b + inset(b, window.y), 0, 0};
           Rect v{free.x, free.y, r - inset(r, window.right()) - free.x, t - inset(t, window.top()) - free.y};
           if (v.w <= 0 || v.h <= 0) continue;
-          if (std::any_of(placed.begin(), placed.end(), [&](const Rect& p) { return p.overlaps(v); })) continue;
           const Rect fitted = engine::fitPicture(picture, v);
           const float scale = fitted.w / picture.w;
+          if (scale <= best.scale) continue;
+          // The board may reach past a group's edge where its outline leaves
+          // the corner empty (a tilted view's far corners), never under it.
+          std::vector<Vec2> hull;
+          for (Vec2 c : outline.corners)
+            hull.push_back({fitted.x + (c.x - picture.x) * scale, fitted.y + (c.y - picture.y) * scale});
+          hull = convexHull(std::move(hull));
+          if (std::any_of(placed.begin(), placed.end(), [&](const Rect& p) {
+                return meets(hull, {p.x - kClearance, p.y - kClearance, p.w + 2 * kClearance, p.h + 2 * kClearance});
+              }))
+            continue;
           if (scale > best.scale) {
             best.scale = scale;
             best.viewport = v;
@@ -199,15 +262,27 @@ std::optional<BoardView> boardViewOf(const engine::Engine& e) {
 
 LevelLayout layOutLevel(const engine::Screen& screen, const BoardView& view, bool withPause) {
   const Rect window = screen.canvasRect();
-  const Rect picture =
+  Outline outline;
+  outline.picture =
       engine::pictureBounds(view.rotation, view.eye, view.boxMin, view.boxMax, view.nearPlane).value_or(Rect{0, 0, 1, 1});
+  const Rect& picture = outline.picture;
+  {
+    engine::CameraProjection p;
+    p.rotation = view.rotation;
+    p.eye = view.eye;
+    for (int i = 0; i < 8; ++i) {
+      const engine::Vec3 c = p.toCamera({i & 1 ? view.boxMax.x : view.boxMin.x, i & 2 ? kPieceTop : 0.0f,
+                                         i & 4 ? view.boxMax.z : view.boxMin.z});
+      if (c.z > view.nearPlane) outline.corners.push_back({c.x / c.z, c.y / c.z});
+    }
+  }
   std::vector<std::pair<float, Choice>> byZoom;
   float top = 0;
   for (float zoom : kZooms) {
     const Sizes sizes{zoom, screen.minTarget()};
     Choice best;
     for (unsigned shape = 0; shape < 8; ++shape) {
-      Choice c = bestFit(picture, window, groups(sizes, shape, withPause));
+      Choice c = bestFit(outline, window, groups(sizes, shape, withPause));
       if (c.clash < best.clash || (c.clash == best.clash && c.scale > best.scale)) best = std::move(c);
     }
     if (!best.clash) top = std::max(top, best.scale);
