@@ -147,9 +147,11 @@ Shot run(const std::string& level, const std::string& name, int frames, std::vec
   mkdir(dir.c_str(), 0755);
   std::string levelPath = dir + "/" + name + ".level", png = dir + "/" + name + ".png";
   std::ofstream(levelPath) << level;
+  // Plain edges: what these tests look for does not need smoothing, and a
+  // software renderer draws plain frames several times faster.
   std::vector<std::string> args{SANDTOMB_EXE, "--level-file", levelPath, "--data-dir", dir + "/data", "--mute",
                                 "--size", std::to_string(w) + "x" + std::to_string(h), "--frames",
-                                std::to_string(frames), "--screenshot", png};
+                                std::to_string(frames), "--screenshot", png, "--antialias", "off"};
   args.insert(args.end(), extra.begin(), extra.end());
   s.ok = runGame(args) && readPng(png, s.img) && s.img.width == w && s.img.height == h;
   return s;
@@ -453,6 +455,27 @@ TEST_F(Screens, EachMummyKindStandsOnItsOwnBadge) {
   EXPECT_LT(at[2].x, at[3].x - kW * 0.2);
   EXPECT_LT(at[0].y, at[2].y - kH * 0.3);
   EXPECT_LT(at[1].y, at[3].y - kH * 0.3);
+}
+
+// Multisampled where the display offers it, filtered otherwise: either way
+// the same picture, with its edges smoothed.
+TEST_F(Screens, EdgesAreSmoothedByMultisamplingOrTheFilter) {
+  Shot plain = run(kLevel, "edges-plain", 3);
+  ASSERT_TRUE(plain.ok);
+  for (const char* mode : {"msaa", "fxaa"}) {
+    SCOPED_TRACE(mode);
+    Shot smooth = run(kLevel, std::string("edges-") + mode, 3, {"--antialias", mode});
+    ASSERT_TRUE(smooth.ok);
+    int softened = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const auto* p = plain.img.at(x, y);
+        const auto* q = smooth.img.at(x, y);
+        softened += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12;
+      }
+    EXPECT_GT(softened, 1500) << "edges blended";
+    EXPECT_LT(softened, kW * kH / 10) << "the picture itself unchanged";
+  }
 }
 
 }  // namespace
