@@ -29,6 +29,7 @@
 #include "game/scenes/game_scenes.h"
 #include "image_util.h"
 #include "levelfile/level_file.h"
+#include "maze_fixture.h"
 
 extern char** environ;
 
@@ -292,21 +293,7 @@ TEST_F(Screens, WinPanelAppearsAfterTheExit) {
 
 // An empty n by n board, the explorer in the middle, the exit in the
 // drawing's bottom border.
-std::string emptyBoard(int n) {
-  const int size = 2 * n + 1;
-  std::string out = "title: Open floor\n";
-  for (int y = 0; y < size; ++y) {
-    for (int x = 0; x < size; ++x) {
-      const bool edgeY = y == 0 || y == size - 1, edgeX = x == 0 || x == size - 1;
-      char c = y % 2 == 0 ? (x % 2 == 0 ? '+' : edgeY ? '-' : ' ') : (x % 2 == 0 ? (edgeX ? '|' : ' ') : '.');
-      if (y == size - 1 && x == 3) c = 'X';
-      if (y == (n | 1) && x == (n | 1)) c = 'E';
-      out += c;
-    }
-    out += '\n';
-  }
-  return out;
-}
+std::string emptyBoard(int n) { return "title: Open floor\n" + test::emptyBoard(n); }
 
 // Where the game lays out the level for a window: the same level built
 // headless, in the same view.

@@ -19,6 +19,7 @@
 #include "game/maze/player.h"
 #include "game/scenes/game_scenes.h"
 #include "levelfile/level_file.h"
+#include "maze_fixture.h"
 
 namespace sandtomb {
 namespace {
@@ -291,26 +292,6 @@ TEST(LevelFlowTest, InLevelButtonsChangeScenes) {
   }
 }
 
-// The explorer beside a key plate, the gate it works further down.
-const char* kPlateBeside =
-    "+-+-+-+-+-+-+-+-+\n"
-    "|. . . E K . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + +G+ + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+-+-+-+X+-+-+-+-+\n";
-
 // Every event a player should hear, heard on the level's effects source.
 TEST(LevelFlowTest, EveryEventHasItsSound) {
   struct Case {
@@ -321,8 +302,8 @@ TEST(LevelFlowTest, EveryEventHasItsSound) {
     const char* sound;
   };
   for (const Case& c : std::vector<Case>{
-           {"a key plate and its gate", kPlateBeside, {"ButtonLeft"}, 40, "keyPlate"},
-           {"the gate moving", kPlateBeside, {"ButtonLeft"}, 40, "gateMove"},
+           {"a key plate and its gate", test::kPlateAndGate, {"ButtonRight"}, 40, "keyPlate"},
+           {"the gate moving", test::kPlateAndGate, {"ButtonRight"}, 40, "gateMove"},
            {"an undo", kExitBelow, {"ButtonDown", "ButtonUndo"}, 40, "undoMove"},
            {"a step into the outer wall", kTrapBelow, {"ButtonDown"}, 40, "pressRefused"},
            {"a move in the mummies' turn", kMummyNear, {"ButtonStand", "ButtonLeft"}, 0, "pressRefused"},
@@ -377,25 +358,10 @@ TEST(LevelFlowTest, TheTurnRingShowsWhileTheExplorerTakesMoves) {
 
 // Two one-step mummies that walk onto one cell: both models in view, apart.
 TEST(LevelFlowTest, MummiesSharingACellStandSideBySide) {
-  const char* kConverge =
-      "+-+-+-+-+-+-+-+-+\n"
-      "|. . . . . . . .|\n"
-      "+ + + + + + + + +\n"
-      "|. . . . . . . .|\n"
-      "+ + + + + + + + +\n"
-      "|. . . . . . . .|\n"
-      "+ + + + + + + + +\n"
-      "|. . . E . . . .|\n"
-      "+ + + + + + + + +\n"
-      "|. . 1 . . . . .|\n"
-      "+ + + + + + + + +\n"
-      "|. . . 2 . . . .|\n"
-      "+ + + + + + + + +\n"
-      "|. . . . . . . .|\n"
-      "+ + + + + + + + +\n"
-      "|. . . . . . . .|\n"
-      "+-+-+-+X+-+-+-+-+\n";
-  LevelScene s(kConverge);
+  // The explorer in the middle (column 3, row 4); kind 1 one column and
+  // one row away, kind 2 two rows away: one turn brings both to column 3, row 5.
+  const std::string converge = test::withPieces(test::emptyBoard(8), {{11, 7, '1'}, {13, 9, '2'}});
+  LevelScene s(converge);
   engine::Object& one = *s.e.find("EnemyTier1");
   engine::Object& two = *s.e.find("EnemyTier2");
   EXPECT_EQ(one.findChild("Model")->position(), one.position()) << "apart, each on its own cell";
@@ -405,7 +371,8 @@ TEST(LevelFlowTest, MummiesSharingACellStandSideBySide) {
   const engine::Vec3 a = one.findChild("Model")->position(), b = two.findChild("Model")->position();
   EXPECT_GT(std::fabs(a.x - b.x) + std::fabs(a.z - b.z), 4.0f);
   EXPECT_LT(one.findChild("Model")->worldScale().x, 1.0f);
-  EXPECT_EQ(one.position().x, 45.0f) << "the pieces themselves stay on the cell";
+  EXPECT_EQ(one.position().x, 35.0f) << "the pieces themselves stay on the cell";
+  EXPECT_EQ(one.position().z, 55.0f);
 }
 
 }  // namespace

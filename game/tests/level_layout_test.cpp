@@ -14,34 +14,12 @@
 #include "game/level/level_flow.h"
 #include "game/scenes/game_scenes.h"
 #include "levelfile/level_file.h"
+#include "maze_fixture.h"
 
 namespace sandtomb {
 namespace {
 
-// An empty n by n board with the explorer in the middle and the exit in the
-// border on `side` ('t', 'b', 'l' or 'r' of the drawing).
-std::string emptyBoard(int n, char side) {
-  const int size = 2 * n + 1;
-  std::vector<std::string> lines(static_cast<std::size_t>(size), std::string(static_cast<std::size_t>(size), ' '));
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      char& c = lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
-      const bool edgeY = y == 0 || y == size - 1, edgeX = x == 0 || x == size - 1;
-      if (y % 2 == 0 && x % 2 == 0) c = '+';
-      else if (y % 2 == 0) c = edgeY ? '-' : ' ';
-      else if (x % 2 == 0) c = edgeX ? '|' : ' ';
-      else c = '.';
-    }
-  lines[static_cast<std::size_t>(n | 1)][static_cast<std::size_t>(n | 1)] = 'E';
-  const std::size_t mid = static_cast<std::size_t>(3), last = static_cast<std::size_t>(size - 1);
-  if (side == 't') lines[0][mid] = 'X';
-  if (side == 'b') lines[last][size - 1 - mid] = 'X';
-  if (side == 'l') lines[size - 1 - mid][0] = 'X';
-  if (side == 'r') lines[mid][last] = 'X';
-  std::string out;
-  for (auto& l : lines) out += l + "\n";
-  return out;
-}
+using test::emptyBoard;
 
 struct Level {
   engine::Engine e;

@@ -177,34 +177,48 @@ const char* kOpenBoard =
     "|. . . . . . . .|\n"
     "+-+-+-+X+-+-+-+-+\n";
 
+// The whole game, its one pyramid's first level the open board, run from the
+// start menu by a script in a window of the given size.
+struct WholeGame {
+  std::filesystem::path dir;
+  engine::Engine e;
+  std::ostringstream out;
+  bool ok = false;
+  std::string error;
+
+  explicit WholeGame(const std::string& script, engine::Screen screen = {}) {
+    dir = std::filesystem::path(testing::TempDir()) / ("runner_levels_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pyramid-01");
+    std::ofstream(dir / "pyramid-01" / "01.level") << kOpenBoard;
+    e.ui().setScreen(screen);
+    registerGameScenes(e, dir.string());
+    e.loadSceneNow(0);
+    std::vector<ScriptStep> steps;
+    std::string problem;
+    EXPECT_TRUE(parseGameScript(script, steps, problem)) << problem;
+    GameRunner runner(e, out, 100000);
+    runner.writeStart();
+    ok = runner.run(steps);
+    error = runner.error() + "\n" + out.str();
+  }
+  ~WholeGame() { std::filesystem::remove_all(dir); }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> all;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) all.push_back(l);
+    return all;
+  }
+};
+
 }  // namespace
 
 TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
-  const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / ("runner_levels_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "pyramid-01");
-  std::ofstream(dir / "pyramid-01" / "01.level") << kOpenBoard;
-
-  engine::Engine e;
-  registerGameScenes(e, dir.string());
-  e.loadSceneNow(0);
-  std::ostringstream out;
-  std::vector<ScriptStep> steps;
-  std::string problem;
-  ASSERT_TRUE(parseGameScript("press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
-                              " until-scene Level 1-1; move W U; key Escape; press Back To World Map;"
-                              " until-scene WorldMap; press Back; until-scene MainMenu; wait 2",
-                              steps, problem))
-      << problem;
-  GameRunner runner(e, out, 100000);
-  runner.writeStart();
-  const bool ok = runner.run(steps);
-  std::filesystem::remove_all(dir);
-  ASSERT_TRUE(ok) << runner.error() << "\n" << out.str();
-
-  std::vector<std::string> lines;
-  std::istringstream in(out.str());
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  WholeGame g("press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
+              " until-scene Level 1-1; move W U; key Escape; press Back To World Map;"
+              " until-scene WorldMap; press Back; until-scene MainMenu; wait 2");
+  ASSERT_TRUE(g.ok) << g.error;
+  engine::Engine& e = g.e;
+  const std::vector<std::string> lines = g.lines();
   ASSERT_EQ(lines.size(), 13u);
   EXPECT_NE(lines[3].find("\"sceneToStart\": 3"), std::string::npos);
   EXPECT_NE(lines[5].find("\"scene\": {\"name\": \"Level 1-1\", \"index\": 3}"), std::string::npos);
@@ -220,28 +234,13 @@ TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
 }
 
 TEST(GameRunner, TheLayoutKeepsEveryControlOffTheBoardInBothViews) {
-  const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / ("runner_layout_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "pyramid-01");
-  std::ofstream(dir / "pyramid-01" / "01.level") << kOpenBoard;
   for (engine::Screen screen : {engine::Screen{1920, 1080}, engine::Screen{720, 1280}, engine::Screen{800, 600}}) {
     SCOPED_TRACE(screen.width);
-    engine::Engine e;
-    e.ui().setScreen(screen);
-    registerGameScenes(e, dir.string());
-    e.loadSceneNow(0);
-    std::ostringstream out;
-    std::vector<ScriptStep> steps;
-    std::string problem;
-    ASSERT_TRUE(parseGameScript("wait 1; press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
-                                " until-scene Level 1-1; wait 2; press ButtonCamera; wait 1",
-                                steps, problem));
-    GameRunner runner(e, out, 100000);
-    runner.writeStart();
-    ASSERT_TRUE(runner.run(steps)) << runner.error();
-    std::vector<std::string> lines;
-    std::istringstream in(out.str());
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
+    WholeGame g("wait 1; press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
+                " until-scene Level 1-1; wait 2; press ButtonCamera; wait 1",
+                screen);
+    ASSERT_TRUE(g.ok) << g.error;
+    const std::vector<std::string> lines = g.lines();
     ASSERT_EQ(lines.size(), 10u);
     EXPECT_NE(lines[1].find("\"layout\": null"), std::string::npos) << "no layout on the start menu";
     for (std::size_t view : {7u, 9u}) {
@@ -254,5 +253,4 @@ TEST(GameRunner, TheLayoutKeepsEveryControlOffTheBoardInBothViews) {
     auto board = [](const std::string& l) { return l.substr(l.find("\"board\""), 40); };
     EXPECT_NE(board(lines[7]), board(lines[9]));
   }
-  std::filesystem::remove_all(dir);
 }

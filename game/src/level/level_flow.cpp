@@ -115,13 +115,7 @@ void addPieceSounds(engine::Engine& e) {
   fx.expwalk60b = clips.explorerWalk;
   fx.isPlayerDeath = clips.death;
   fx.isPlayerWin = clips.win;
-  auto& events = obj.addComponent<EventSounds>();
-  EventClips more = eventClips(e);
-  events.plate = more.plate;
-  events.gate = more.gate;
-  events.trap = more.trap;
-  events.undo = more.undo;
-  events.refusedPress = more.refused;
+  obj.addComponent<EventSounds>().clips = eventClips(e);
 }
 
 void addMummyAnimation(engine::Engine& e) {

@@ -47,7 +47,7 @@ void SoundFX_Script::PlayerD() {
   if (audioSource) audioSource->playOneShot(isPlayerDeath, kEffectsVolume);
 }
 
-EventClips eventClips(engine::Engine& e) {
+EventSounds::Clips eventClips(engine::Engine& e) {
   return {namedClip(e, "keyPlate", 0.3f), namedClip(e, "gateMove", 0.5f), namedClip(e, "trapSprung", 0.7f),
           namedClip(e, "undoMove", 0.35f), namedClip(e, "pressRefused", 0.2f)};
 }
@@ -70,17 +70,17 @@ void EventSounds::update() {
     const bool moving = key->opendoor || key->closedoor;
     if (moving && !wasMoving) {
       // Undo puts gates back as pieces leave plates: the gate moves, no plate is pressed.
-      if (atRest) source_->playOneShot(plate, kEffectsVolume);
-      source_->playOneShot(gate, kEffectsVolume);
+      if (atRest) source_->playOneShot(clips.plate, kEffectsVolume);
+      source_->playOneShot(clips.gate, kEffectsVolume);
     }
     wasMoving = moving;
   }
-  if (player_->Move < lastMove_) source_->playOneShot(undo, kEffectsVolume);
+  if (player_->Move < lastMove_) source_->playOneShot(clips.undo, kEffectsVolume);
   lastMove_ = player_->Move;
   if (player_->isDeath && !wasLost_) {
     for (std::uint32_t id : traps_)
       if (engine::Object* t = e.objectById(id); t && e.touching(player_->object(), *t)) {
-        source_->playOneShot(trap, kEffectsVolume);
+        source_->playOneShot(clips.trap, kEffectsVolume);
         break;
       }
   }
@@ -88,7 +88,7 @@ void EventSounds::update() {
 }
 
 void EventSounds::Refused() {
-  if (source_) source_->playOneShot(refusedPress, kRefusedPressVolume);
+  if (source_) source_->playOneShot(clips.refused, kRefusedPressVolume);
 }
 
 }  // namespace sandtomb

@@ -47,7 +47,9 @@ class EventSounds : public engine::Component, public ControlSounds {
   // After the pieces, the plates and the undo control have had their frame.
   static constexpr int executionOrder = 160;
 
-  engine::ClipRef plate, gate, trap, undo, refusedPress;
+  struct Clips {
+    engine::ClipRef plate, gate, trap, undo, refused;
+  } clips;
 
   void start() override;
   void update() override;
@@ -63,9 +65,6 @@ class EventSounds : public engine::Component, public ControlSounds {
 };
 
 // The event sounds' clips, defined in the engine's audio library on first use.
-struct EventClips {
-  engine::ClipRef plate, gate, trap, undo, refused;
-};
-EventClips eventClips(engine::Engine& e);
+EventSounds::Clips eventClips(engine::Engine& e);
 
 }  // namespace sandtomb
