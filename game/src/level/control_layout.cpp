@@ -318,7 +318,7 @@ void applyLevelLayout(engine::Engine& e, const LevelLayout& layout, const BoardV
     const float k = c.rect.w / base.x;
     Rect r = c.rect;
     if (sign) r = {r.x, r.top() - base.y * k, r.w, base.y * k};
-    o->setLocalScale({k, k, 1});
+    o->setLocalScale({k, k, k});
     rt->setAnchor(c.anchor);
     rt->pivot = c.anchor;
     rt->sizeDelta = base;
