@@ -157,7 +157,8 @@ void buildMainMenu(engine::Engine& e) {
   options.changeMusicOnStart = true;
 
   // Menu panels.
-  Object& menuCanvas = ui.canvas("MenuCanvas", &menu, 10);
+  // Its panels are centred, so it can fill the window with its backdrop.
+  Object& menuCanvas = ui.canvas("MenuCanvas", &menu, 10, true);
   Object& mainPanel = ui.fullScreen("MainPanel", &menuCanvas);
   mainPanel.addComponent<engine::Image>().color = {0.93f, 0.84f, 0.64f, 1};
   panels.mainMenuPanel = &mainPanel;
