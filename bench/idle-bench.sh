@@ -8,8 +8,9 @@
 #     12 by 12 board, against an empty window (from the difference between a
 #     short and a long --frames run, so start-up cancels out), multisampled
 #     as played and plain;
-#  3. memory: peak resident memory after 10 and after 100 rounds of start
-#     menu, world map and level 1-1, in the game and headless.
+#  3. memory: resident memory after 10 and after 100 rounds of start menu,
+#     world map and level 1-1, in the game (SANDTOMB_TRACE_MEMORY; a build
+#     without it gives its peak instead) and headless (peak).
 # Usage: bench/idle-bench.sh [BUILD_DIR]   (REST_SECONDS=10 by default; any
 # build of the game and sandtomb-cli, so older builds compare too)
 set -euo pipefail
@@ -89,13 +90,24 @@ rounds() {  # n -> --press arguments
       --press "$((f + 90)):Main Menu"
   done
 }
-peak_kb() {  # command... -> peak resident kB
-  xvfb-run -a -s "-screen 0 640x360x24" /usr/bin/time -f "rss %M" "$@" 2>&1 >/dev/null | awk '/^rss/ {print $2}'
-}
-game_rounds() {
+game_run() {  # n -> "resident around round 10, around round n, peak" in kB
   local n=$1 args
   mapfile -t args < <(rounds "$n")
-  peak_kb "$game" --data-dir "$work/data" --mute --size 640x360 --frames $((n * 100 + 20)) "${args[@]}"
+  # A sample a round, at the same moment of each; ten rounds averaged at either end.
+  SANDTOMB_TRACE_MEMORY=100 xvfb-run -a -s "-screen 0 640x360x24" /usr/bin/time -f "rss %M" \
+    "$game" --data-dir "$work/data" --mute --size 640x360 --frames $((n * 100 + 20)) "${args[@]}" 2>&1 >/dev/null |
+    awk -v n="$n" '/^memory: frame/ {r = $3 / 100; if (r > 5 && r <= 15) {a += $4; na++} if (r > n - 10) {b += $4; nb++}}
+      /^rss/ {p = $2}
+      END {print (na ? int(a / na) : "-"), (nb ? int(b / nb) : "-"), p}'
+}
+game_rounds() {  # -> resident kB after 10 and after 100 rounds
+  local a b p
+  read -r a b p < <(game_run 100)
+  if [ "$a" = - ]; then  # a build that does not trace: the peaks of two runs
+    read -r _ _ a < <(game_run 10)
+    b=$p
+  fi
+  echo "$a $b"
 }
 cli_rounds() {
   local n=$1 i s=""
@@ -105,9 +117,9 @@ cli_rounds() {
   done
   /usr/bin/time -f "rss %M" "$cli" run --script "$s" 2>&1 >/dev/null | awk '/^rss/ {print $2}'
 }
-echo "Peak resident memory, MB (rounds of start menu, world map and level 1-1):"
-G10=$(game_rounds 10); G100=$(game_rounds 100)
+echo "Resident memory, MB, after 10 and after 100 rounds of start menu, world map and level 1-1:"
+read -r G10 G100 < <(game_rounds)
 C10=$(cli_rounds 10); C100=$(cli_rounds 100)
 awk -v a="$G10" -v b="$G100" -v c="$C10" -v d="$C100" 'BEGIN {
-  printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "the game (640x360), 10 / 100", a / 1024, b / 1024, (b - a) / 90
-  printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "headless (sandtomb-cli run)", c / 1024, d / 1024, (d - c) / 90 }'
+  printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "the game (640x360)", a / 1024, b / 1024, (b - a) / 90
+  printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "headless (sandtomb-cli run), peak", c / 1024, d / 1024, (d - c) / 90 }'

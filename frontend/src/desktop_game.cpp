@@ -25,6 +25,16 @@ extern char** environ;
 namespace sandtomb::desktop {
 
 namespace {
+long residentKb() {
+  long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    long pages = 0, resident = 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) == 2) kb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+    std::fclose(f);
+  }
+  return kb;
+}
+
 DesktopGame* self(GLFWwindow* w) { return static_cast<DesktopGame*>(glfwGetWindowUserPointer(w)); }
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -121,13 +131,8 @@ bool DesktopGame::start(std::string& error) {
 
   auto mark = [this](const char* what) {
     if (!std::getenv("SANDTOMB_TRACE_START")) return;
-    long rssKb = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-      long pages = 0, resident = 0;
-      if (std::fscanf(f, "%ld %ld", &pages, &resident) == 2) rssKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
-      std::fclose(f);
-    }
-    std::fprintf(stderr, "start: %-10s %7.1f ms %7ld kB resident\n", what, seconds(Clock::now() - startedAt_) * 1000, rssKb);
+    std::fprintf(stderr, "start: %-10s %7.1f ms %7ld kB resident\n", what, seconds(Clock::now() - startedAt_) * 1000,
+                 residentKb());
   };
   mark("window");
   bool drawingReady = scene_.init();
@@ -458,6 +463,9 @@ bool DesktopGame::frame() {
   bool last = scripted && frameNo_ >= opts_.frames;
   if (last && !opts_.screenshot.empty() && !writeScreenshot()) exitCode_ = 1;
   if (draw) glfwSwapBuffers(window_);
+  // For the memory benchmark: resident memory every N frames.
+  static const long traceEvery = std::getenv("SANDTOMB_TRACE_MEMORY") ? std::atol(std::getenv("SANDTOMB_TRACE_MEMORY")) : 0;
+  if (traceEvery > 0 && frameNo_ % traceEvery == 0) std::fprintf(stderr, "memory: frame %d %ld kB resident\n", frameNo_, residentKb());
   if (frameNo_ == 1) {
     firstFrameAt_ = Clock::now();
     if (scripted)
