@@ -90,24 +90,26 @@ rounds() {  # n -> --press arguments
       --press "$((f + 90)):Main Menu"
   done
 }
-game_run() {  # n -> "resident around round 10, around round n, peak" in kB
+game_run() {  # n -> "resident around round 10, around round n, heap the same, peak" in kB
   local n=$1 args
   mapfile -t args < <(rounds "$n")
   # A sample a round, at the same moment of each; ten rounds averaged at either end.
   SANDTOMB_TRACE_MEMORY=100 xvfb-run -a -s "-screen 0 640x360x24" /usr/bin/time -f "rss %M" \
     "$game" --data-dir "$work/data" --mute --size 640x360 --frames $((n * 100 + 20)) "${args[@]}" 2>&1 >/dev/null |
-    awk -v n="$n" '/^memory: frame/ {r = $3 / 100; if (r > 5 && r <= 15) {a += $4; na++} if (r > n - 10) {b += $4; nb++}}
+    awk -v n="$n" '/^memory: frame/ {r = $3 / 100
+        if (r > 5 && r <= 15) {a += $4; ha += $7; na++}
+        if (r > n - 10) {b += $4; hb += $7; nb++}}
       /^rss/ {p = $2}
-      END {print (na ? int(a / na) : "-"), (nb ? int(b / nb) : "-"), p}'
+      END {if (na && nb) print int(a / na), int(b / nb), int(ha / na), int(hb / nb), p; else print "- - - -", p}'
 }
-game_rounds() {  # -> resident kB after 10 and after 100 rounds
-  local a b p
-  read -r a b p < <(game_run 100)
+game_rounds() {  # -> resident and heap kB after 10 and after 100 rounds
+  local a b ha hb p
+  read -r a b ha hb p < <(game_run 100)
   if [ "$a" = - ]; then  # a build that does not trace: the peaks of two runs
-    read -r _ _ a < <(game_run 10)
+    read -r _ _ _ _ a < <(game_run 10)
     b=$p
   fi
-  echo "$a $b"
+  echo "$a $b $ha $hb"
 }
 cli_rounds() {
   local n=$1 i s=""
@@ -118,8 +120,9 @@ cli_rounds() {
   /usr/bin/time -f "rss %M" "$cli" run --script "$s" 2>&1 >/dev/null | awk '/^rss/ {print $2}'
 }
 echo "Resident memory, MB, after 10 and after 100 rounds of start menu, world map and level 1-1:"
-read -r G10 G100 < <(game_rounds)
+read -r G10 G100 H10 H100 < <(game_rounds)
 C10=$(cli_rounds 10); C100=$(cli_rounds 100)
-awk -v a="$G10" -v b="$G100" -v c="$C10" -v d="$C100" 'BEGIN {
-  printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "the game (640x360)", a / 1024, b / 1024, (b - a) / 90
+awk -v a="$G10" -v b="$G100" -v c="$C10" -v d="$C100" -v e="$H10" -v f="$H100" 'BEGIN {
+  printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "the game (640x360), resident", a / 1024, b / 1024, (b - a) / 90
+  if (e != "-") printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "the game, heap in use", e / 1024, f / 1024, (f - e) / 90
   printf "  %-34s %8.1f %8.1f   %+.1f kB a round\n", "headless (sandtomb-cli run), peak", c / 1024, d / 1024, (d - c) / 90 }'

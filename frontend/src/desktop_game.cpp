@@ -2,6 +2,7 @@
 
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
+#include <malloc.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -463,9 +464,9 @@ bool DesktopGame::frame() {
   bool last = scripted && frameNo_ >= opts_.frames;
   if (last && !opts_.screenshot.empty() && !writeScreenshot()) exitCode_ = 1;
   if (draw) glfwSwapBuffers(window_);
-  // For the memory benchmark: resident memory every N frames.
+  // For the memory benchmark: resident memory and the heap in use every N frames.
   static const long traceEvery = std::getenv("SANDTOMB_TRACE_MEMORY") ? std::atol(std::getenv("SANDTOMB_TRACE_MEMORY")) : 0;
-  if (traceEvery > 0 && frameNo_ % traceEvery == 0) std::fprintf(stderr, "memory: frame %d %ld kB resident\n", frameNo_, residentKb());
+  if (traceEvery > 0 && frameNo_ % traceEvery == 0) std::fprintf(stderr, "memory: frame %d %ld kB resident %zu heap\n", frameNo_, residentKb(), mallinfo2().uordblks / 1024);
   if (frameNo_ == 1) {
     firstFrameAt_ = Clock::now();
     if (scripted)
