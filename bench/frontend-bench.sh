@@ -2,7 +2,9 @@
 # The desktop game against an empty GLFW + GLES 3 window, side by side under
 # Xvfb with Mesa's software renderer at 1920x1080: cold start to the first
 # drawn frame, resident memory while playing, and frames a second on a 12 by
-# 12 board. Usage: bench/frontend-bench.sh [BUILD_DIR] [RUNS]
+# 12 board, both without multisampling (which the empty window has not
+# either; bench/idle-bench.sh measures the game as played, with it).
+# Usage: bench/frontend-bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -33,7 +35,7 @@ declare -a ef ep er gf gp gr
 for i in $(seq "$runs"); do
   read -r f p r < <(run "$work/empty_window" "$frames" 1920 1080); ef+=("$f"); ep+=("$p"); er+=("$r")
   read -r f p r < <(run "$game" --level-file bench/frontend/board12.level --data-dir "$work/data" --mute \
-                        --size 1920x1080 --frames "$frames" --key 30:Down --key 60:Left --key 90:Space)
+                        --size 1920x1080 --frames "$frames" --antialias off --key 30:Down --key 60:Left --key 90:Space)
   gf+=("$f"); gp+=("$p"); gr+=("$r")
 done
 m() { printf '%s\n' "$@" | median; }

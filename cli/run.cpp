@@ -37,7 +37,7 @@ std::optional<std::string> levelOption(const std::string& text, int& buildIndex)
 }  // namespace
 
 int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::string scene = "0", script, scriptFile, storePath, levelText, levelFile;
+  std::string scene = "0", script, scriptFile, storePath, levelText, levelFile, size = "1920x1080";
   int levelIndex = -1;
   long long maxFrames = 100000;
   Args args("run", "[options]",
@@ -51,6 +51,7 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
             "steps separated by ';' (press, point, drag, key, wait, until-scene, slide, move)")
       .text("--script-file", "FILE", scriptFile, "read the steps from FILE: ';' or one a line, '#' starts a comment")
       .text("--store", "FILE", storePath, "use this settings file instead of a fresh empty store")
+      .text("--size", "WxH", size, "the window the game is laid out for, in pixels (default 1920x1080)")
       .number("--max-frames", 1LL, 1'000'000'000'000LL, maxFrames, "stop after N frames in all");
   if (auto status = args.parse(argc, argv, out, err)) return *status;
 
@@ -74,7 +75,17 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     return kExitBadInput;
   }
 
+  engine::Screen screen;
+  const std::size_t x = size.find('x');
+  long long w = 0, h = 0;
+  if (x == std::string::npos || Args::checkWholeNumber(size.substr(0, x), 64, 8192, w) ||
+      Args::checkWholeNumber(size.substr(x + 1), 64, 8192, h))
+    return args.usageError(err, "--size: wants WIDTHxHEIGHT between 64 and 8192, not '" + size + "'");
+  screen.width = static_cast<int>(w);
+  screen.height = static_cast<int>(h);
+
   engine::Engine e;
+  e.ui().setScreen(screen);
   std::unique_ptr<engine::FileSettingsStore> store;
   if (!storePath.empty()) {
     engine::FileStoreOptions options = progress::settingsFileOptions();

@@ -1,6 +1,7 @@
 #include "engine/audio.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "engine/detail_map.h"
 #include "engine/engine.h"
@@ -43,6 +44,14 @@ const std::vector<AudioSource::OneShot>& AudioSource::oneShots() const {
   double now = engine().time();
   std::erase_if(oneShots_, [&](const OneShot& s) { return now - s.startTime + kTimeEpsilon >= s.clip->length; });
   return oneShots_;
+}
+
+double AudioSource::secondsToNextEnd() const {
+  double next = std::numeric_limits<double>::infinity();
+  const double now = engine().time();
+  if (mainPlaying() && !loop) next = playStart_ + clip->length - now;
+  for (const OneShot& s : oneShots()) next = std::min(next, s.startTime + s.clip->length - now);
+  return std::max(next, 0.0);
 }
 
 bool AudioSource::isPlaying() const { return mainPlaying() || !oneShots().empty(); }

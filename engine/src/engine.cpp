@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_map>
 
 #include "engine/components.h"
@@ -51,7 +52,7 @@ std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
 
 }  // namespace
 
-Engine::Engine() : contactState_(std::make_unique<Contacts>()) { byId_.push_back(nullptr); }
+Engine::Engine() : contactState_(std::make_unique<Contacts>()) {}
 
 Engine::~Engine() {
   for (auto& slot : routines_)
@@ -72,8 +73,7 @@ Object& Engine::createObject(std::string name, Object* parent) {
   auto obj = std::unique_ptr<Object>(new Object(*this, id, std::move(name)));
   Object& ref = *obj;
   objects_.push_back(std::move(obj));
-  if (byId_.size() <= id) byId_.resize(id + 1, nullptr);
-  byId_[id] = &ref;
+  byId_.emplace(id, &ref);
   byName_[ref.name_].push_back(&ref);
   if (parent) ref.setParent(parent);
   return ref;
@@ -222,7 +222,7 @@ void Engine::destroyNow(Object& obj) {
     std::erase(it->second, &obj);
     if (it->second.empty()) byName_.erase(it);
   }
-  byId_[obj.id_] = nullptr;
+  byId_.erase(obj.id_);
   if (obj.trigger_) contactState_->membershipDirty = true;
 }
 
@@ -341,6 +341,31 @@ void Engine::deliverInput() {
 // ---- the frame --------------------------------------------------------------------
 
 void Engine::flushCreation() { runCreation(); }
+
+double Engine::secondsToNextEvent() const {
+  if (hasPendingLoad() || !pendingCreation_.empty() || !pendingStart_.empty() || !inputQueue_.empty() ||
+      !keyQueue_.empty() || !toDestroy_.empty() || mixer_.blending())
+    return 0;
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  // Game time stands still while the time scale is 0.
+  auto inGameTime = [&](double due) { return timeScale_ > 0 ? std::max(0.0, (due - time_) / timeScale_) : kNever; };
+  double next = kNever;
+  for (const RoutineSlot& slot : routines_) {
+    if (!slot.owner || !slot.handle || slot.handle.done()) continue;
+    const auto& p = slot.handle.promise();
+    switch (p.wait) {
+      case WaitKind::GameTime: next = std::min(next, inGameTime(p.until)); break;
+      case WaitKind::RealTime: next = std::min(next, std::max(0.0, p.until - realTime_)); break;
+      default: return 0;
+    }
+  }
+  for (const Invocation& inv : invocations_) next = std::min(next, inGameTime(inv.due));
+  for (const AudioSource* s : findObjectsOfType<AudioSource>()) {
+    const double end = s->secondsToNextEnd();
+    if (end != kNever) next = std::min(next, timeScale_ > 0 ? end / timeScale_ : kNever);
+  }
+  return next;
+}
 
 void Engine::runCreation() {
   for (std::size_t i = 0; i < pendingCreation_.size(); ++i) {
@@ -529,8 +554,8 @@ void Engine::endOfFrame() {
     auto batch = std::move(toDestroy_);
     toDestroy_.clear();
     for (Object* o : batch)
-      if (byId_[o->id_] == o) destroyNow(*o);
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_ && !o->engine_->byId_[o->id_]; });
+      if (objectById(o->id_) == o) destroyNow(*o);
+    std::erase_if(objects_, [this](const std::unique_ptr<Object>& o) { return o->destroyed_ && !objectById(o->id_); });
   }
   // Routines stopped by the destroys above.
   for (auto& slot : routines_)

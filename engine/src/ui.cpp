@@ -33,6 +33,27 @@ void collect(Object* o, std::vector<Object*>& out) {
 }
 }  // namespace
 
+float Screen::scale() const {
+  if (width <= 0 || height <= 0) return 1;
+  return std::min(static_cast<float>(width) / kCanvasWidth, static_cast<float>(height) / kCanvasHeight);
+}
+
+Rect Screen::canvasRect() const {
+  const float s = scale();
+  const float w = static_cast<float>(std::max(width, 1)) / s, h = static_cast<float>(std::max(height, 1)) / s;
+  return {(kCanvasWidth - w) / 2, (kCanvasHeight - h) / 2, w, h};
+}
+
+Vec2 Screen::toCanvas(Vec2 pixel) const {
+  const Rect r = canvasRect();
+  return {r.x + pixel.x / scale(), r.y + pixel.y / scale()};
+}
+
+Vec2 Screen::toPixels(Vec2 canvas) const {
+  const Rect r = canvasRect();
+  return {(canvas.x - r.x) * scale(), (canvas.y - r.y) * scale()};
+}
+
 Vec2 RectTransform::canvasScale() const {
   Vec3 s = object().localScale();
   Vec2 own{s.x, s.y};
@@ -45,6 +66,11 @@ Vec2 RectTransform::canvasScale() const {
 
 Rect RectTransform::canvasRect() const {
   Rect pr{0, 0, kCanvasWidth, kCanvasHeight};
+  for (const Object* o = &object(); o; o = o->parent())
+    if (auto* c = o->getComponent<Canvas>()) {
+      if (c->fillsWindow) pr = engine().ui().screen().canvasRect();
+      break;
+    }
   Vec2 ps{1, 1};
   if (auto* p = parentRect(object())) {
     pr = p->canvasRect();
@@ -63,6 +89,7 @@ Rect RectTransform::canvasRect() const {
 }
 
 void Button::click() {
+  if (!quiet) engine().ui().pressHeard(object(), true);
   for (auto& f : std::vector(onClick)) f();
 }
 
@@ -77,7 +104,10 @@ void Button::onRelease() {
   bool groupsAllow = true;
   for (const Object* p = &object(); p; p = p->parent())
     if (auto* g = p->getComponent<CanvasGroup>(); g && !g->interactable) groupsAllow = false;
-  if (interactable && groupsAllow) click();
+  if (interactable && groupsAllow)
+    click();
+  else if (!quiet)
+    engine().ui().pressHeard(object(), false);
 }
 
 void Slider::setValue(float v) {
@@ -102,6 +132,21 @@ void Slider::setValueWithoutNotify(float v) {
   if (v < minValue) v = minValue;
   if (v > maxValue) v = maxValue;
   value_ = v;
+}
+
+std::uint64_t UiSystem::subscribePresses(PressListener listener) {
+  const std::uint64_t token = nextPressToken_++;
+  pressListeners_.emplace_back(token, std::move(listener));
+  return token;
+}
+
+void UiSystem::unsubscribePresses(std::uint64_t token) {
+  std::erase_if(pressListeners_, [&](const auto& p) { return p.first == token; });
+}
+
+void UiSystem::pressHeard(const Object& button, bool accepted) {
+  // A listener may come or go while it hears.
+  for (auto& [token, listener] : std::vector(pressListeners_)) listener(button, accepted);
 }
 
 void UiSystem::forget(const Object* obj) {

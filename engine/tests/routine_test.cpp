@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "engine/engine.h"
@@ -111,3 +112,35 @@ TEST_F(RoutineTest, DeactivatingTheOwnerStopsItsRoutines) {
 }
 
 }  // namespace
+
+// What an idle front end waits for: the first due routine, delayed call or
+// clip end, in real seconds; nothing while only input can change anything.
+TEST_F(RoutineTest, TheNextEventIsTheFirstThingDue) {
+  constexpr double kNever = std::numeric_limits<double>::infinity();
+  e.frame();
+  EXPECT_EQ(e.secondsToNextEvent(), kNever);
+  w->startRoutine(w->afterGameSeconds(2.0));
+  w->startRoutine(w->untilRealDeadline(3.0));
+  w->invoke("Ping", 1.5);
+  EXPECT_NEAR(e.secondsToNextEvent(), 1.5, 1e-9);
+  e.setTimeScale(0.5);  // game seconds pass at half speed
+  EXPECT_NEAR(e.secondsToNextEvent(), 3.0, 1e-9);
+  e.setTimeScale(0);  // paused: only the real-time deadline comes
+  EXPECT_NEAR(e.secondsToNextEvent(), 3.0, 1e-9);
+  e.setTimeScale(1);
+
+  auto& src = e.createObject("sound").addComponent<AudioSource>();
+  EXPECT_EQ(e.secondsToNextEvent(), 0) << "a new object waits for its creation step";
+  e.flushCreation();
+  src.playOneShot(e.audio().define("click", 0.25f));
+  EXPECT_NEAR(e.secondsToNextEvent(), 0.25, 1e-9);
+  src.clip = e.audio().define("theme", 60);
+  src.loop = true;
+  src.play();
+  EXPECT_NEAR(e.secondsToNextEvent(), 0.25, 1e-9) << "a looping clip never ends";
+
+  w->startRoutine(w->everyFrame(3));
+  EXPECT_EQ(e.secondsToNextEvent(), 0) << "a routine that waits a frame needs the next one";
+  e.pressKey("Escape");
+  EXPECT_EQ(e.secondsToNextEvent(), 0) << "input waits for a frame";
+}

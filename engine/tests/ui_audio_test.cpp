@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/components.h"
 #include "engine/engine.h"
 
@@ -19,6 +22,83 @@ Object& element(Engine& e, const char* name, Object* parent, Vec2 anchor, Vec2 p
   rt.anchoredPosition = pos;
   rt.sizeDelta = size;
   return o;
+}
+
+// The canvas fitted into windows of every shape: scaled to fit, centred,
+// and canvases that fill the window reach its edges.
+TEST(UiTest, TheCanvasFitsAnyWindowAndWindowCanvasesReachItsEdges) {
+  struct Case {
+    int w, h;
+    Rect window;  // in canvas units
+  };
+  for (Case c : {Case{1920, 1080, {0, 0, 1920, 1080}}, Case{1280, 720, {0, 0, 1920, 1080}},
+                 Case{800, 600, {0, -180, 1920, 1440}}, Case{720, 1280, {0, -1166.6667f, 1920, 3413.3333f}},
+                 Case{2560, 1080, {-320, 0, 2560, 1080}}}) {
+    SCOPED_TRACE(c.w);
+    const Screen s{c.w, c.h};
+    const Rect r = s.canvasRect();
+    EXPECT_NEAR(r.x, c.window.x, 0.01f);
+    EXPECT_NEAR(r.y, c.window.y, 0.01f);
+    EXPECT_NEAR(r.w, c.window.w, 0.01f);
+    EXPECT_NEAR(r.h, c.window.h, 0.01f);
+    const Vec2 corner = s.toPixels(s.toCanvas({static_cast<float>(c.w), static_cast<float>(c.h)}));
+    EXPECT_NEAR(corner.x, static_cast<float>(c.w), 0.01f);
+    EXPECT_NEAR(corner.y, static_cast<float>(c.h), 0.01f);
+    EXPECT_NEAR(s.minTarget() * s.scale(), 48, 0.01f);
+
+    Engine e;
+    e.ui().setScreen(s);
+    Object& boxed = e.createObject("boxed");
+    boxed.addComponent<Canvas>();
+    Object& window = e.createObject("window");
+    window.addComponent<Canvas>().fillsWindow = true;
+    const Rect inBox = element(e, "a", &boxed, {0, 1}, {0, 0}, {10, 10}).getComponent<RectTransform>()->canvasRect();
+    const Rect inWindow = element(e, "b", &window, {0, 1}, {0, 0}, {10, 10}).getComponent<RectTransform>()->canvasRect();
+    EXPECT_NEAR(inBox.x, -5, 0.01f);
+    EXPECT_NEAR(inBox.y, 1080 - 5, 0.01f);
+    EXPECT_NEAR(inWindow.x, r.x - 5, 0.01f);
+    EXPECT_NEAR(inWindow.y, r.top() - 5, 0.01f);
+  }
+}
+
+// A framed camera keeps its place and direction and puts the box's picture
+// as large as it fits into the viewport, centred.
+TEST(CameraTest, FramingFitsTheBoxIntoTheViewport) {
+  Engine e;
+  e.ui().setScreen({1280, 720});
+  Object& o = e.createObject("cam");
+  o.setPosition({40, 60, 40});
+  o.setEulerAngles({65, 180, 0});
+  auto& cam = o.addComponent<Camera>();
+  const Vec3 lo{0, 0, 0}, hi{80, 6, 80};
+  const Rect viewport{500, 100, 900, 700};
+  cam.framing = Camera::Framing{lo, hi, viewport};
+  const CameraProjection p = cam.projection(e.ui().screen());
+  float x0 = 1e9f, x1 = -1e9f, y0 = 1e9f, y1 = -1e9f;
+  for (int i = 0; i < 8; ++i) {
+    Vec2 c;
+    ASSERT_TRUE(p.toCanvas({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z}, e.ui().screen(), c));
+    x0 = std::min(x0, c.x);
+    x1 = std::max(x1, c.x);
+    y0 = std::min(y0, c.y);
+    y1 = std::max(y1, c.y);
+  }
+  // Filled on one axis, centred on both.
+  EXPECT_TRUE(std::fabs(x1 - x0 - viewport.w) < 0.05f || std::fabs(y1 - y0 - viewport.h) < 0.05f);
+  EXPECT_LE(x1 - x0, viewport.w + 0.05f);
+  EXPECT_LE(y1 - y0, viewport.h + 0.05f);
+  EXPECT_NEAR((x0 + x1) / 2, viewport.center().x, 0.05f);
+  EXPECT_NEAR((y0 + y1) / 2, viewport.center().y, 0.05f);
+  // Behind the camera nothing lands.
+  Vec2 c;
+  EXPECT_FALSE(p.toCanvas({40, 200, 40}, e.ui().screen(), c));
+  // Unframed, the field of view sets the picture: the centre of view is the window's centre.
+  cam.framing.reset();
+  const CameraProjection plain = cam.projection(e.ui().screen());
+  const Vec3 ahead = o.position() + o.worldRotation() * Vec3{0, 0, 10};
+  ASSERT_TRUE(plain.toCanvas(ahead, e.ui().screen(), c));
+  EXPECT_NEAR(c.x, 960, 0.05f);
+  EXPECT_NEAR(c.y, 540, 0.05f);
 }
 
 TEST(UiTest, RectsFollowAnchorsScalesAndStretching) {

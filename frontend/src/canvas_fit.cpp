@@ -7,10 +7,12 @@
 namespace sandtomb::desktop {
 
 CanvasFit CanvasFit::of(int w, int h) {
+  const engine::Screen screen{w, h};
+  const engine::Rect window = screen.canvasRect();
   CanvasFit f;
-  f.scale = std::min(static_cast<float>(w) / engine::kCanvasWidth, static_cast<float>(h) / engine::kCanvasHeight);
-  f.offsetX = (static_cast<float>(w) - engine::kCanvasWidth * f.scale) * 0.5f;
-  f.offsetY = (static_cast<float>(h) - engine::kCanvasHeight * f.scale) * 0.5f;
+  f.scale = screen.scale();
+  f.offsetX = -window.x * f.scale;
+  f.offsetY = -window.y * f.scale;
   return f;
 }
 

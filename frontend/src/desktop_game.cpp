@@ -2,6 +2,7 @@
 
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
+#include <malloc.h>
 
 #include <cstdio>
 #include <future>
@@ -21,6 +22,16 @@
 namespace sandtomb::desktop {
 
 namespace {
+long residentKb() {
+  long kb = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    long pages = 0, resident = 0;
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) == 2) kb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+    std::fclose(f);
+  }
+  return kb;
+}
+
 DesktopGame* self(GLFWwindow* w) { return static_cast<DesktopGame*>(glfwGetWindowUserPointer(w)); }
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -31,6 +42,7 @@ DesktopGame::DesktopGame(Options o) : opts_(std::move(o)) { startedAt_ = Clock::
 DesktopGame::~DesktopGame() {
   audio_.shutdown();
   if (window_) {
+    post_.shutdown();
     ui_.shutdown();
     atlas_.shutdown();
     scene_.shutdown();
@@ -68,7 +80,7 @@ bool DesktopGame::start(std::string& error) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_SCALE_TO_MONITOR, GLFW_TRUE);
-  glfwWindowHint(GLFW_SAMPLES, opts_.frames > 0 ? 0 : 4);
+  glfwWindowHint(GLFW_SAMPLES, opts_.antialias == Antialias::Multisample ? 4 : 0);
   GLFWmonitor* monitor = opts_.fullscreen ? glfwGetPrimaryMonitor() : nullptr;
   int w = opts_.width, h = opts_.height;
   if (monitor) {
@@ -91,20 +103,26 @@ bool DesktopGame::start(std::string& error) {
   glfwSetKeyCallback(window_, [](GLFWwindow* win, int key, int, int action, int mods) { self(win)->onKey(key, action, mods); });
   glfwSetMouseButtonCallback(window_, [](GLFWwindow* win, int b, int action, int) { self(win)->onMouseButton(b, action); });
   glfwSetCursorPosCallback(window_, [](GLFWwindow* win, double x, double y) { self(win)->onCursor(x, y); });
+  // Whatever the window hears wakes an idle game; an uncovered or resized
+  // window is drawn again.
+  glfwSetWindowRefreshCallback(window_, [](GLFWwindow* win) { self(win)->wake(true); });
+  glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* win, int, int) { self(win)->wake(true); });
+  glfwSetWindowFocusCallback(window_, [](GLFWwindow* win, int) { self(win)->wake(false); });
+  glfwSetScrollCallback(window_, [](GLFWwindow* win, double, double) { self(win)->wake(false); });
 
   auto mark = [this](const char* what) {
     if (!std::getenv("SANDTOMB_TRACE_START")) return;
-    long rssKb = 0;
-    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
-      long pages = 0, resident = 0;
-      if (std::fscanf(f, "%ld %ld", &pages, &resident) == 2) rssKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
-      std::fclose(f);
-    }
-    std::fprintf(stderr, "start: %-10s %7.1f ms %7ld kB resident\n", what, seconds(Clock::now() - startedAt_) * 1000, rssKb);
+    std::fprintf(stderr, "start: %-10s %7.1f ms %7ld kB resident\n", what, seconds(Clock::now() - startedAt_) * 1000,
+                 residentKb());
   };
   mark("window");
   bool drawingReady = scene_.init();
   mark("3d");
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  filtered_ = opts_.antialias == Antialias::Filter || (opts_.antialias == Antialias::Multisample && samples < 2);
+  samples_ = samples;
+  if (filtered_) drawingReady = post_.init() && drawingReady;
   drawingReady = fontReady.get() && atlas_.upload() && drawingReady;
   mark("font");
   if (!drawingReady || !ui_.init(&atlas_)) {
@@ -151,6 +169,7 @@ void DesktopGame::keyDown(const std::string& name) {
 void DesktopGame::keyUp(const std::string& name) { host_.input().keyUp(name); }
 
 void DesktopGame::onKey(int key, int action, int mods) {
+  wake(false);
   if (action == GLFW_REPEAT) return;
   // A key let go after its modifier still lets go of what it pressed.
   if (action == GLFW_RELEASE) {
@@ -171,6 +190,7 @@ engine::Vec2 DesktopGame::cursorCanvas() const {
 }
 
 void DesktopGame::onMouseButton(int button, int action) {
+  wake(false);
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   engine::Vec2 p = cursorCanvas();
   if (action == GLFW_PRESS)
@@ -180,12 +200,14 @@ void DesktopGame::onMouseButton(int button, int action) {
 }
 
 void DesktopGame::onCursor(double x, double y) {
+  wake(false);
   cursorX_ = x;
   cursorY_ = y;
   host_.input().pointerMove(cursorCanvas());
 }
 
-void DesktopGame::pollGamepads() {
+bool DesktopGame::pollGamepads() {
+  bool changed = false;
   for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid) {
     GLFWgamepadstate st;
     if (!glfwJoystickIsGamepad(jid) || !glfwGetGamepadState(jid, &st)) continue;
@@ -194,6 +216,7 @@ void DesktopGame::pollGamepads() {
       bool& was = padButtons_[jid * 64 + b];
       if (down == was) continue;
       was = down;
+      changed = true;
       std::string name = gamepadButtonName(b);
       if (name.empty()) continue;
       if (down) keyDown(name);
@@ -201,12 +224,20 @@ void DesktopGame::pollGamepads() {
     }
     std::string dir = stickDirection(st.axes[GLFW_GAMEPAD_AXIS_LEFT_X], st.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], stickHeld_);
     if (dir != stickHeld_) {
+      changed = true;
       if (!stickHeld_.empty()) keyUp(stickHeld_);
       if (!dir.empty()) keyDown(dir);
       stickHeld_ = dir;
     }
     break;  // the first gamepad plays
   }
+  return changed;
+}
+
+bool DesktopGame::gamepadPresent() const {
+  for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid)
+    if (glfwJoystickIsGamepad(jid)) return true;
+  return false;
 }
 
 void DesktopGame::toggleFullscreen() {
@@ -223,17 +254,42 @@ void DesktopGame::toggleFullscreen() {
   }
 }
 
-void DesktopGame::render() {
+engine::Screen DesktopGame::screen() const {
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(window_, &fw, &fh);
-  if (fw <= 0 || fh <= 0) return;  // minimised
-  scene_.draw(engine_, fw, fh);
+  float sx = 1, sy = 1;
+  glfwGetWindowContentScale(window_, &sx, &sy);
+  engine::Screen s;
+  s.width = fw;
+  s.height = fh;
+  // The touch target grows with the display's density, never below 48 pixels.
+  s.minTargetPixels = 48.0f * std::max(1.0f, std::max(sx, sy));
+  return s;
+}
+
+bool DesktopGame::prepareFrame() {
+  const engine::Screen sc = engine_.ui().screen();
+  if (sc.width <= 0 || sc.height <= 0) return false;  // minimised
+  bool changed = scene_.prepare(engine_, sc.width, sc.height);
   UiFrame uf;
   uf.pressed = host_.input().pointerHeld();
   uf.focused = host_.input().focused();
   uf.presentations = &presentations_;
   uf.now = engine_.time();
-  ui_.draw(engine_, fw, fh, uf);
+  if (!opts_.hideInterface) changed = ui_.prepare(engine_, sc.width, sc.height, uf) || changed;
+  return changed;
+}
+
+void DesktopGame::render() {
+  const GLuint target = filtered_ ? post_.begin(engine_.ui().screen().width, engine_.ui().screen().height) : 0;
+  scene_.setTarget(target);
+  const bool covered = !opts_.hideInterface && ui_.cover();
+  if (covered)
+    scene_.clear(*ui_.cover());
+  else
+    scene_.draw();
+  if (!opts_.hideInterface) ui_.draw();
+  if (filtered_) post_.finish();
 }
 
 bool DesktopGame::writeScreenshot() {
@@ -268,8 +324,41 @@ void DesktopGame::scriptedInputs() {
   }
 }
 
+void DesktopGame::wake(bool redraw) {
+  woken_ = true;
+  if (redraw) mustDraw_ = true;
+}
+
+// At rest, nothing is drawn and the game waits for input, a gamepad press or
+// the next timed event (with a look every few seconds all the same).
+void DesktopGame::waitWhileIdle() {
+  constexpr double kLookAnyway = 3.0, kGamepadPoll = 1.0 / 30;
+  const double next = std::min(engine_.secondsToNextEvent(), kLookAnyway);
+  const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next));
+  woken_ = false;
+  const bool pad = gamepadPresent();
+  while (!woken_ && !glfwWindowShouldClose(window_)) {
+    const double left = seconds(until - Clock::now());
+    if (left <= 0) break;
+    glfwWaitEventsTimeout(pad ? std::min(left, kGamepadPoll) : left);
+    if (pad && pollGamepads()) break;
+  }
+  // The frame after a rest is the next moment of play, not a jump.
+  lastFrame_ = nextDeadline_ = Clock::now() - std::chrono::milliseconds(16);
+}
+
 bool DesktopGame::frame() {
   if (glfwWindowShouldClose(window_)) return false;
+  const bool scripted = opts_.frames > 0;
+  // Frames without change before the game counts as at rest.
+  constexpr int kSettleFrames = 30;
+  const bool scriptPending = std::any_of(opts_.inputs.begin(), opts_.inputs.end(),
+                                         [&](const ScriptedInput& in) { return in.frame + 1 >= frameNo_; });
+  // A press held for the explorer's turn, or sounds still being made, keep
+  // the frames coming.
+  const bool busy = host_.input().holding() || audio_.making();
+  if (!scripted && !scriptPending && !busy && unchangedFrames_ >= kSettleFrames && engine_.secondsToNextEvent() > 0)
+    waitWhileIdle();
   ++frameNo_;
   glfwPollEvents();
   scriptedInputs();
@@ -277,20 +366,38 @@ bool DesktopGame::frame() {
 
   auto now = Clock::now();
   // Scripted runs are exactly 1/60 s a frame, so they give the same frames everywhere.
-  double dt = opts_.frames > 0 ? 1.0 / 60.0 : std::clamp(seconds(now - lastFrame_), 0.0, 0.1);
+  double dt = scripted ? 1.0 / 60.0 : std::clamp(seconds(now - lastFrame_), 0.0, 0.1);
   lastFrame_ = now;
+  const engine::Screen sc = screen();
+  if (!(sc == engine_.ui().screen())) mustDraw_ = true;
+  engine_.ui().setScreen(sc);
   host_.frame(dt);
   presentations_.update(engine_, engine_.time());
   audio_.update(engine_);
   if (engine_.quitRequested()) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 
-  render();
-  bool last = opts_.frames > 0 && frameNo_ >= opts_.frames;
+  const bool changed = prepareFrame();
+  const bool visible = sc.width > 0 && sc.height > 0;  // not minimised
+  const bool draw = visible && (scripted || changed || mustDraw_ || frameNo_ == 1);
+  if (draw) {
+    render();
+    ++framesDrawn_;
+    unchangedFrames_ = 0;
+    mustDraw_ = false;
+  } else {
+    ++unchangedFrames_;
+  }
+  bool last = scripted && frameNo_ >= opts_.frames;
   if (last && !opts_.screenshot.empty() && !writeScreenshot()) exitCode_ = 1;
-  glfwSwapBuffers(window_);
+  if (draw) glfwSwapBuffers(window_);
+  // For the memory benchmark: resident memory and the heap in use every N frames.
+  static const long traceEvery = std::getenv("SANDTOMB_TRACE_MEMORY") ? std::atol(std::getenv("SANDTOMB_TRACE_MEMORY")) : 0;
+  if (traceEvery > 0 && frameNo_ % traceEvery == 0) std::fprintf(stderr, "memory: frame %d %ld kB resident %zu heap\n", frameNo_, residentKb(), mallinfo2().uordblks / 1024);
   if (frameNo_ == 1) {
     firstFrameAt_ = Clock::now();
-    if (opts_.frames > 0) std::printf("first frame: %.1f ms after start\n", seconds(firstFrameAt_ - startedAt_) * 1000);
+    if (scripted)
+      std::printf("first frame: %.1f ms after start (edges: %s)\n", seconds(firstFrameAt_ - startedAt_) * 1000,
+                  filtered_ ? "filtered" : samples_ > 1 ? "multisampled" : "plain");
   }
   if (last) {
     double total = seconds(Clock::now() - firstFrameAt_);
@@ -300,9 +407,10 @@ bool DesktopGame::frame() {
     std::fflush(stdout);
     return false;
   }
-  // Honour the game's frame-rate request when the display runs faster.
-  int target = app_.targetFrameRate();
-  if (opts_.frames == 0 && target > 0) {
+  // The game asks for 60 frames a second (or what it requested) however it
+  // was started; a display that syncs faster, or not at all, is held to it.
+  int target = app_.targetFrameRate() > 0 ? app_.targetFrameRate() : kDefaultFrameRate;
+  if (!scripted) {
     nextDeadline_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
     auto t = Clock::now();
     if (nextDeadline_ > t) std::this_thread::sleep_until(nextDeadline_);

@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "game/scenes/game_host.h"
 #include "options.h"
+#include "post_filter.h"
 #include "presentation.h"
 #include "scene_renderer.h"
 #include "text.h"
@@ -35,11 +36,19 @@ class DesktopGame {
   void onKey(int key, int action, int mods);
   void onMouseButton(int button, int action);
   void onCursor(double x, double y);
+  // Something happened that a frame must look at (and draw, if `redraw`).
+  void wake(bool redraw);
+  // Frames drawn so far (a frame at rest draws nothing).
+  long framesDrawn() const { return framesDrawn_; }
 
  private:
   void keyDown(const std::string& name);
   void keyUp(const std::string& name);
-  void pollGamepads();
+  bool pollGamepads();  // true when a button or the stick changed
+  bool gamepadPresent() const;
+  engine::Screen screen() const;
+  bool prepareFrame();
+  void waitWhileIdle();
   void toggleFullscreen();
   void scriptedInputs();
   engine::Vec2 cursorCanvas() const;
@@ -56,6 +65,13 @@ class DesktopGame {
   SceneRenderer scene_;
   TextAtlas atlas_;
   UiRenderer ui_;
+  PostFilter post_;
+  bool filtered_ = false;  // drawn through the edge filter
+  int samples_ = 0;        // of the window's framebuffer
+  bool woken_ = false, mustDraw_ = true;
+  int unchangedFrames_ = 0;
+  long framesDrawn_ = 0;
+  static constexpr int kDefaultFrameRate = 60;
   Presentations presentations_;
   std::string stickHeld_;
   std::map<int, bool> padButtons_;

@@ -33,6 +33,36 @@ class Builder {
     tri(a, b, c);
     tri(a, c, d);
   }
+  // A flat quad facing up, whichever way round its corners are given.
+  void quadUp(const float* a, const float* b, const float* c, const float* d) {
+    const float ny = (b[2] - a[2]) * (c[0] - a[0]) - (b[0] - a[0]) * (c[2] - a[2]);
+    if (ny >= 0) quad(a, b, c, d);
+    else quad(a, d, c, b);
+  }
+  // A flat band of the floor from radius r0 to r1 at height y.
+  void annulus(float y, float r0, float r1, int seg) {
+    for (int i = 0; i < seg; ++i) {
+      const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
+      const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(seg);
+      float p[4][3] = {{r1 * std::sin(a0), y, r1 * std::cos(a0)}, {r0 * std::sin(a0), y, r0 * std::cos(a0)},
+                       {r0 * std::sin(a1), y, r0 * std::cos(a1)}, {r1 * std::sin(a1), y, r1 * std::cos(a1)}};
+      quadUp(p[0], p[1], p[2], p[3]);
+    }
+  }
+  // A flat stroke on the floor from (x0, z0) to (x1, z1).
+  void stroke(float y, float x0, float z0, float x1, float z1, float width) {
+    const float dx = x1 - x0, dz = z1 - z0, len = std::sqrt(dx * dx + dz * dz);
+    if (len <= 0) return;
+    const float nx = -dz / len * width / 2, nz = dx / len * width / 2;
+    float p[4][3] = {{x0 + nx, y, z0 + nz}, {x1 + nx, y, z1 + nz}, {x1 - nx, y, z1 - nz}, {x0 - nx, y, z0 - nz}};
+    quadUp(p[0], p[1], p[2], p[3]);
+  }
+  // A chevron on the floor pointing along (dx, dz) with its tip at (tx, tz).
+  void chevron(float y, float tx, float tz, float dx, float dz, float size, float width) {
+    const float sx = -dz, sz = dx;  // sideways
+    stroke(y, tx, tz, tx - dx * size + sx * size, tz - dz * size + sz * size, width);
+    stroke(y, tx, tz, tx - dx * size - sx * size, tz - dz * size - sz * size, width);
+  }
   void push(const float* p, const float* n) {
     MeshVertex vx{};
     for (int i = 0; i < 3; ++i) {
@@ -172,16 +202,31 @@ void keyPlate(Builder& b) {
 }
 
 void gate(Builder& b) {
-  // Iron bars in a dark frame, along x like a wall.
+  // The grate that sinks into the floor: iron bars between two rails, along
+  // x like a wall, with its lock in the middle.
   b.color = {0.30f, 0.28f, 0.30f};
   b.shade = 1;
-  b.box(0, 5.5f, 0, 5.6f, 0.45f, 0.6f);
-  b.box(0, 0.4f, 0, 5.6f, 0.4f, 0.6f);
+  b.box(0, 5.5f, 0, 4.7f, 0.45f, 0.5f);
+  b.box(0, 0.4f, 0, 4.7f, 0.4f, 0.5f);
   b.color = {0.48f, 0.46f, 0.50f};
-  for (int i = -4; i <= 4; ++i) b.box(1.2f * static_cast<float>(i), 3.0f, 0, 0.22f, 2.6f, 0.22f);
+  for (int i = -3; i <= 3; ++i) b.box(1.25f * static_cast<float>(i), 3.0f, 0, 0.22f, 2.6f, 0.22f);
   b.color = {0.85f, 0.20f, 0.15f};
   b.shade = 0;
   b.box(0, 3.0f, 0, 0.9f, 0.9f, 0.35f);
+}
+
+void gateFrame(Builder& b) {
+  // What stays when the grate is down: a post at each end and the dark slot
+  // it rises from, so a player sees where the gate will close.
+  b.color = {0.26f, 0.24f, 0.26f};
+  b.shade = 0;
+  b.box(-5.2f, 3.3f, 0, 0.55f, 3.3f, 0.75f);
+  b.box(5.2f, 3.3f, 0, 0.55f, 3.3f, 0.75f);
+  b.color = {0.62f, 0.56f, 0.50f};
+  b.box(-5.2f, 6.75f, 0, 0.7f, 0.15f, 0.9f);
+  b.box(5.2f, 6.75f, 0, 0.7f, 0.15f, 0.9f);
+  b.color = {0.12f, 0.09f, 0.07f};
+  b.box(0, 0.02f, 0, 4.7f, 0.03f, 0.55f);
 }
 
 void treasure(Builder& b) {
@@ -239,6 +284,7 @@ void explorer(Builder& b, bool walking) {
 // Mummies share a wrapped body and differ in build and headwear, so the
 // four kinds tell apart without colour: 1 plain and stocky, 2 with a pointed
 // hood, 3 tall with a striped headdress, 4 tallest with a crown of horns.
+// Each also stands on its badge (below).
 void mummy(Builder& b, int kind) {
   static const Rgb linen[4] = {{0.90f, 0.86f, 0.74f}, {0.70f, 0.80f, 0.66f}, {0.78f, 0.70f, 0.86f}, {0.92f, 0.62f, 0.50f}};
   Rgb main = linen[kind - 1];
@@ -281,12 +327,12 @@ void mummy(Builder& b, int kind) {
       b.cylinder(0, headY + 0.5f, 0, 0.95f, headY + 2.4f, 0, 10);
       break;
     case 3:
-      b.color = {0.20f, 0.35f, 0.75f};
+      b.color = {0.45f, 0.25f, 0.70f};
       b.box(0, headY + 0.85f, -0.1f, 1.25f, 0.3f, 1.05f);
       b.color = {0.95f, 0.78f, 0.25f};
       b.box(-1.2f, headY - 0.6f, 0, 0.3f, 1.2f, 0.6f);
       b.box(1.2f, headY - 0.6f, 0, 0.3f, 1.2f, 0.6f);
-      b.color = {0.20f, 0.35f, 0.75f};
+      b.color = {0.45f, 0.25f, 0.70f};
       b.box(-1.22f, headY - 0.9f, 0, 0.32f, 0.18f, 0.62f);
       b.box(1.22f, headY - 0.9f, 0, 0.32f, 0.18f, 0.62f);
       break;
@@ -303,12 +349,54 @@ void mummy(Builder& b, int kind) {
     default: break;
   }
 }
+// The badge a mummy stands on, which says how it moves: its kind's colour,
+// and chevrons on the axis it closes in along first (across the top view for
+// kinds 1 and 3, up and down it for 2 and 4), one a side for the one-step
+// kinds and two for the two-step ones. Drawn the same way up however the
+// mummy turns.
+void badge(Builder& b, int kind) {
+  const MummyKindLook& look = mummyKindLook(kind);
+  b.shade = 0;
+  b.color = {look.badge[0] * 0.55f, look.badge[1] * 0.55f, look.badge[2] * 0.55f};
+  b.annulus(0.03f, 2.9f, 4.7f, 28);
+  b.color = {look.badge[0], look.badge[1], look.badge[2]};
+  b.annulus(0.05f, 3.1f, 4.5f, 28);
+  b.color = {0.14f, 0.09f, 0.06f};
+  const bool alongX = kind == 1 || kind == 3;
+  const float dx = alongX ? 1.0f : 0.0f, dz = alongX ? 0.0f : 1.0f;
+  const int count = kind <= 2 ? 1 : 2;
+  for (float side : {-1.0f, 1.0f})
+    for (int i = 0; i < count; ++i) {
+      const float tip = count == 1 ? 4.45f : 3.75f + 0.8f * static_cast<float>(i);
+      b.chevron(0.08f, dx * side * tip, dz * side * tip, dx * side, dz * side, count == 1 ? 0.95f : 0.7f, 0.42f);
+    }
+}
+
+// A soft gold ring on the floor around the explorer while it may move.
+void turnRing(Builder& b) {
+  b.shade = 0;
+  b.color = {0.99f, 0.86f, 0.38f};
+  b.annulus(0.04f, 3.7f, 4.4f, 32);
+  b.color = {1.0f, 0.95f, 0.70f};
+  b.annulus(0.06f, 3.9f, 4.2f, 32);
+}
 }  // namespace
 
+const MummyKindLook& mummyKindLook(int kind) {
+  static const MummyKindLook looks[4] = {
+      {"blue", {0.32f, 0.58f, 0.95f}},
+      {"green", {0.34f, 0.74f, 0.36f}},
+      {"purple", {0.62f, 0.40f, 0.88f}},
+      {"red", {0.92f, 0.32f, 0.24f}},
+  };
+  return looks[(kind >= 1 && kind <= 4 ? kind : 1) - 1];
+}
+
 const std::vector<std::string>& knownMeshNames() {
-  static const std::vector<std::string> names{"tile", "wall", "exit", "trap", "key", "gate", "treasure",
-                                              "explorer_idle", "explorer_walking", "mummy1", "mummy2",
-                                              "mummy3", "mummy4", "box"};
+  static const std::vector<std::string> names{"tile", "wall", "exit", "trap", "key", "gate", "gate_frame",
+                                              "treasure", "explorer_idle", "explorer_walking", "turn_ring",
+                                              "mummy1", "mummy2", "mummy3", "mummy4", "badge1", "badge2",
+                                              "badge3", "badge4", "box"};
   return names;
 }
 
@@ -320,10 +408,13 @@ MeshData buildMesh(const std::string& name) {
   else if (name == "trap") trap(b);
   else if (name == "key") keyPlate(b);
   else if (name == "gate") gate(b);
+  else if (name == "gate_frame") gateFrame(b);
+  else if (name == "turn_ring") turnRing(b);
   else if (name == "treasure") treasure(b);
   else if (name == "explorer_idle") explorer(b, false);
   else if (name == "explorer_walking") explorer(b, true);
   else if (name.size() == 6 && name.rfind("mummy", 0) == 0 && name[5] >= '1' && name[5] <= '4') mummy(b, name[5] - '0');
+  else if (name.size() == 6 && name.rfind("badge", 0) == 0 && name[5] >= '1' && name[5] <= '4') badge(b, name[5] - '0');
   else {
     b.color = {0.8f, 0.8f, 0.8f};
     b.shade = 1;

@@ -25,6 +25,14 @@ struct MeshData {
   bool walks = false;                // has swinging parts
 };
 
+// What tells a mummy kind apart besides its build: the colour of its badge
+// (the board's badges and the interface's drawings of the kinds share it).
+struct MummyKindLook {
+  const char* colourName;
+  float badge[3];
+};
+const MummyKindLook& mummyKindLook(int kind);
+
 // Every shape by name; unknown names fall back to "box".
 MeshData buildMesh(const std::string& name);
 // The names with a shape of their own.

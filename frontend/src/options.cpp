@@ -34,7 +34,10 @@ std::string usageText() {
          "  --frames N             run N frames of 1/60 s, print timings and exit\n"
          "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
          "  --key F:KEY            on frame F press KEY (Up, Down, Space, Z, R, ...)\n"
-         "  --press F:OBJECT       on frame F press the control named OBJECT, as the pointer would\n";
+         "  --press F:OBJECT       on frame F press the control named OBJECT, as the pointer would\n"
+         "  --antialias MODE       smooth edges by msaa (the default, when the display offers it;\n"
+         "                         fxaa otherwise), fxaa (a final filter) or off\n"
+         "  --hide-interface       draw the board without the interface (for checking pictures)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -60,6 +63,17 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.mute = true;
     } else if (a == "--verbose") {
       o.verbose = true;
+    } else if (a == "--hide-interface") {
+      o.hideInterface = true;
+    } else if (a == "--antialias") {
+      if (!value(v)) return std::nullopt;
+      if (v == "msaa") o.antialias = Antialias::Multisample;
+      else if (v == "fxaa") o.antialias = Antialias::Filter;
+      else if (v == "off") o.antialias = Antialias::Off;
+      else {
+        error = "--antialias wants msaa, fxaa or off, not '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--level") {
       if (!value(v)) return std::nullopt;
       auto dash = v.find('-');

@@ -16,6 +16,10 @@ struct ScriptedInput {
   std::string name;
 };
 
+// How edges are smoothed: multisampling where the display offers it (else
+// the final filter), the final filter alone, or not at all.
+enum class Antialias { Multisample, Filter, Off };
+
 struct Options {
   bool help = false;
   bool version = false;
@@ -26,6 +30,8 @@ struct Options {
   bool fullscreen = false;
   bool mute = false;
   bool verbose = false;               // the game's log lines and sound library messages on stderr
+  Antialias antialias = Antialias::Multisample;
+  bool hideInterface = false;         // --hide-interface
   std::string screenshot;             // --screenshot FILE
   int frames = 0;                     // --frames N (0: run until closed)
   int width = 1280, height = 720;     // --size WxH

@@ -67,14 +67,19 @@ in vec3 vWorld;
 in float vGrid;
 uniform vec3 uLightDir;
 uniform sampler2DShadow uShadow;
+uniform float uShadowTexel;
 out vec4 fragColor;
 void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 lp = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   float lit = 1.0;
-  if (lp.x > 0.0 && lp.x < 1.0 && lp.y > 0.0 && lp.y < 1.0 && lp.z < 1.0)
-    lit = texture(uShadow, vec3(lp.xy, lp.z - 0.0015));  // linear filtering smooths the edge
+  if (lp.x > 0.0 && lp.x < 1.0 && lp.y > 0.0 && lp.y < 1.0 && lp.z < 1.0) {
+    // Four filtered taps a texel apart: a soft edge without steps.
+    float z = lp.z - 0.0015, d = uShadowTexel;
+    lit = 0.25 * (texture(uShadow, vec3(lp.xy + vec2(-d, -d), z)) + texture(uShadow, vec3(lp.xy + vec2(d, -d), z)) +
+                  texture(uShadow, vec3(lp.xy + vec2(-d, d), z)) + texture(uShadow, vec3(lp.xy + vec2(d, d), z)));
+  }
   float sun = max(dot(n, uLightDir), 0.0) * lit;
   float sky = 0.5 + 0.5 * n.y;
   vec3 ambient = mix(vec3(0.42, 0.30, 0.22), vec3(0.60, 0.55, 0.52), sky);
@@ -116,6 +121,8 @@ precision mediump float;
 void main() {}
 )";
 
+bool isFloorBadge(const std::string& mesh) { return mesh.rfind("badge", 0) == 0; }
+
 bool isWhite(const engine::Color& c) { return c.r >= 0.999f && c.g >= 0.999f && c.b >= 0.999f; }
 
 // A walking animation is on while the object, or the model's owner, has an
@@ -144,12 +151,15 @@ glm::mat4 viewMatrix(const engine::Mat3& r, engine::Vec3 pos) {
   return v;
 }
 
-// Perspective for a camera looking along +z.
-glm::mat4 perspective(float fovYDegrees, float aspect, float n, float f) {
-  float t = 1.0f / std::tan(fovYDegrees * std::numbers::pi_v<float> / 360.0f);
+// The engine's projection as a matrix, for a camera looking along +z:
+// clip = (sx x + tx z, sy y + ty z, depth, z).
+glm::mat4 projectionMatrix(const engine::CameraProjection& cp) {
+  const float n = cp.nearPlane, f = cp.farPlane;
   glm::mat4 p(0.0f);
-  p[0][0] = t / aspect;
-  p[1][1] = t;
+  p[0][0] = cp.sx;
+  p[2][0] = cp.tx;
+  p[1][1] = cp.sy;
+  p[2][1] = cp.ty;
   p[2][2] = (f + n) / (f - n);
   p[3][2] = -2.0f * f * n / (f - n);
   p[2][3] = 1.0f;
@@ -165,6 +175,7 @@ bool SceneRenderer::init() {
   uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
   uLightDir_ = glGetUniformLocation(program_, "uLightDir");
   uShadow_ = glGetUniformLocation(program_, "uShadow");
+  uShadowTexel_ = glGetUniformLocation(program_, "uShadowTexel");
   uShadowViewProj_ = glGetUniformLocation(shadowProgram_, "uViewProj");
   glGenBuffers(1, &instanceVbo_);
 
@@ -189,6 +200,12 @@ bool SceneRenderer::init() {
   return ok;
 }
 
+bool SceneRenderer::meshWalks(const std::string& name) {
+  auto it = walks_.find(name);
+  if (it == walks_.end()) it = walks_.emplace(name, buildMesh(name).walks).first;
+  return it->second;
+}
+
 void SceneRenderer::shutdown() {
   for (auto& [name, m] : meshes_) {
     glDeleteVertexArrays(1, &m.vao);
@@ -208,7 +225,6 @@ SceneRenderer::Mesh& SceneRenderer::mesh(const std::string& name) {
   MeshData data = buildMesh(name);
   Mesh m;
   m.count = static_cast<GLsizei>(data.vertices.size());
-  m.walks = data.walks;
   glGenVertexArrays(1, &m.vao);
   glGenBuffers(1, &m.vbo);
   glBindVertexArray(m.vao);
@@ -242,13 +258,14 @@ void SceneRenderer::bindInstances(Mesh& m, std::size_t firstFloat) {
   }
 }
 
-void SceneRenderer::draw(engine::Engine& e, int width, int height) {
+bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
+  Frame& f = frame_;
+  f.width = width;
+  f.height = height;
   engine::Camera* cam = engine::mainCamera(e);
   engine::Color bg = cam ? cam->background : engine::Color{};
   if (!cam || bg == engine::Camera{}.background) bg = {0.60f, 0.44f, 0.28f, 1};  // warm dune sand instead of the plain default
-  glViewport(0, 0, width, height);
-  glClearColor(bg.r, bg.g, bg.b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  f.background = bg;
 
   // Gather instances by mesh, and the bounds of what is near the board.
   for (auto& [n, b] : batches_) b.instances.clear();
@@ -261,8 +278,8 @@ void SceneRenderer::draw(engine::Engine& e, int width, int height) {
     engine::Vec3 s = o.worldScale() * r->size;
     if (s.x == 0 || s.y == 0 || s.z == 0) continue;
     engine::Vec3 pos = o.position();
-    engine::Mat3 rot = o.worldRotation();
-    Mesh& m = mesh(r->mesh);
+    // Badges lie flat on the floor the same way up, however the piece turns.
+    engine::Mat3 rot = isFloorBadge(r->mesh) ? engine::Mat3{} : o.worldRotation();
     float inst[kInstanceFloats];
     float sc[3] = {s.x, s.y, s.z};
     for (int col = 0; col < 3; ++col)
@@ -276,7 +293,7 @@ void SceneRenderer::draw(engine::Engine& e, int width, int height) {
     inst[17] = r->color.g;
     inst[18] = r->color.b;
     inst[19] = isWhite(r->color) ? 0.0f : 1.0f;
-    bool walking = m.walks && (r->mesh == "explorer_walking" || animatorMoving(o));
+    bool walking = meshWalks(r->mesh) && (r->mesh == "explorer_walking" || animatorMoving(o));
     // Each piece steps out of phase with the others.
     inst[20] = walking ? phase + static_cast<float>(o.id() % 7) * 0.9f : 0.0f;
     inst[21] = walking ? 1.0f : 0.0f;
@@ -285,56 +302,87 @@ void SceneRenderer::draw(engine::Engine& e, int width, int height) {
     auto& b = batches_[r->mesh];
     b.instances.insert(b.instances.end(), inst, inst + kInstanceFloats);
     ++drawn;
-    if (pos.y < 50) {
+    if (pos.y < 50 && pos.y > -5) {
       glm::vec3 p(pos.x, pos.y, pos.z);
       lo = glm::min(lo, p - glm::vec3(8));
       hi = glm::max(hi, p + glm::vec3(8));
     }
   }
   lastDrawn_ = drawn;
-  if (drawn == 0) return;
   if (lo.x > hi.x) lo = hi = glm::vec3(0);
 
-  std::vector<float> all;
-  std::map<std::string, std::size_t> firstOf;
+  f.all.clear();
+  f.runs.clear();
+  f.signature.clear();
   for (auto& [n, b] : batches_) {
     if (b.instances.empty()) continue;
-    firstOf[n] = all.size();
-    all.insert(all.end(), b.instances.begin(), b.instances.end());
+    f.runs.push_back({n, f.all.size(), b.instances.size() / kInstanceFloats});
+    f.all.insert(f.all.end(), b.instances.begin(), b.instances.end());
+    // Decorations that only turn in place do not call for a new frame.
+    if (n != "treasure") f.signature.insert(f.signature.end(), b.instances.begin(), b.instances.end());
   }
-  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  std::size_t bytes = all.size() * sizeof(float);
-  if (bytes > instanceCapacity_) {
-    instanceCapacity_ = bytes * 2;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
-  }
-  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), all.data());
 
   // The sun stands high towards the top left of the top views.
-  glm::vec3 toSun = glm::normalize(glm::vec3(0.45f, 1.0f, -0.40f));
+  f.toSun = glm::normalize(glm::vec3(0.45f, 1.0f, -0.40f));
   glm::vec3 centre = (lo + hi) * 0.5f;
   float radius = glm::length(hi - lo) * 0.5f + 1.0f;
-  glm::vec3 eye = centre + toSun * (radius * 2.0f);
-  glm::vec3 f = glm::normalize(centre - eye);
-  glm::vec3 upHint = std::fabs(f.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  glm::vec3 rgt = glm::normalize(glm::cross(f, upHint));
-  glm::vec3 u = glm::cross(rgt, f);
+  glm::vec3 eye = centre + f.toSun * (radius * 2.0f);
+  glm::vec3 fw = glm::normalize(centre - eye);
+  glm::vec3 upHint = std::fabs(fw.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::vec3 rgt = glm::normalize(glm::cross(fw, upHint));
+  glm::vec3 u = glm::cross(rgt, fw);
   glm::mat4 lview(1.0f);
   for (int i = 0; i < 3; ++i) {
     lview[i][0] = rgt[i];
     lview[i][1] = u[i];
-    lview[i][2] = -f[i];
+    lview[i][2] = -fw[i];
   }
   lview[3][0] = -glm::dot(rgt, eye);
   lview[3][1] = -glm::dot(u, eye);
-  lview[3][2] = glm::dot(f, eye);
+  lview[3][2] = glm::dot(fw, eye);
   glm::mat4 lproj(1.0f);
   float nearP = radius * 0.5f, farP = radius * 3.5f;
   lproj[0][0] = 1.0f / radius;
   lproj[1][1] = 1.0f / radius;
   lproj[2][2] = -2.0f / (farP - nearP);
   lproj[3][2] = -(farP + nearP) / (farP - nearP);
-  glm::mat4 lightVP = lproj * lview;
+  f.lightVP = lproj * lview;
+
+  if (cam) {
+    const engine::Object& co = cam->object();
+    const engine::Screen screen{width, height};
+    f.viewProj = projectionMatrix(cam->projection(screen)) * viewMatrix(co.worldRotation(), co.position());
+  } else {
+    f.viewProj = f.lightVP;
+  }
+  const float* vp = glm::value_ptr(f.viewProj);
+  f.signature.insert(f.signature.end(), vp, vp + 16);
+  f.signature.insert(f.signature.end(), {bg.r, bg.g, bg.b, static_cast<float>(width), static_cast<float>(height)});
+  return f.signature != drawnSignature_;
+}
+
+void SceneRenderer::clear(engine::Color c) {
+  drawnSignature_ = frame_.signature;
+  glViewport(0, 0, frame_.width, frame_.height);
+  glClearColor(c.r, c.g, c.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneRenderer::draw() {
+  Frame& f = frame_;
+  drawnSignature_ = f.signature;
+  glViewport(0, 0, f.width, f.height);
+  glClearColor(f.background.r, f.background.g, f.background.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (f.runs.empty()) return;
+
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  std::size_t bytes = f.all.size() * sizeof(float);
+  if (bytes > instanceCapacity_) {
+    instanceCapacity_ = bytes * 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_), nullptr, GL_DYNAMIC_DRAW);
+  }
+  glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), f.all.data());
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -342,53 +390,41 @@ void SceneRenderer::draw(engine::Engine& e, int width, int height) {
   glDisable(GL_CULL_FACE);
 
   // Shadow pass, only when something has moved or changed.
-  bool shadowsStale = all != lastInstances_ || !(lightVP == lastLightVP_);
-  if (shadowsStale) {
-  lastInstances_ = all;
-  lastLightVP_ = lightVP;
-  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, shadowSize_, shadowSize_);
-  glClear(GL_DEPTH_BUFFER_BIT);
-  glUseProgram(shadowProgram_);
-  glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, glm::value_ptr(lightVP));
-  glEnable(GL_POLYGON_OFFSET_FILL);
-  glPolygonOffset(2.0f, 4.0f);
-  for (auto& [n, first] : firstOf) {
-    Mesh& m = mesh(n);
-    bindInstances(m, first);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, m.count,
-                          static_cast<GLsizei>(batches_[n].instances.size() / kInstanceFloats));
-  }
-  glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width, height);
+  if (f.all != lastInstances_ || !(f.lightVP == lastLightVP_)) {
+    lastInstances_ = f.all;
+    lastLightVP_ = f.lightVP;
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glUseProgram(shadowProgram_);
+    glUniformMatrix4fv(uShadowViewProj_, 1, GL_FALSE, glm::value_ptr(f.lightVP));
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    for (const Run& run : f.runs) {
+      Mesh& m = mesh(run.mesh);
+      bindInstances(m, run.first);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(run.count));
+    }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFbo_);
+    glViewport(0, 0, f.width, f.height);
   }
 
-  // Main pass.
-  glm::mat4 viewProj;
-  if (cam) {
-    const engine::Object& co = cam->object();
-    float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
-    viewProj = perspective(cam->fieldOfView, aspect, cam->nearPlane, cam->farPlane) *
-               viewMatrix(co.worldRotation(), co.position());
-  } else {
-    viewProj = lightVP;
-  }
   // Our camera space keeps the engine's handedness, so outward faces wind
   // clockwise on screen.
   glFrontFace(GL_CW);
   glUseProgram(program_);
-  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-  glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(lightVP));
-  glUniform3f(uLightDir_, toSun.x, toSun.y, toSun.z);
+  glUniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(f.viewProj));
+  glUniformMatrix4fv(uLightViewProj_, 1, GL_FALSE, glm::value_ptr(f.lightVP));
+  glUniform3f(uLightDir_, f.toSun.x, f.toSun.y, f.toSun.z);
+  glUniform1f(uShadowTexel_, 1.0f / static_cast<float>(shadowSize_));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glUniform1i(uShadow_, 1);
-  for (auto& [n, first] : firstOf) {
-    Mesh& m = mesh(n);
-    bindInstances(m, first);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, m.count,
-                          static_cast<GLsizei>(batches_[n].instances.size() / kInstanceFloats));
+  for (const Run& run : f.runs) {
+    Mesh& m = mesh(run.mesh);
+    bindInstances(m, run.first);
+    glDrawArraysInstanced(GL_TRIANGLES, 0, m.count, static_cast<GLsizei>(run.count));
   }
   glBindVertexArray(0);
   glActiveTexture(GL_TEXTURE0);

@@ -1,5 +1,5 @@
 // Draws the objects that carry an engine::Renderable through the main
-// camera, lit by a low warm sun with shadows.
+// camera, lit by a low warm sun with soft shadows.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -18,8 +18,15 @@ class SceneRenderer {
  public:
   bool init();
   void shutdown();
-  // Draws into the bound framebuffer of the given size (clears it first).
-  void draw(engine::Engine& e, int width, int height);
+  // Gathers what the scene shows now, for a framebuffer of this size (no GL
+  // calls); true when it differs from what was last drawn.
+  bool prepare(engine::Engine& e, int width, int height);
+  // Draws what prepare gathered into the bound framebuffer (clears it first).
+  void draw();
+  // Only clears it, to a colour that covers the scene.
+  void clear(engine::Color c);
+  // The framebuffer the shadow pass returns to (0: the window's).
+  void setTarget(GLuint fbo) { targetFbo_ = fbo; }
   // Objects drawn in the last frame (for the frame statistics).
   std::size_t lastDrawn() const { return lastDrawn_; }
 
@@ -27,25 +34,42 @@ class SceneRenderer {
   struct Mesh {
     GLuint vao = 0, vbo = 0;
     GLsizei count = 0;
-    bool walks = false;
   };
   struct Batch {
     std::vector<float> instances;  // kInstanceFloats each
   };
+  struct Run {
+    std::string mesh;
+    std::size_t first;  // float offset into the instance data
+    std::size_t count;
+  };
+  struct Frame {
+    int width = 0, height = 0;
+    engine::Color background;
+    std::vector<float> all;  // every instance, run after run
+    std::vector<Run> runs;
+    glm::mat4 viewProj{1.0f}, lightVP{1.0f};
+    glm::vec3 toSun{0, 1, 0};
+    std::vector<float> signature;  // what a change of the picture shows in
+  };
   Mesh& mesh(const std::string& name);
+  bool meshWalks(const std::string& name);
   void bindInstances(Mesh& m, std::size_t firstFloat);
 
   GLuint program_ = 0, shadowProgram_ = 0;
   GLuint instanceVbo_ = 0;
   std::size_t instanceCapacity_ = 0;
-  GLuint shadowTex_ = 0, shadowFbo_ = 0;
+  GLuint shadowTex_ = 0, shadowFbo_ = 0, targetFbo_ = 0;
   int shadowSize_ = 1024;
   std::map<std::string, Mesh> meshes_;
+  std::map<std::string, bool> walks_;
   std::map<std::string, Batch> batches_;
+  Frame frame_;
+  std::vector<float> drawnSignature_;
   std::size_t lastDrawn_ = 0;
   std::vector<float> lastInstances_;  // what the shadow map shows
   glm::mat4 lastLightVP_{0.0f};
-  GLint uViewProj_ = -1, uLightViewProj_ = -1, uLightDir_ = -1, uShadow_ = -1;
+  GLint uViewProj_ = -1, uLightViewProj_ = -1, uLightDir_ = -1, uShadow_ = -1, uShadowTexel_ = -1;
   GLint uShadowViewProj_ = -1;
 };
 

@@ -210,6 +210,64 @@ void sting(Plan& p, float len) {
   p.thump(step * 3, 0.8f, 0.05f);
 }
 
+// A short bright tap: a damped high tone over a tick of noise.
+void click(Plan& p, float len) {
+  p.sound(0, p.samplesOf(len), [&p](int i) {
+    const float t = p.timeOf(i);
+    const float tick = t < 0.004f ? p.rng.noise() * (1.0f - t / 0.004f) * 0.5f : 0.0f;
+    return 0.45f * std::exp(-t * 70.0f) * std::sin(kTau * 1900.0f * t) + tick;
+  });
+}
+
+// A soft, low knock falling in pitch: something that will not go.
+void knock(Plan& p, float len) {
+  p.sound(0, p.samplesOf(len), [&p, len, phase = 0.0f](int i) mutable {
+    const float t = p.timeOf(i);
+    const float hz = 260.0f - 90.0f * std::min(1.0f, t / len);
+    phase += kTau * hz / static_cast<float>(p.sr);
+    const float env = std::min(1.0f, t * 200.0f) * std::exp(-t * 22.0f);
+    return 0.35f * env * (std::sin(phase) + 0.25f * std::sin(2 * phase));
+  });
+}
+
+// A stone plate sinking under a foot: a dull thud and a small metal catch.
+void plate(Plan& p, float len) {
+  p.thump(0.0f, 0.8f, 0.12f);
+  p.bell(0.035f, 2350.0f, std::min(len, 0.2f), 0.10f, 30.0f);
+  p.bell(0.05f, 140.0f, std::min(len, 0.25f), 0.25f, 18.0f);
+}
+
+// The grate grinding through its slot: rattling low noise over a groan.
+void gateGrind(Plan& p, float len) {
+  p.sound(0, p.samplesOf(len), [&p, len, lp = 0.0f, phase = 0.0f](int i) mutable {
+    const float t = p.timeOf(i), x = t / len;
+    const float env = std::sin(std::numbers::pi_v<float> * std::min(1.0f, x)) * (0.7f + 0.3f * std::sin(kTau * 31.0f * t));
+    lp += 0.12f * (p.rng.noise() - lp);
+    phase += kTau * (70.0f + 12.0f * std::sin(kTau * 3.0f * t)) / static_cast<float>(p.sr);
+    return env * (1.6f * lp + 0.18f * std::sin(phase));
+  });
+  p.thump(len * 0.9f, 0.35f, 0.1f);
+}
+
+// Spikes springing up: a sharp metallic ring of clashing partials on a thump.
+void trapSpring(Plan& p, float len) {
+  p.thump(0.0f, 0.7f, 0.3f);
+  for (float hz : {1830.0f, 2710.0f, 3950.0f, 5230.0f}) p.bell(0.01f, hz, len, 0.07f, 9.0f);
+  p.scrape(0.0f, 0.12f, 0.35f);
+}
+
+// A turn taken back: a breath of noise that swells towards its end, with a
+// tone rising under it.
+void undoSwish(Plan& p, float len) {
+  p.sound(0, p.samplesOf(len), [&p, len, lp = 0.0f, phase = 0.0f](int i) mutable {
+    const float t = p.timeOf(i), x = t / len;
+    const float env = x * x * (1.0f - x) * 5.0f;
+    lp += (0.02f + 0.25f * x) * (p.rng.noise() - lp);
+    phase += kTau * (300.0f + 500.0f * x) / static_cast<float>(p.sr);
+    return env * (0.9f * lp + 0.12f * std::sin(phase));
+  });
+}
+
 void chime(Plan& p, float len, std::uint32_t seed) {
   float n = static_cast<float>(seed % 7) * 2.0f - 2.0f;
   p.bell(0, noteHz(n), len, 0.25f, 5.0f / std::max(0.2f, len));
@@ -258,6 +316,12 @@ ClipKind clipKindFor(std::string_view name, float lengthSeconds) {
   if (name == "mumwalk60a") return ClipKind::Shuffle;
   if (name == "isPlayerWin") return ClipKind::Fanfare;
   if (name == "isPlayerDeath") return ClipKind::Sting;
+  if (name == "uiClick") return ClipKind::Click;
+  if (name == "uiRefused" || name == "pressRefused") return ClipKind::Knock;
+  if (name == "keyPlate") return ClipKind::Plate;
+  if (name == "gateMove") return ClipKind::Gate;
+  if (name == "trapSprung") return ClipKind::Trap;
+  if (name == "undoMove") return ClipKind::Undo;
   for (std::string_view w : {"music", "menu", "level", "track", "loop", "theme", "song"})
     if (contains(name, w)) return ClipKind::Music;
   return lengthSeconds >= 6.0f ? ClipKind::Music : ClipKind::Chime;
@@ -278,6 +342,12 @@ ClipSynthesis::ClipSynthesis(std::string_view name, float lengthSeconds, int sam
     case ClipKind::Sting: sting(p, len); break;
     case ClipKind::Music: music(p, len, seed, contains(name, "menu")); break;
     case ClipKind::Chime: chime(p, len, seed); break;
+    case ClipKind::Click: click(p, len); break;
+    case ClipKind::Knock: knock(p, len); break;
+    case ClipKind::Plate: plate(p, len); break;
+    case ClipKind::Gate: gateGrind(p, len); break;
+    case ClipKind::Trap: trapSpring(p, len); break;
+    case ClipKind::Undo: undoSwish(p, len); break;
   }
   p.finish();
 }

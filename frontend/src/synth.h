@@ -1,5 +1,6 @@
 // The game's sounds, made by our own code when the game starts: footsteps,
-// a mummy's shuffle, the win fanfare, the death sting and the music. Every
+// a mummy's shuffle, the win fanfare, the death sting, the interface's click
+// and knock, a key plate, the gate, a trap, an undo and the music. Every
 // clip is a pure function of its name and length, so runs sound the same.
 #pragma once
 
@@ -11,7 +12,7 @@
 
 namespace sandtomb::desktop {
 
-enum class ClipKind { Footsteps, Shuffle, Fanfare, Sting, Music, Chime };
+enum class ClipKind { Footsteps, Shuffle, Fanfare, Sting, Music, Chime, Click, Knock, Plate, Gate, Trap, Undo };
 
 // Which sound a clip name gets; names the game does not use get music when
 // they are long and a soft chime otherwise.

@@ -6,59 +6,46 @@
 
 #include "engine/ui.h"
 #include "gl_util.h"
+#include "meshes.h"
 #include "panel_pictures.h"
 #include "presentation.h"
 
 namespace sandtomb::desktop {
 
 namespace {
-constexpr int kFloats = 14;
+constexpr int kFloats = 8;  // position, atlas position, colour
 constexpr float kPi = std::numbers::pi_v<float>;
 
 const char* kVertex = R"(#version 300 es
 layout(location=0) in vec2 aPos;
 layout(location=1) in vec2 aUv;
 layout(location=2) in vec4 aColor;
-layout(location=3) in vec2 aLocal;
-layout(location=4) in vec4 aParams;
 uniform vec2 uScreen;
 out vec2 vUv;
 out vec4 vColor;
-out vec2 vLocal;
-out vec4 vParams;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  vLocal = aLocal;
-  vParams = aParams;
   gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
-const char* kFragment = R"(#version 300 es
+// Shapes carry their own soft edges in their vertices' alpha, so they cost
+// a software renderer next to nothing a pixel; only glyphs read the atlas.
+const char* kShapeFragment = R"(#version 300 es
+precision mediump float;
+in vec4 vColor;
+out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
+const char* kTextFragment = R"(#version 300 es
 precision mediump float;
 in vec2 vUv;
 in vec4 vColor;
-in vec2 vLocal;
-in vec4 vParams;
 uniform sampler2D uAtlas;
 out vec4 fragColor;
-float roundBox(vec2 p, vec2 b, float r) {
-  vec2 q = abs(p) - b + r;
-  return length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
-}
-void main() {
-  float a = 1.0;
-  if (vParams.x < 0.5) {
-    a = clamp(0.5 - roundBox(vLocal, vParams.zw, vParams.y), 0.0, 1.0);
-  } else if (vParams.x < 1.5) {
-    a = texture(uAtlas, vUv).r;
-  } else if (vParams.x < 2.5) {
-    float d = roundBox(vLocal, vParams.zw, vParams.y);
-    a = clamp(0.5 - abs(d + vUv.x * 0.5) + vUv.x * 0.5, 0.0, 1.0);
-  }
-  fragColor = vec4(vColor.rgb, vColor.a * a);
-}
+void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 )";
 
 engine::Color mul(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
@@ -77,64 +64,134 @@ bool groupsInteractable(const engine::Object& o) {
 
 bool UiRenderer::init(const TextAtlas* atlas) {
   atlas_ = atlas;
-  program_ = buildProgram(kVertex, kFragment, "interface");
-  if (!program_) return false;
-  uScreen_ = glGetUniformLocation(program_, "uScreen");
-  uAtlas_ = glGetUniformLocation(program_, "uAtlas");
-  glGenVertexArrays(1, &vao_);
-  glGenBuffers(1, &vbo_);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  const GLsizei stride = kFloats * sizeof(float);
-  auto attr = [&](GLuint i, int n, int off) {
-    glEnableVertexAttribArray(i);
-    glVertexAttribPointer(i, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(static_cast<std::size_t>(off) * sizeof(float)));
-  };
-  attr(0, 2, 0);
-  attr(1, 2, 2);
-  attr(2, 4, 4);
-  attr(3, 2, 8);
-  attr(4, 4, 10);
+  shapeProgram_ = buildProgram(kVertex, kShapeFragment, "interface shapes");
+  textProgram_ = buildProgram(kVertex, kTextFragment, "interface text");
+  if (!shapeProgram_ || !textProgram_) return false;
+  uShapeScreen_ = glGetUniformLocation(shapeProgram_, "uScreen");
+  uTextScreen_ = glGetUniformLocation(textProgram_, "uScreen");
+  uAtlas_ = glGetUniformLocation(textProgram_, "uAtlas");
+  glGenVertexArrays(2, vao_);
+  glGenBuffers(2, vbo_);
+  for (int i = 0; i < 2; ++i) {
+    glBindVertexArray(vao_[i]);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_[i]);
+    const GLsizei stride = kFloats * sizeof(float);
+    auto attr = [&](GLuint at, int n, int off) {
+      glEnableVertexAttribArray(at);
+      glVertexAttribPointer(at, n, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(static_cast<std::size_t>(off) * sizeof(float)));
+    };
+    attr(0, 2, 0);
+    attr(1, 2, 2);
+    attr(2, 4, 4);
+  }
   glBindVertexArray(0);
   return true;
 }
 
 void UiRenderer::shutdown() {
-  glDeleteBuffers(1, &vbo_);
-  glDeleteVertexArrays(1, &vao_);
-  glDeleteProgram(program_);
+  glDeleteBuffers(2, vbo_);
+  glDeleteVertexArrays(2, vao_);
+  glDeleteProgram(shapeProgram_);
+  glDeleteProgram(textProgram_);
 }
 
-void UiRenderer::push(float x, float y, float u, float v, engine::Color c, float lx, float ly, float mode, float radius,
-                      float hw, float hh) {
-  float f[kFloats] = {x, y, u, v, c.r, c.g, c.b, c.a, lx, ly, mode, radius, hw, hh};
-  verts_.insert(verts_.end(), f, f + kFloats);
+void UiRenderer::vertex(std::vector<float>& out, float x, float y, float u, float v, engine::Color c) {
+  out.insert(out.end(), {x, y, u, v, c.r, c.g, c.b, c.a});
+}
+
+void UiRenderer::openShape(float x0, float y0, float x1, float y1) {
+  const engine::Rect box{x0, y0, x1 - x0, y1 - y0};
+  // A shape over text already in the batch must be drawn after that text.
+  if (std::any_of(batchText_.begin(), batchText_.end(), [&](const engine::Rect& t) { return t.overlaps(box); }))
+    closeBatch();
+}
+
+void UiRenderer::closeBatch() {
+  Batch& b = batches_.back();
+  b.shapeCount = shapes_.size() / kFloats - b.shapeFirst;
+  b.textCount = texts_.size() / kFloats - b.textFirst;
+  if (b.shapeCount == 0 && b.textCount == 0) return;
+  batches_.push_back({shapes_.size() / kFloats, 0, texts_.size() / kFloats, 0});
+  batchText_.clear();
+}
+
+// Bands of a rounded box between distances from its edge (negative inside):
+// rings of points at each distance with their own alpha, joined by strips,
+// and the innermost filled when `fill`. The outermost and innermost rings sit
+// half a pixel beyond the solid part at alpha 0, which smooths the edge.
+void UiRenderer::bands(float x, float y, float w, float h, float radius, const float* dist, const float* alpha, int n,
+                       bool fill, engine::Color c) {
+  if (w <= 0 || h <= 0 || c.a <= 0) return;
+  const float deepest = -dist[n - 1];
+  const float r = std::min(std::max(radius, deepest), std::min(w, h) / 2);
+  const int seg = std::clamp(static_cast<int>(std::sqrt(r) * 1.2f), 1, 8);
+  const float cx[4] = {x + w - r, x + r, x + r, x + w - r}, cy[4] = {y + h - r, y + h - r, y + r, y + r};
+  const int points = 4 * (seg + 1);
+  openShape(x - dist[0], y - dist[0], x + w + dist[0], y + h + dist[0]);
+  auto at = [&](int ring, int i, float& px, float& py) {
+    const int corner = i / (seg + 1), k = i % (seg + 1);
+    const float a = kPi / 2 * (static_cast<float>(corner) + static_cast<float>(k) / static_cast<float>(seg));
+    const float rr = std::max(0.0f, r + dist[ring]);
+    px = cx[corner] + rr * std::cos(a);
+    py = cy[corner] + rr * std::sin(a);
+  };
+  for (int ring = 0; ring + 1 < n; ++ring) {
+    const engine::Color outer = withAlpha(c, alpha[ring]), inner = withAlpha(c, alpha[ring + 1]);
+    for (int i = 0; i < points; ++i) {
+      const int j = (i + 1) % points;
+      float ox0, oy0, ox1, oy1, ix0, iy0, ix1, iy1;
+      at(ring, i, ox0, oy0);
+      at(ring, j, ox1, oy1);
+      at(ring + 1, i, ix0, iy0);
+      at(ring + 1, j, ix1, iy1);
+      vertex(shapes_, ox0, oy0, 0, 0, outer);
+      vertex(shapes_, ox1, oy1, 0, 0, outer);
+      vertex(shapes_, ix1, iy1, 0, 0, inner);
+      vertex(shapes_, ox0, oy0, 0, 0, outer);
+      vertex(shapes_, ix1, iy1, 0, 0, inner);
+      vertex(shapes_, ix0, iy0, 0, 0, inner);
+    }
+  }
+  if (!fill) return;
+  const engine::Color solid = withAlpha(c, alpha[n - 1]);
+  float fx, fy;
+  at(n - 1, 0, fx, fy);
+  for (int i = 1; i + 1 < points; ++i) {
+    float ax, ay, bx, by;
+    at(n - 1, i, ax, ay);
+    at(n - 1, i + 1, bx, by);
+    vertex(shapes_, fx, fy, 0, 0, solid);
+    vertex(shapes_, ax, ay, 0, 0, solid);
+    vertex(shapes_, bx, by, 0, 0, solid);
+  }
 }
 
 void UiRenderer::rect(float x, float y, float w, float h, engine::Color c, float radius) {
-  if (w <= 0 || h <= 0 || c.a <= 0) return;
-  float hw = w / 2, hh = h / 2;
-  radius = std::min(radius, std::min(hw, hh));
-  float cx = x + hw, cy = y + hh;
-  // One pixel of margin for the smoothed edge.
-  float ex = hw + 1, ey = hh + 1;
-  float pts[4][2] = {{-ex, -ey}, {ex, -ey}, {ex, ey}, {-ex, ey}};
-  int order[6] = {0, 1, 2, 0, 2, 3};
-  for (int i : order) push(cx + pts[i][0], cy + pts[i][1], 0, 0, c, pts[i][0], pts[i][1], 0, radius, hw, hh);
+  // An opaque backdrop under everything is the frame's clear colour instead:
+  // nothing beneath it shows, and a full-window quad is the dearest thing a
+  // software renderer draws.
+  if (shapes_.empty() && texts_.empty() && !cover_ && c.a >= 1 && radius <= 0 && x <= 0.5f && y <= 0.5f &&
+      x + w >= static_cast<float>(width_) - 0.5f && y + h >= static_cast<float>(height_) - 0.5f) {
+    cover_ = c;
+    return;
+  }
+  const float dist[] = {0.5f, -0.5f};
+  const float alpha[] = {0.0f, 1.0f};
+  bands(x, y, w, h, radius, dist, alpha, 2, true, c);
 }
 
 void UiRenderer::ring(float x, float y, float w, float h, engine::Color c, float radius, float thickness) {
-  float hw = w / 2, hh = h / 2;
-  radius = std::min(radius, std::min(hw, hh));
-  float cx = x + hw, cy = y + hh;
-  float ex = hw + 2, ey = hh + 2;
-  float pts[4][2] = {{-ex, -ey}, {ex, -ey}, {ex, ey}, {-ex, ey}};
-  int order[6] = {0, 1, 2, 0, 2, 3};
-  for (int i : order) push(cx + pts[i][0], cy + pts[i][1], thickness, 0, c, pts[i][0], pts[i][1], 2, radius, hw, hh);
+  // The stroke lies just inside the box's edge; a hairline keeps its weight in its alpha.
+  const float t = std::max(thickness, 1.0f), weight = std::min(thickness, 1.0f);
+  const float dist[] = {0.5f, -0.5f, -t + 0.5f, -t - 0.5f};
+  const float alpha[] = {0.0f, weight, weight, 0.0f};
+  bands(x, y, w, h, radius, dist, alpha, 4, false, c);
 }
 
 void UiRenderer::triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Color col) {
-  for (auto p : {a, b, c}) push(p.x, p.y, 0, 0, col, 0, 0, 3, 0, 0, 0);
+  if (col.a <= 0) return;
+  openShape(std::min({a.x, b.x, c.x}), std::min({a.y, b.y, c.y}), std::max({a.x, b.x, c.x}), std::max({a.y, b.y, c.y}));
+  for (auto p : {a, b, c}) vertex(shapes_, p.x, p.y, 0, 0, col);
 }
 
 void UiRenderer::line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color c) {
@@ -155,6 +212,7 @@ void UiRenderer::text(std::string_view s, float x, float y, float w, float h, fl
   float total = lh * static_cast<float>(lines.size());
   float top = y + h / 2 + total / 2;
   std::vector<GlyphQuad> quads;
+  float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     float lw = atlas_->lineWidth(lines[i], sizePx, bold);
     float lx = align == 0 ? x : align == 2 ? x + w - lw : x + (w - lw) / 2;
@@ -171,9 +229,14 @@ void UiRenderer::text(std::string_view s, float x, float y, float w, float h, fl
         engine::Color col = pass == 0 ? halo : c;
         float v[4][4] = {{q.x0 + dx, q.y0 + dy, q.s0, q.t0}, {q.x1 + dx, q.y0 + dy, q.s1, q.t0},
                          {q.x1 + dx, q.y1 + dy, q.s1, q.t1}, {q.x0 + dx, q.y1 + dy, q.s0, q.t1}};
-        for (int k : {0, 1, 2, 0, 2, 3}) push(v[k][0], v[k][1], v[k][2], v[k][3], col, 0, 0, 1, 0, 0, 0);
+        for (int k : {0, 1, 2, 0, 2, 3}) vertex(texts_, v[k][0], v[k][1], v[k][2], v[k][3], col);
+        x0 = std::min(x0, q.x0);
+        y0 = std::min(y0, q.y0 + dy);
+        x1 = std::max(x1, q.x1 + dx);
+        y1 = std::max(y1, q.y1);
       }
   }
+  if (x1 > x0) batchText_.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
 void UiRenderer::sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton) {
@@ -258,6 +321,10 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     triangle({cx, cy - s * 0.4f}, {cx + s * 0.5f, cy - s * 0.4f}, {cx, cy + s * 0.45f}, shadeC);
     return;
   }
+  if (name.size() == 6 && name.rfind("mummy", 0) == 0 && name[5] >= '1' && name[5] <= '4') {
+    mummyIcon(name[5] - '0', x, y, w, h, c.a);
+    return;
+  }
   if (name == "camera") {
     face();
     rect(cx - s * 0.3f, cy - s * 0.18f, s * 0.6f, s * 0.38f, ink, s * 0.06f);
@@ -272,6 +339,77 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
   // Backdrops that fill the canvas keep square corners.
   bool backdrop = w >= fit_.scale * engine::kCanvasWidth * 0.95f && h >= fit_.scale * engine::kCanvasHeight * 0.95f;
   rect(x, y, w, h, c, backdrop ? 0.0f : std::min(s * 0.08f, 24.0f));
+}
+
+void UiRenderer::mummyIcon(int kind, float x, float y, float w, float h, float alpha) {
+  // Seen from the front, standing on its badge as on the board.
+  const float s = std::min(w, h);
+  const float cx = x + w / 2, base = y + (h - s) / 2;
+  auto at = [&](float px, float py) { return engine::Vec2{cx + px * s, base + py * s}; };
+  auto box = [&](float px, float py, float pw, float ph, engine::Color col, float r = 0) {
+    rect(cx + px * s, base + py * s, pw * s, ph * s, withAlpha(col, alpha), r * s);
+  };
+  const MummyKindLook& look = mummyKindLook(kind);
+  const engine::Color badge{look.badge[0], look.badge[1], look.badge[2], 1};
+  const engine::Color linen{0.93f, 0.88f, 0.76f, 1}, band{0.74f, 0.68f, 0.56f, 1}, ink{0.14f, 0.09f, 0.06f, 1};
+  const engine::Color gold{0.95f, 0.78f, 0.25f, 1};
+  // The badge: a band of the kind's colour with its chevrons, pointing
+  // across for the kinds that close in across the board first, up and down
+  // for the others; one at each end for one step a turn, two for two.
+  box(-0.44f, 0.0f, 0.88f, 0.21f, {badge.r * 0.6f, badge.g * 0.6f, badge.b * 0.6f, 1}, 0.1f);
+  box(-0.42f, 0.015f, 0.84f, 0.18f, badge, 0.09f);
+  const bool across = kind == 1 || kind == 3;
+  const int count = kind <= 2 ? 1 : 2;
+  const float mid = 0.105f, arm = 0.045f, weight = s * 0.028f;
+  const engine::Color inkA = withAlpha(ink, alpha);
+  auto chevron = [&](float tx, float ty, float dx, float dy) {
+    line(at(tx, ty), at(tx - dx * arm - dy * arm, ty - dy * arm - dx * arm), weight, inkA);
+    line(at(tx, ty), at(tx - dx * arm + dy * arm, ty - dy * arm + dx * arm), weight, inkA);
+  };
+  for (float side : {-1.0f, 1.0f})
+    for (int i = 0; i < count; ++i) {
+      if (across) {
+        chevron(side * (0.36f - 0.055f * static_cast<float>(i)), mid, side, 0);
+      } else {
+        const float x = side * (0.33f - 0.11f * static_cast<float>(i));
+        chevron(x, mid + 0.065f, 0, 1);
+        chevron(x, mid - 0.065f, 0, -1);
+      }
+    }
+  // Body: stocky for kind 1, taller for the two-step kinds.
+  const float tall = kind <= 2 ? 1.0f : kind == 3 ? 1.08f : 1.14f, wide = kind == 1 ? 1.15f : 1.0f;
+  const float legs = 0.17f, body = 0.28f * tall, bodyW = 0.30f * wide;
+  box(-0.13f * wide, legs, 0.11f * wide, 0.16f * tall, linen, 0.02f);
+  box(0.02f * wide, legs, 0.11f * wide, 0.16f * tall, linen, 0.02f);
+  const float bodyY = legs + 0.14f * tall;
+  box(-bodyW / 2, bodyY, bodyW, body, linen, 0.05f);
+  for (int i = 0; i < 3; ++i) box(-bodyW / 2, bodyY + body * (0.2f + 0.25f * static_cast<float>(i)), bodyW, 0.025f, band);
+  box(-bodyW / 2 - 0.09f, bodyY + body * 0.72f, 0.09f, 0.06f, linen, 0.02f);  // arms held out
+  box(bodyW / 2, bodyY + body * 0.72f, 0.09f, 0.06f, linen, 0.02f);
+  const float headR = 0.11f, headY = bodyY + body + headR * 0.9f;
+  box(-headR, headY - headR, 2 * headR, 2 * headR, linen, headR);
+  box(-0.06f, headY, 0.035f, 0.025f, {1.0f, 0.55f, 0.10f, 1});  // glowing eyes
+  box(0.025f, headY, 0.035f, 0.025f, {1.0f, 0.55f, 0.10f, 1});
+  switch (kind) {
+    case 2:  // a pointed hood
+      triangle(at(-headR * 0.95f, headY + headR * 0.4f), at(headR * 0.95f, headY + headR * 0.4f),
+               at(0, headY + headR * 2.6f), withAlpha(band, alpha));
+      break;
+    case 3:  // a flat headdress with side flaps
+      box(-headR * 1.25f, headY + headR * 0.55f, headR * 2.5f, headR * 0.55f, {0.45f, 0.25f, 0.70f, 1}, 0.01f);
+      box(-headR * 1.35f, headY - headR * 1.3f, headR * 0.45f, headR * 1.9f, gold, 0.01f);
+      box(headR * 0.9f, headY - headR * 1.3f, headR * 0.45f, headR * 1.9f, gold, 0.01f);
+      break;
+    case 4:  // a crown of horns
+      box(-headR, headY + headR * 0.6f, 2 * headR, headR * 0.4f, gold, 0.01f);
+      for (int i = 0; i < 3; ++i) {
+        const float hx = (static_cast<float>(i) - 1) * headR * 0.75f;
+        triangle(at(hx - headR * 0.28f, headY + headR), at(hx + headR * 0.28f, headY + headR),
+                 at(hx, headY + headR * 2.1f), withAlpha(gold, alpha));
+      }
+      break;
+    default: break;
+  }
 }
 
 void UiRenderer::slider(const engine::Slider& sl, float x, float y, float w, float h, float alpha, bool hot) {
@@ -345,28 +483,59 @@ void UiRenderer::node(engine::Engine& e, engine::Object& o, const UiFrame& frame
   for (engine::Object* c : o.children()) node(e, *c, frame);
 }
 
-void UiRenderer::draw(engine::Engine& e, int fbWidth, int fbHeight, const UiFrame& frame) {
+bool UiRenderer::prepare(engine::Engine& e, int fbWidth, int fbHeight, const UiFrame& frame) {
   fit_ = CanvasFit::of(fbWidth, fbHeight);
-  verts_.clear();
+  width_ = fbWidth;
+  height_ = fbHeight;
+  shapes_.clear();
+  texts_.clear();
+  cover_.reset();
+  batches_.assign(1, Batch{});
+  batchText_.clear();
   for (engine::Canvas* c : engine::UiSystem::canvases(e)) node(e, c->object(), frame);
-  flush(fbWidth, fbHeight);
+  closeBatch();
+  if (batches_.back().shapeCount == 0 && batches_.back().textCount == 0) batches_.pop_back();
+  const bool same = shapes_ == drawnShapes_ && texts_ == drawnTexts_ && cover_ == drawnCover_ &&
+                    width_ == drawnWidth_ && height_ == drawnHeight_;
+  return !same;
 }
 
-void UiRenderer::flush(int fbWidth, int fbHeight) {
-  if (verts_.empty()) return;
-  glViewport(0, 0, fbWidth, fbHeight);
+void UiRenderer::draw() {
+  drawnCover_ = cover_;
+  drawnShapes_ = shapes_;
+  drawnTexts_ = texts_;
+  drawnWidth_ = width_;
+  drawnHeight_ = height_;
+  if (batches_.empty()) return;
+  glViewport(0, 0, width_, height_);
   glEnable(GL_BLEND);
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   glDisable(GL_DEPTH_TEST);
-  glUseProgram(program_);
-  glUniform2f(uScreen_, static_cast<float>(fbWidth), static_cast<float>(fbHeight));
+  const std::vector<float>* data[2] = {&shapes_, &texts_};
+  for (int i = 0; i < 2; ++i) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_[i]);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data[i]->size() * sizeof(float)), data[i]->data(), GL_STREAM_DRAW);
+  }
+  glUseProgram(textProgram_);
+  glUniform2f(uTextScreen_, static_cast<float>(width_), static_cast<float>(height_));
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, atlas_ ? atlas_->texture() : 0);
   glUniform1i(uAtlas_, 0);
-  glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts_.size() * sizeof(float)), verts_.data(), GL_STREAM_DRAW);
-  glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(verts_.size() / kFloats));
+  glUseProgram(shapeProgram_);
+  glUniform2f(uShapeScreen_, static_cast<float>(width_), static_cast<float>(height_));
+  // Each batch: its shapes, then its text over them.
+  for (const Batch& b : batches_) {
+    if (b.shapeCount) {
+      glUseProgram(shapeProgram_);
+      glBindVertexArray(vao_[0]);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.shapeFirst), static_cast<GLsizei>(b.shapeCount));
+    }
+    if (b.textCount) {
+      glUseProgram(textProgram_);
+      glBindVertexArray(vao_[1]);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.textFirst), static_cast<GLsizei>(b.textCount));
+    }
+  }
   glBindVertexArray(0);
   glDisable(GL_BLEND);
 }

@@ -5,6 +5,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,14 @@ class UiRenderer {
  public:
   bool init(const TextAtlas* atlas);
   void shutdown();
-  void draw(engine::Engine& e, int fbWidth, int fbHeight, const UiFrame& frame);
+  // Lays out what the interface shows now (no GL calls); true when it
+  // differs from what was last drawn.
+  bool prepare(engine::Engine& e, int fbWidth, int fbHeight, const UiFrame& frame);
+  // Draws what prepare laid out, over the bound framebuffer.
+  void draw();
+  // An opaque backdrop that covers the whole window under everything else:
+  // the caller clears to it rather than drawing what it hides.
+  const std::optional<engine::Color>& cover() const { return cover_; }
 
   // Drawing primitives, in framebuffer pixels (y up); used by the panels' pictures too.
   void rect(float x, float y, float w, float h, engine::Color c, float radius = 0);
@@ -36,19 +44,33 @@ class UiRenderer {
   void line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color c);
   void text(std::string_view s, float x, float y, float w, float h, float sizePx, engine::Color c, bool bold,
             int align);  // align: 0 left, 1 centre, 2 right
+  // A mummy of kind 1 to 4 as the board shows it, standing on its badge,
+  // fitted into the rectangle (an Image's sprite "mummy1" .. "mummy4").
+  void mummyIcon(int kind, float x, float y, float w, float h, float alpha);
 
  private:
   void node(engine::Engine& e, engine::Object& o, const UiFrame& frame);
   void sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton);
   void slider(const engine::Slider& s, float x, float y, float w, float h, float alpha, bool hot);
-  void push(float x, float y, float u, float v, engine::Color c, float lx, float ly, float mode, float radius,
-            float hw, float hh);
-  void flush(int fbWidth, int fbHeight);
+  static void vertex(std::vector<float>& out, float x, float y, float u, float v, engine::Color c);
+  void bands(float x, float y, float w, float h, float radius, const float* dist, const float* alpha, int n, bool fill,
+             engine::Color c);
+  // Shapes and text go in batches: a batch's shapes are drawn, then its text.
+  void openShape(float x0, float y0, float x1, float y1);
+  void closeBatch();
 
+  struct Batch {
+    std::size_t shapeFirst = 0, shapeCount = 0, textFirst = 0, textCount = 0;  // vertices
+  };
   const TextAtlas* atlas_ = nullptr;
-  GLuint program_ = 0, vao_ = 0, vbo_ = 0;
-  GLint uScreen_ = -1, uAtlas_ = -1;
-  std::vector<float> verts_;
+  GLuint shapeProgram_ = 0, textProgram_ = 0, vao_[2] = {}, vbo_[2] = {};
+  GLint uShapeScreen_ = -1, uTextScreen_ = -1, uAtlas_ = -1;
+  std::vector<float> shapes_, texts_;
+  std::vector<Batch> batches_;
+  std::vector<engine::Rect> batchText_;  // where the open batch's text lies
+  std::vector<float> drawnShapes_, drawnTexts_;
+  std::optional<engine::Color> cover_, drawnCover_;
+  int width_ = 0, height_ = 0, drawnWidth_ = 0, drawnHeight_ = 0;
   CanvasFit fit_;
 };
 

@@ -70,7 +70,10 @@ TEST_F(MixerGroups, SnapshotBlendsInDecibels) {
 TEST(Synth, ClipsHaveTheirLengthAndSound) {
   const std::pair<const char*, ClipKind> names[] = {
       {"expwalk60b", ClipKind::Footsteps}, {"mumwalk60a", ClipKind::Shuffle}, {"isPlayerWin", ClipKind::Fanfare},
-      {"isPlayerDeath", ClipKind::Sting},  {"menuMusic", ClipKind::Music},    {"odd", ClipKind::Chime}};
+      {"isPlayerDeath", ClipKind::Sting},  {"menuMusic", ClipKind::Music},    {"odd", ClipKind::Chime},
+      {"uiClick", ClipKind::Click},        {"uiRefused", ClipKind::Knock},    {"pressRefused", ClipKind::Knock},
+      {"keyPlate", ClipKind::Plate},       {"gateMove", ClipKind::Gate},      {"trapSprung", ClipKind::Trap},
+      {"undoMove", ClipKind::Undo}};
   for (auto [name, kind] : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(clipKindFor(name, 2.0f), kind);

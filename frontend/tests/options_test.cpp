@@ -9,7 +9,8 @@ namespace {
 TEST(Options, ReadsEveryOption) {
   std::string err;
   auto o = parseOptions({"--level", "3-12", "--data-dir", "/tmp/d", "--fullscreen", "--mute", "--verbose", "--screenshot", "a.png",
-                         "--frames", "30", "--key", "5:Down", "--press", "9:ButtonCamera", "--size", "1920x1080"},
+                         "--frames", "30", "--key", "5:Down", "--press", "9:ButtonCamera", "--size", "1920x1080",
+                         "--antialias", "fxaa", "--hide-interface"},
                         err);
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(*o->pyramid, 3);
@@ -27,6 +28,9 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_EQ(o->inputs[0].name, "Down");
   EXPECT_FALSE(o->inputs[1].isKey);
   EXPECT_EQ(o->inputs[1].name, "ButtonCamera");
+  EXPECT_EQ(o->antialias, Antialias::Filter);
+  EXPECT_TRUE(o->hideInterface);
+  EXPECT_EQ(parseOptions({}, err)->antialias, Antialias::Multisample) << "smooth edges unless asked";
 }
 
 TEST(Options, RejectsBadForms) {
@@ -42,6 +46,7 @@ TEST(Options, RejectsBadForms) {
       {{"--press", "0:ButtonUp"}, "--press wants FRAME:NAME"},
       {{"--size", "10x10"}, "--size wants"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
+      {{"--antialias", "ssaa"}, "--antialias wants msaa, fxaa or off"},
       {{"--bogus"}, "unknown option '--bogus'"},
   };
   for (auto& [args, message] : cases) {

@@ -1,6 +1,7 @@
 // The game's own frames under a virtual display: where the top view puts
 // the board's pieces, a step's direction on screen, the camera control's
-// second view and the win panel.
+// second view, the win panel, the board framed clear of every control at
+// every window shape, the open gate and the mummy kinds' badges.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -18,7 +19,19 @@
 #include <thread>
 #include <vector>
 
+#include <future>
+
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "game/level/control_layout.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_flow.h"
+#include "game/common/build_index.h"
+#include "game/scenes/game_host.h"
+#include "game/scenes/game_scenes.h"
 #include "image_util.h"
+#include "levelfile/level_file.h"
+#include "maze_fixture.h"
 
 extern char** environ;
 
@@ -130,17 +143,20 @@ bool runGame(const std::vector<std::string>& args) {
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-Shot run(const std::string& level, const std::string& name, int frames, std::vector<std::string> extra = {}) {
+Shot run(const std::string& level, const std::string& name, int frames, std::vector<std::string> extra = {},
+         int w = kW, int h = kH) {
   Shot s;
   std::string dir = ::testing::TempDir() + "sandtomb-shots-" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
   std::string levelPath = dir + "/" + name + ".level", png = dir + "/" + name + ".png";
   std::ofstream(levelPath) << level;
+  // Plain edges: what these tests look for does not need smoothing, and a
+  // software renderer draws plain frames several times faster.
   std::vector<std::string> args{SANDTOMB_EXE, "--level-file", levelPath, "--data-dir", dir + "/data", "--mute",
-                                "--size", std::to_string(kW) + "x" + std::to_string(kH), "--frames",
-                                std::to_string(frames), "--screenshot", png};
+                                "--size", std::to_string(w) + "x" + std::to_string(h), "--frames",
+                                std::to_string(frames), "--screenshot", png, "--antialias", "off"};
   args.insert(args.end(), extra.begin(), extra.end());
-  s.ok = runGame(args) && readPng(png, s.img) && s.img.width == kW && s.img.height == kH;
+  s.ok = runGame(args) && readPng(png, s.img) && s.img.width == w && s.img.height == h;
   return s;
 }
 
@@ -274,6 +290,181 @@ TEST_F(Screens, WinPanelAppearsAfterTheExit) {
       ++total;
     }
   EXPECT_GT(changed, total / 2);
+}
+
+// An empty n by n board, the explorer in the middle, the exit in the
+// drawing's bottom border.
+std::string emptyBoard(int n) { return "title: Open floor\n" + test::emptyBoard(n); }
+
+// Where the game lays out the level for a window: the same level built
+// headless, in the same view.
+struct Expected {
+  engine::Rect board;                  // pixels, y down
+  std::vector<engine::Rect> controls;  // pixels, y down
+};
+Expected expectedLayout(const std::string& drawing, int w, int h, bool tilted) {
+  engine::Engine e;
+  e.ui().setScreen({w, h});
+  LevelLoad load = parseLevel(drawing, "layout.level");
+  EXPECT_TRUE(load) << load.error;
+  // Started as the game starts a level file: through the start menu's kit,
+  // whose pause control is laid out too; the view pressed on frame 2.
+  registerGameScenes(e, defaultLevelsDir());
+  registerOwnLevel(e, *load.level);
+  GameHost host(e);
+  host.startAt(kOwnLevelIndex);
+  for (int frame = 1; frame <= 6; ++frame) {
+    if (tilted && frame == 2) host.input().pointerDown(InputRouter::middleOf(*e.find("ButtonCamera")));
+    if (tilted && frame == 3) host.input().pointerUp(InputRouter::middleOf(*e.find("ButtonCamera")));
+    host.frame();
+  }
+  const engine::Screen& screen = e.ui().screen();
+  auto toImage = [&](const engine::Rect& r) {
+    const engine::Vec2 a = screen.toPixels({r.x, r.y}), b = screen.toPixels({r.right(), r.top()});
+    return engine::Rect{a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
+  };
+  Expected out;
+  out.board = toImage(e.findObjectOfType<GameManager>()->layout().board);
+  for (const ControlPlace& place : kControlLayout)
+    if (engine::Object* o = e.find(place.name)) out.controls.push_back(toImage(o->getComponent<engine::RectTransform>()->canvasRect()));
+  return out;
+}
+
+// What only pixels show: the board drawn (without the interface) lies where
+// the layout framed it, fills that frame, and no control's rectangle holds
+// any of it, for every board size, both views and four window shapes.
+TEST_F(Screens, TheBoardIsDrawnWhereTheLayoutLeavesRoomForIt) {
+  struct Run {
+    int n, w, h;
+    bool tilted;
+  };
+  std::vector<Run> runs;
+  for (int n : {8, 10, 12})
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}, std::pair{800, 600}, std::pair{720, 1280}})
+      for (bool tilted : {false, true}) runs.push_back({n, w, h, tilted});
+  // A few at a time: each is its own game on the shared display.
+  for (std::size_t first = 0; first < runs.size(); first += 4) {
+    std::vector<std::future<Shot>> shots;
+    for (std::size_t i = first; i < std::min(runs.size(), first + 4); ++i) {
+      const Run r = runs[i];
+      std::vector<std::string> extra{"--hide-interface"};
+      if (r.tilted) extra.insert(extra.end(), {"--press", "2:ButtonCamera"});
+      shots.push_back(std::async(std::launch::async, [r, extra, i] {
+        return run(emptyBoard(r.n), "frame" + std::to_string(i), 6, extra, r.w, r.h);
+      }));
+    }
+    for (std::size_t i = first; i < std::min(runs.size(), first + 4); ++i) {
+      const Run r = runs[i];
+      const std::string where = std::to_string(r.n) + " at " + std::to_string(r.w) + "x" + std::to_string(r.h) +
+                                (r.tilted ? " tilted" : " top");
+      SCOPED_TRACE(where);
+      Shot shot = shots[i - first].get();
+      ASSERT_TRUE(shot.ok);
+      const Expected want = expectedLayout(emptyBoard(r.n), r.w, r.h, r.tilted);
+      // The background is the dune colour in the corners; the board is what differs.
+      const std::uint8_t* bg = shot.img.at(0, 0);
+      int x0 = r.w, y0 = r.h, x1 = -1, y1 = -1, underControls = 0;
+      for (int y = 0; y < r.h; ++y)
+        for (int x = 0; x < r.w; ++x) {
+          const std::uint8_t* p = shot.img.at(x, y);
+          if (std::abs(p[0] - bg[0]) + std::abs(p[1] - bg[1]) + std::abs(p[2] - bg[2]) <= 24) continue;
+          x0 = std::min(x0, x);
+          y0 = std::min(y0, y);
+          x1 = std::max(x1, x);
+          y1 = std::max(y1, y);
+          for (const engine::Rect& c : want.controls)
+            if (c.contains({static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f})) ++underControls;
+        }
+      EXPECT_EQ(underControls, 0) << "board pixels under a control";
+      // Inside the board's frame, give or take the edge smoothing, and filling
+      // most of it (the exit's side has no wall to reach its edge).
+      EXPECT_GE(x0, want.board.x - 2);
+      EXPECT_LE(x1, want.board.right() + 2);
+      EXPECT_GE(y0, want.board.y - 2);
+      EXPECT_LE(y1, want.board.top() + 2);
+      EXPECT_GT(static_cast<float>(x1 - x0), 0.85f * want.board.w);
+      EXPECT_GT(static_cast<float>(y1 - y0), 0.85f * want.board.h);
+    }
+  }
+}
+
+TEST_F(Screens, AnOpenGateShowsWhereItWillClose) {
+  // A gate between the explorer's row and the next, open at the start.
+  std::string open = variant(kLevel, kDrawingLine + 12, 7, 'g');
+  std::string closed = variant(kLevel, kDrawingLine + 12, 7, 'G');
+  std::string none = kLevel;
+  Shot withOpen = run(open, "gate-open", 3), withClosed = run(closed, "gate-closed", 3), without = run(none, "gate-none", 3);
+  ASSERT_TRUE(withOpen.ok && withClosed.ok && without.ok);
+  Region frame = difference(withOpen.img, without.img);
+  EXPECT_GT(frame.count, 150) << "the posts and the slot are drawn";
+  // Both lie where the gate's edge is: below the explorer, a little left of the middle.
+  Region grate = difference(withClosed.img, withOpen.img);
+  EXPECT_GT(grate.count, frame.count / 2) << "a closed gate shows its grate as well";
+  EXPECT_LT(std::hypot(frame.x - grate.x, frame.y - grate.y), kW * 0.03);
+}
+
+TEST_F(Screens, EachMummyKindStandsOnItsOwnBadge) {
+  // One mummy of each kind in the open, where it cannot reach the explorer at once.
+  std::string kinds = kLevel;
+  kinds = variant(kinds, kDrawingLine + 3, 13, '.');
+  kinds = variant(kinds, kDrawingLine + 1, 3, '1');
+  kinds = variant(kinds, kDrawingLine + 1, 13, '2');
+  kinds = variant(kinds, kDrawingLine + 13, 3, '3');
+  kinds = variant(kinds, kDrawingLine + 13, 13, '4');
+  Shot shot = run(kinds, "kinds", 3);
+  ASSERT_TRUE(shot.ok);
+  // Each badge's colour shows around its own mummy: blue, green, purple, red,
+  // where the drawing puts kinds 1 to 4.
+  struct Hue {
+    const char* kind;
+    bool (*is)(const std::uint8_t*);
+  };
+  const Hue hues[] = {
+      {"1 blue", [](const std::uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 60 && p[2] > p[1] + 20; }},
+      {"2 green", [](const std::uint8_t* p) { return p[1] > 120 && p[1] > p[0] + 50 && p[1] > p[2] + 50; }},
+      {"3 purple", [](const std::uint8_t* p) { return p[2] > 120 && p[0] > 90 && p[2] > p[1] + 60 && p[0] > p[1] + 20; }},
+      {"4 red", [](const std::uint8_t* p) { return p[0] > 170 && p[0] > p[1] + 100 && p[0] > p[2] + 100; }},
+  };
+  Region at[4];
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(hues[k].kind);
+    Region& r = at[k];
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x)
+        if (hues[k].is(shot.img.at(x, y))) {
+          r.x += x;
+          r.y += y;
+          ++r.count;
+        }
+    ASSERT_GT(r.count, 80);
+    r.x /= r.count;
+    r.y /= r.count;
+  }
+  EXPECT_LT(at[0].x, at[1].x - kW * 0.2);
+  EXPECT_LT(at[2].x, at[3].x - kW * 0.2);
+  EXPECT_LT(at[0].y, at[2].y - kH * 0.3);
+  EXPECT_LT(at[1].y, at[3].y - kH * 0.3);
+}
+
+// Multisampled where the display offers it, filtered otherwise: either way
+// the same picture, with its edges smoothed.
+TEST_F(Screens, EdgesAreSmoothedByMultisamplingOrTheFilter) {
+  Shot plain = run(kLevel, "edges-plain", 3);
+  ASSERT_TRUE(plain.ok);
+  for (const char* mode : {"msaa", "fxaa"}) {
+    SCOPED_TRACE(mode);
+    Shot smooth = run(kLevel, std::string("edges-") + mode, 3, {"--antialias", mode});
+    ASSERT_TRUE(smooth.ok);
+    int softened = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        const auto* p = plain.img.at(x, y);
+        const auto* q = smooth.img.at(x, y);
+        softened += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 12;
+      }
+    EXPECT_GT(softened, 1500) << "edges blended";
+    EXPECT_LT(softened, kW * kH / 10) << "the picture itself unchanged";
+  }
 }
 
 }  // namespace

@@ -75,13 +75,7 @@ TEST(CameraControlTest, EachBoardStartsInItsTopViewAndTogglesItsOwnPair) {
   }
 }
 
-TEST(CameraControlTest, ControlPlacesItselfOnScreen) {
-  for (int size : {8, 10}) {
-    CameraScene s(size);
-    auto* rect = s.e.find("ButtonCamera")->getComponent<engine::RectTransform>();
-    EXPECT_EQ(rect->sizeDelta, (engine::Vec2{200, 100}));
-    EXPECT_EQ(rect->anchoredPosition, (engine::Vec2{790, 130}));
-  }
+TEST(CameraControlTest, EachBoardSizeGetsItsControl) {
   EXPECT_NE(CameraScene(8).e.find("ButtonCamera")->getComponent<ButtonCamera>(), nullptr);
   EXPECT_NE(CameraScene(12).e.find("ButtonCamera")->getComponent<ButtonCamera8x8>(), nullptr);
 }

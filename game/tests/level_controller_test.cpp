@@ -134,7 +134,6 @@ TEST(LevelControllerTest, StartPreparesCameraLabelSignAndAdvert) {
     EXPECT_NE(cam->object().position().x, 1) << "the scene's own camera is replaced";
     EXPECT_EQ(s.e.findObjectsOfType<engine::Camera>().size(), 1u);
     EXPECT_EQ(s.e.find("StandText")->getComponent<engine::Text>()->text, "Wait");
-    EXPECT_EQ(s.e.find("LevelNumber")->getComponent<engine::RectTransform>()->anchoredPosition, (engine::Vec2{-220, -100}));
     EXPECT_EQ(s.controller().levelSign, s.e.find("LevelNumber"));
     EXPECT_EQ(s.controller().advert, s.e.findObjectOfType<engine::InterstitialAdvert>());
     EXPECT_EQ(s.e.adverts().loads(), 1);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "game/maze/player.h"
 #include "game/scenes/game_scenes.h"
 #include "levelfile/level_file.h"
+#include "maze_fixture.h"
 
 namespace sandtomb {
 namespace {
@@ -129,28 +131,6 @@ struct LevelScene {
   std::vector<std::string> oneShotsPlayed() const { return played; }
 };
 
-TEST(LevelFlowTest, GameManagerLaysOutTheControls) {
-  LevelScene s(kExitBelow);
-  struct Case {
-    const char* name;
-    float scale;
-    engine::Vec2 position;
-  };
-  for (Case c : std::vector<Case>{{"ButtonUp", 1.5f, {-710, -450}},
-                                  {"ButtonDown", 1.5f, {-710, -150}},
-                                  {"ButtonLeft", 1.5f, {-560, -300}},
-                                  {"ButtonRight", 1.5f, {-860, -300}},
-                                  {"ButtonStand", 1.5f, {650, -350}},
-                                  {"ButtonUndo", 1.5f, {650, -100}},
-                                  {"Reset Maze", 1.3f, {190, -70}},
-                                  {"Main Menu", 1.3f, {190, -190}}}) {
-    engine::Object* obj = s.e.find(c.name);
-    ASSERT_NE(obj, nullptr) << c.name;
-    EXPECT_EQ(obj->localScale(), (engine::Vec3{c.scale, c.scale, c.scale})) << c.name;
-    EXPECT_EQ(obj->getComponent<engine::RectTransform>()->anchoredPosition, c.position) << c.name;
-  }
-}
-
 TEST(LevelFlowTest, LevelSceneHoldsEverythingAroundPlay) {
   LevelScene s(kExitBelow, 21, "title: Sand steps\ncoffin: yes\n");
   for (const char* name : {"LevelController", "GameOverManager", "SoundFX", "Advert", "ButtonCamera", "Block8_8",
@@ -218,12 +198,12 @@ TEST(LevelFlowTest, ACoffinLevelWinsWithoutAnAdvert) {
   EXPECT_EQ(s.e.adverts().shows(), 0);
 }
 
-TEST(LevelFlowTest, ATrapLosesSilentlyAndNothingRestartsByItself) {
+TEST(LevelFlowTest, ATrapSpringsWithItsOwnSoundAndNothingRestartsByItself) {
   LevelScene s(kTrapBelow, 3);
   s.press("ButtonUp");
   s.frames(30);
   ASSERT_TRUE(s.player().isDeath);
-  EXPECT_EQ(s.oneShotsPlayed(), (std::vector<std::string>{"expwalk60b"})) << "no death sound on a trap";
+  EXPECT_EQ(s.oneShotsPlayed(), (std::vector<std::string>{"expwalk60b", "trapSprung"})) << "no death sting on a trap";
   EXPECT_NE(s.e.find("GameOverPanel"), nullptr);
   EXPECT_EQ(s.presentation().triggerCount("LevelPassed"), 0);
   auto* manager = s.e.findObjectOfType<GameManager>();
@@ -310,6 +290,89 @@ TEST(LevelFlowTest, InLevelButtonsChangeScenes) {
       EXPECT_FALSE(s.player().isWin);
     }
   }
+}
+
+// Every event a player should hear, heard on the level's effects source.
+TEST(LevelFlowTest, EveryEventHasItsSound) {
+  struct Case {
+    const char* what;
+    const char* drawing;
+    std::vector<const char*> presses;
+    int gap;  // frames after each press
+    const char* sound;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"a key plate and its gate", test::kPlateAndGate, {"ButtonRight"}, 40, "keyPlate"},
+           {"the gate moving", test::kPlateAndGate, {"ButtonRight"}, 40, "gateMove"},
+           {"an undo", kExitBelow, {"ButtonDown", "ButtonUndo"}, 40, "undoMove"},
+           {"a step into the outer wall", kTrapBelow, {"ButtonDown"}, 40, "pressRefused"},
+           {"a move in the mummies' turn", kMummyNear, {"ButtonStand", "ButtonLeft"}, 0, "pressRefused"},
+       }) {
+    SCOPED_TRACE(c.what);
+    LevelScene s(c.drawing);
+    for (const char* p : c.presses) {
+      s.press(p);
+      s.frames(c.gap);
+    }
+    s.frames(40);
+    const auto played = s.oneShotsPlayed();
+    EXPECT_EQ(std::count(played.begin(), played.end(), std::string(c.sound)), 1);
+  }
+  LevelScene quiet(kExitBelow);
+  quiet.press("ButtonDown");
+  quiet.frames(40);
+  for (const std::string& name : quiet.oneShotsPlayed())
+    EXPECT_TRUE(name == "expwalk60b" || name == "mumwalk60a") << name << " on an ordinary step";
+}
+
+TEST(LevelFlowTest, InterfaceButtonsClickAndMoveControlsDoNot) {
+  LevelScene s(kExitBelow);
+  auto& source = *s.e.find("InterfaceSounds")->getComponent<engine::AudioSource>();
+  auto started = [&] { return source.oneShotsStarted(); };
+  s.press("ButtonDown");
+  EXPECT_EQ(started(), 0u) << "a move sounds through the pieces";
+  s.press("ButtonCamera");
+  EXPECT_EQ(started(), 1u);
+  EXPECT_EQ(source.oneShots().back().clip->name, "uiClick");
+  s.e.find("Reset Maze")->getComponent<engine::Button>()->interactable = false;
+  s.press("Reset Maze");
+  EXPECT_EQ(started(), 2u);
+  EXPECT_EQ(source.oneShots().back().clip->name, "uiRefused");
+  EXPECT_EQ(source.mixerGroup, "sfx") << "under the effects volume";
+}
+
+// Whose turn it is: the ring round the explorer shows while it takes moves.
+TEST(LevelFlowTest, TheTurnRingShowsWhileTheExplorerTakesMoves) {
+  LevelScene s(kMummyNear);
+  engine::Object& ring = *s.player().object().findChild("TurnRing");
+  s.frames(10);
+  EXPECT_EQ(ring.localScale().x, 1.0f) << "its turn, standing still";
+  s.e.pressControl(*s.e.find("ButtonStand"));
+  s.frame();
+  s.frame();
+  EXPECT_EQ(ring.localScale().x, 0.0f) << "the mummies' turn";
+  s.frames(60);
+  ASSERT_TRUE(s.player().isDeath);
+  EXPECT_EQ(ring.localScale().x, 0.0f) << "a lost level takes no moves";
+}
+
+// Two one-step mummies that walk onto one cell: both models in view, apart.
+TEST(LevelFlowTest, MummiesSharingACellStandSideBySide) {
+  // The explorer in the middle (column 3, row 4); kind 1 one column and
+  // one row away, kind 2 two rows away: one turn brings both to column 3, row 5.
+  const std::string converge = test::withPieces(test::emptyBoard(8), {{11, 7, '1'}, {13, 9, '2'}});
+  LevelScene s(converge);
+  engine::Object& one = *s.e.find("EnemyTier1");
+  engine::Object& two = *s.e.find("EnemyTier2");
+  EXPECT_EQ(one.findChild("Model")->position(), one.position()) << "apart, each on its own cell";
+  s.press("ButtonStand");
+  s.frames(40);
+  ASSERT_EQ(one.position(), two.position()) << "both on one cell now";
+  const engine::Vec3 a = one.findChild("Model")->position(), b = two.findChild("Model")->position();
+  EXPECT_GT(std::fabs(a.x - b.x) + std::fabs(a.z - b.z), 4.0f);
+  EXPECT_LT(one.findChild("Model")->worldScale().x, 1.0f);
+  EXPECT_EQ(one.position().x, 35.0f) << "the pieces themselves stay on the cell";
+  EXPECT_EQ(one.position().z, 55.0f);
 }
 
 }  // namespace

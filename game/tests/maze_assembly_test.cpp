@@ -45,8 +45,8 @@ TEST(MazeAssembly, ObjectsComeInTheAgreedOrderWithTheirNamesTagsAndVolumes) {
   EXPECT_EQ(order[8], "Block_0_1");
   EXPECT_EQ(order[63], "Block_7_7");
   const std::vector<std::string> rest(order.begin() + 64, order.end());
-  EXPECT_EQ(rest, (std::vector<std::string>{"Exit", "Trap", "Key", "LockDoor", "Treasure", "Player", "EnemyTier2",
-                                            "EnemyTier4", "LevelCanvas", "Main Camera"}));
+  EXPECT_EQ(rest, (std::vector<std::string>{"Exit", "Trap", "Key", "LockDoor", "GateFrame", "Treasure", "Player",
+                                            "EnemyTier2", "EnemyTier4", "LevelCanvas", "Main Camera"}));
 
   engine::Object& cell = m.object("Block_2_1");
   EXPECT_EQ(cell.tag(), "block");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +46,44 @@ inline constexpr const char* kPlateAndGate = R"(
 |. . . . . . . .|
 +-+-+-+-+-+-+-+X+
 )";
+
+// An empty n by n board with the explorer on the cell at drawing line and
+// character n | 1 (the middle) and the exit in the border on `side` of the
+// drawing ('t', 'b', 'l' or 'r').
+inline std::string emptyBoard(int n, char side = 'b') {
+  const int size = 2 * n + 1;
+  std::vector<std::string> lines(static_cast<std::size_t>(size), std::string(static_cast<std::size_t>(size), ' '));
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      char& c = lines[static_cast<std::size_t>(y)][static_cast<std::size_t>(x)];
+      const bool edgeY = y == 0 || y == size - 1, edgeX = x == 0 || x == size - 1;
+      if (y % 2 == 0) c = x % 2 == 0 ? '+' : edgeY ? '-' : ' ';
+      else c = x % 2 == 0 ? (edgeX ? '|' : ' ') : '.';
+    }
+  lines[static_cast<std::size_t>(n | 1)][static_cast<std::size_t>(n | 1)] = 'E';
+  const std::size_t mid = 3, last = static_cast<std::size_t>(size - 1);
+  if (side == 't') lines[0][mid] = 'X';
+  if (side == 'b') lines[last][last - mid] = 'X';
+  if (side == 'l') lines[last - mid][0] = 'X';
+  if (side == 'r') lines[mid][last] = 'X';
+  std::string out;
+  for (auto& l : lines) out += l + "\n";
+  return out;
+}
+
+// The drawing with `c` put at line `line`, character `col` (from 0 at the top left).
+struct Put {
+  int line, col;
+  char c;
+};
+inline std::string withPieces(std::string drawing, std::initializer_list<Put> puts) {
+  for (const Put& p : puts) {
+    std::size_t at = 0;
+    for (int i = 0; i < p.line; ++i) at = drawing.find('\n', at) + 1;
+    drawing[at + static_cast<std::size_t>(p.col)] = p.c;
+  }
+  return drawing;
+}
 
 inline const char* controlFor(char letter) {
   const char* name = moveControlName(letter);

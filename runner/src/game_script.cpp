@@ -14,6 +14,7 @@
 #include "game/maze/player.h"
 #include "game/menu/start_options.h"
 #include "runner/json.h"
+#include "runner/state_fields.h"
 #include "runner/turn_driver.h"
 
 namespace sandtomb {
@@ -494,7 +495,12 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   }
   j += "], \"quit\": ";
   j += jsonBool(e_.quitRequested());
-  j += "}";
+  JsonWriter layout;
+  layout.beginObject();
+  writeLayoutField(layout, e_);
+  layout.endObject();
+  const std::string fields = layout.take();
+  j += ", " + fields.substr(1, fields.size() - 2) + "}";
   return j;
 }
 

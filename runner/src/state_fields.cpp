@@ -1,9 +1,14 @@
 #include "runner/state_fields.h"
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 #include <variant>
 
 #include "engine/components.h"
+#include "game/level/control_layout.h"
+#include "game/level/game_manager.h"
 
 namespace sandtomb {
 
@@ -37,6 +42,55 @@ void writeCameraField(JsonWriter& j, const engine::Engine& e) {
   j.beginObject().field("x", p.x).field("y", p.y).field("z", p.z);
   // Whole degrees are what the views are made of; keep the text stable.
   j.field("pitch", std::round(cam->object().eulerAngles().x * 1000.0f) / 1000.0f);
+  j.endObject();
+}
+
+}  // namespace sandtomb
+
+namespace sandtomb {
+
+namespace {
+void putRect(JsonWriter& j, const engine::Rect& r) {
+  // A tenth of a canvas unit is finer than any pixel; keep the text stable.
+  auto tenth = [](float v) { return std::round(v * 10.0f) / 10.0f; };
+  j.beginArray().value(tenth(r.x)).value(tenth(r.y)).value(tenth(r.w)).value(tenth(r.h)).endArray();
+}
+}  // namespace
+
+void writeLayoutField(JsonWriter& j, const engine::Engine& e) {
+  j.key("layout");
+  const GameManager* manager = e.findObjectOfType<GameManager>();
+  if (!manager || manager->layout().controls.empty()) {
+    j.null();
+    return;
+  }
+  const engine::Screen& screen = e.ui().screen();
+  const engine::Rect window = screen.canvasRect();
+  const auto cells = cellPictures(e);
+  j.beginObject();
+  j.key("window").beginObject().field("width", screen.width).field("height", screen.height).endObject();
+  j.key("board");
+  putRect(j, manager->layout().board);
+  std::vector<std::string> covered;
+  j.key("controls").beginObject();
+  for (const ControlPlace& place : kControlLayout) {
+    const engine::Object* o = e.find(place.name);
+    const auto* rt = o ? o->getComponent<engine::RectTransform>() : nullptr;
+    if (!rt) continue;
+    const engine::Rect r = rt->canvasRect();
+    j.key(place.name);
+    putRect(j, r);
+    if (std::any_of(cells.begin(), cells.end(), [&](const CellPicture& c) { return c.rect.overlaps(r); }))
+      covered.push_back(place.name);
+  }
+  j.endObject();
+  j.key("covered").beginArray();
+  for (const std::string& name : covered) j.value(name);
+  j.endArray();
+  j.key("offScreen").beginArray();
+  for (const CellPicture& c : cells)
+    if (!window.containsRect(c.rect)) j.value(c.name);
+  j.endArray();
   j.endObject();
 }
 

@@ -191,34 +191,48 @@ const char* kOpenBoard =
     "|. . . . . . . .|\n"
     "+-+-+-+X+-+-+-+-+\n";
 
+// The whole game, its one pyramid's first level the open board, run from the
+// start menu by a script in a window of the given size.
+struct WholeGame {
+  std::filesystem::path dir;
+  engine::Engine e;
+  std::ostringstream out;
+  bool ok = false;
+  std::string error;
+
+  explicit WholeGame(const std::string& script, engine::Screen screen = {}) {
+    dir = std::filesystem::path(testing::TempDir()) / ("runner_levels_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir / "pyramid-01");
+    std::ofstream(dir / "pyramid-01" / "01.level") << kOpenBoard;
+    e.ui().setScreen(screen);
+    registerGameScenes(e, dir.string());
+    e.loadSceneNow(0);
+    std::vector<ScriptStep> steps;
+    std::string problem;
+    EXPECT_TRUE(parseGameScript(script, steps, problem)) << problem;
+    GameRunner runner(e, out, 100000);
+    runner.writeStart();
+    ok = runner.run(steps);
+    error = runner.error() + "\n" + out.str();
+  }
+  ~WholeGame() { std::filesystem::remove_all(dir); }
+  std::vector<std::string> lines() const {
+    std::vector<std::string> all;
+    std::istringstream in(out.str());
+    for (std::string l; std::getline(in, l);) all.push_back(l);
+    return all;
+  }
+};
+
 }  // namespace
 
 TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
-  const std::filesystem::path dir =
-      std::filesystem::path(testing::TempDir()) / ("runner_levels_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir / "pyramid-01");
-  std::ofstream(dir / "pyramid-01" / "01.level") << kOpenBoard;
-
-  engine::Engine e;
-  registerGameScenes(e, dir.string());
-  e.loadSceneNow(0);
-  std::ostringstream out;
-  std::vector<ScriptStep> steps;
-  std::string problem;
-  ASSERT_TRUE(parseGameScript("press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
-                              " until-scene Level 1-1; key Enter; move W U; key Escape; press Back To World Map;"
-                              " until-scene WorldMap; press Back; until-scene MainMenu; wait 2",
-                              steps, problem))
-      << problem;
-  GameRunner runner(e, out, 100000);
-  runner.writeStart();
-  const bool ok = runner.run(steps);
-  std::filesystem::remove_all(dir);
-  ASSERT_TRUE(ok) << runner.error() << "\n" << out.str();
-
-  std::vector<std::string> lines;
-  std::istringstream in(out.str());
-  for (std::string l; std::getline(in, l);) lines.push_back(l);
+  WholeGame g("press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
+              " until-scene Level 1-1; key Enter; move W U; key Escape; press Back To World Map;"
+              " until-scene WorldMap; press Back; until-scene MainMenu; wait 2");
+  ASSERT_TRUE(g.ok) << g.error;
+  engine::Engine& e = g.e;
+  const std::vector<std::string> lines = g.lines();
   ASSERT_EQ(lines.size(), 14u);
   EXPECT_NE(lines[3].find("\"sceneToStart\": 3"), std::string::npos);
   EXPECT_NE(lines[5].find("\"scene\": {\"name\": \"Level 1-1\", \"index\": 3}"), std::string::npos);
@@ -234,4 +248,26 @@ TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
   EXPECT_NE(lines[13].find("\"startOptions\": {\"sceneToStart\": 1, \"inMainMenu\": true"), std::string::npos);
   EXPECT_NE(lines[13].find("\"music\": [\"menu_theme\"]"), std::string::npos);
   EXPECT_EQ(e.findObjectsOfType<StartOptions>().size(), 1u);
+}
+
+TEST(GameRunner, TheLayoutKeepsEveryControlOffTheBoardInBothViews) {
+  for (engine::Screen screen : {engine::Screen{1920, 1080}, engine::Screen{720, 1280}, engine::Screen{800, 600}}) {
+    SCOPED_TRACE(screen.width);
+    WholeGame g("wait 1; press Play; until-scene WorldMap; press Level 1-1; press Start Level;"
+                " until-scene Level 1-1; key Enter; wait 2; press ButtonCamera; wait 1",
+                screen);
+    ASSERT_TRUE(g.ok) << g.error;
+    const std::vector<std::string> lines = g.lines();
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_NE(lines[1].find("\"layout\": null"), std::string::npos) << "no layout on the start menu";
+    for (std::size_t view : {8u, 10u}) {
+      const std::string& l = lines[view];
+      EXPECT_NE(l.find("\"window\": {\"width\": " + std::to_string(screen.width)), std::string::npos) << l;
+      EXPECT_NE(l.find("\"Pause\": ["), std::string::npos) << "the kit's pause control is laid out too";
+      EXPECT_NE(l.find("\"covered\": [], \"offScreen\": []"), std::string::npos) << l;
+    }
+    // The tilted view frames the board differently.
+    auto board = [](const std::string& l) { return l.substr(l.find("\"board\""), 40); };
+    EXPECT_NE(board(lines[8]), board(lines[10]));
+  }
 }

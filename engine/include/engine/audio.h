@@ -60,6 +60,9 @@ class AudioSource : public Component {
   // One-shots still sounding (finished ones are dropped when asked).
   const std::vector<OneShot>& oneShots() const;
   std::uint64_t oneShotsStarted() const { return oneShotSerial_; }
+  // Game seconds until the first of its sounding clips ends (a looping main
+  // clip never does); infinity when none sounds.
+  double secondsToNextEnd() const;
 
  private:
   bool playing_ = false;
@@ -82,6 +85,7 @@ class AudioMixer {
   void defineSnapshot(std::string name, std::map<std::string, float, std::less<>> values);
   void transitionTo(std::string_view snapshot, float seconds);
   const std::string& currentSnapshot() const { return current_; }
+  bool blending() const { return !blends_.empty(); }
   // Advanced by the engine every frame.
   void advance(double realSeconds);
 

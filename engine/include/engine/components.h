@@ -3,12 +3,36 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/object.h"
+#include "engine/ui.h"
 
 namespace engine {
+
+// How a camera maps the world to the window. In camera space x runs to the
+// right of the picture, y up it and z into it; a point lands at
+// ndc = (sx * x / z + tx, sy * y / z + ty), -1 to 1 across the window.
+struct CameraProjection {
+  Mat3 rotation;  // the camera's world rotation: its columns are right, up and forward
+  Vec3 eye;
+  float sx = 1, sy = 1, tx = 0, ty = 0;
+  float nearPlane = 0.3f, farPlane = 1000;
+
+  Vec3 toCamera(Vec3 world) const;
+  // False for a point at or behind the near plane.
+  bool toNdc(Vec3 world, Vec2& ndc) const;
+  bool toCanvas(Vec3 world, const Screen& screen, Vec2& canvas) const;
+};
+
+// The picture of a box as a camera at `eye` turned by `rotation` sees it,
+// in tangent units (camera x / z, y / z); empty when part of it is behind
+// the camera.
+std::optional<Rect> pictureBounds(const Mat3& rotation, Vec3 eye, Vec3 boxMin, Vec3 boxMax, float nearPlane);
+// A picture of that shape scaled to fill `viewport` and centred in it.
+Rect fitPicture(const Rect& picture, const Rect& viewport);
 
 // The main camera is the first active camera on an object tagged "MainCamera".
 class Camera : public Component {
@@ -17,6 +41,18 @@ class Camera : public Component {
   float nearPlane = 0.3f;
   float farPlane = 1000.0f;
   Color background{0.05f, 0.05f, 0.08f, 1};
+
+  // When set, the camera keeps its place and direction but its picture is
+  // scaled and shifted so that this box of the world fills `viewport` (a
+  // rectangle of the canvas); the field of view is then unused.
+  struct Framing {
+    Vec3 boxMin, boxMax;
+    Rect viewport;
+  };
+  std::optional<Framing> framing;
+
+  // The projection for the window as it is now.
+  CameraProjection projection(const Screen& screen) const;
 };
 Camera* mainCamera(const class Engine& e);
 

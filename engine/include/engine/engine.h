@@ -62,6 +62,7 @@ class Engine {
   AudioMixer& mixer() { return mixer_; }
   AudioLibrary& audio() { return audio_; }
   UiSystem& ui() { return ui_; }
+  const UiSystem& ui() const { return ui_; }
 
   // ---- objects --------------------------------------------------------
   Object& createObject(std::string name, Object* parent = nullptr);
@@ -113,7 +114,11 @@ class Engine {
   std::vector<Object*> allActiveObjects() const;
   // Every object in creation order, inactive ones included (not destroyed).
   std::vector<Object*> allObjects() const;
-  Object* objectById(std::uint32_t id) const { return id < byId_.size() ? byId_[id] : nullptr; }
+  // Ids are never reused; a gone object's id finds nothing.
+  Object* objectById(std::uint32_t id) const {
+    auto it = byId_.find(id);
+    return it == byId_.end() ? nullptr : it->second;
+  }
 
   // ---- resources --------------------------------------------------------
   void registerTemplate(std::string name, TemplateBuilder build);
@@ -155,6 +160,12 @@ class Engine {
   // ---- the frame ------------------------------------------------------------
   // One frame of `seconds` of real time (headless: 1/60).
   void frame(double seconds = 1.0 / 60.0);
+  // Real seconds until the next frame can change something by itself: 0 when
+  // work is waiting (a load, starts, input, a routine that waits a frame or a
+  // condition, a mixer blend), else the first due routine, delayed call or
+  // clip end; infinity when only input can change anything. Per-frame steps
+  // are not counted: a front end that idles watches what they draw.
+  double secondsToNextEvent() const;
   // Runs pending creation steps now (objects made outside a scene build).
   void flushCreation();
 
@@ -208,7 +219,8 @@ class Engine {
   void sortUpdaters();
 
   std::vector<std::unique_ptr<Object>> objects_;  // creation order
-  std::vector<Object*> byId_;
+  // Only the objects that exist, so the table does not grow with every object ever made.
+  std::unordered_map<std::uint32_t, Object*> byId_;
   std::uint32_t nextId_ = 1;
   std::uint64_t nextSeq_ = 1;
   std::unordered_map<std::string, std::vector<Object*>, StringHash, std::equal_to<>> byName_;

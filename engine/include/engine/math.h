@@ -51,6 +51,7 @@ struct Mat3 {
   Mat3 operator*(const Mat3& o) const;
   // Back to pitch, yaw, roll in degrees, each in [0, 360).
   Vec3 toEuler() const;
+  friend bool operator==(const Mat3&, const Mat3&) = default;
 };
 
 // Brings an angle in degrees into [0, 360).

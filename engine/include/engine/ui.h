@@ -3,6 +3,7 @@
 // components below give them looks and behaviour. Front ends draw them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,31 @@ struct Rect {
   float x = 0, y = 0, w = 0, h = 0;  // bottom-left corner and size
   bool contains(Vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
   Vec2 center() const { return {x + w / 2, y + h / 2}; }
+  float right() const { return x + w; }
+  float top() const { return y + h; }
+  // The interiors meet (rectangles that only touch do not overlap).
+  bool overlaps(const Rect& o) const { return x < o.right() && o.x < right() && y < o.top() && o.y < top(); }
+  bool containsRect(const Rect& o) const { return o.x >= x && o.y >= y && o.right() <= right() && o.top() <= top(); }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// The window the interface is shown in, as the front end reports it. The
+// 1920 by 1080 canvas is scaled uniformly to fit inside it and centred; the
+// rest of the window is canvas space too, below 0 or beyond 1920 and 1080,
+// where a canvas that fills the window reaches. Pixels count from the
+// bottom left, y up.
+struct Screen {
+  int width = 1920, height = 1080;  // pixels
+  // The smallest comfortable touch target: 9 mm, 48 pixels at 160 dpi.
+  float minTargetPixels = 48;
+
+  float scale() const;        // pixels per canvas unit
+  Rect canvasRect() const;    // the whole window, in canvas units
+  Vec2 toCanvas(Vec2 pixel) const;
+  Vec2 toPixels(Vec2 canvas) const;
+  // The smallest comfortable touch target, in canvas units.
+  float minTarget() const { return minTargetPixels / scale(); }
+  friend bool operator==(const Screen&, const Screen&) = default;
 };
 
 // Position and size relative to the parent's rectangle. With anchorMin equal
@@ -33,7 +59,9 @@ class RectTransform : public Component {
 
   void setAnchor(Vec2 a) { anchorMin = anchorMax = a; }
   void stretchFull() { anchorMin = {0, 0}; anchorMax = {1, 1}; sizeDelta = {0, 0}; anchoredPosition = {0, 0}; }
-  // The element's rectangle on the canvas, parents' scales applied.
+  // The element's rectangle on the canvas, parents' scales applied. A root
+  // element's parent is the 1920 by 1080 box, or the whole window
+  // (Screen::canvasRect) when its canvas fills the window.
   Rect canvasRect() const;
   // Accumulated scale of this element and its parents.
   Vec2 canvasScale() const;
@@ -43,6 +71,9 @@ class RectTransform : public Component {
 class Canvas : public Component {
  public:
   int sortingOrder = 0;
+  // Its elements keep to the window's edges rather than the 1920 by 1080
+  // box's (which differ when the window is not 16:9).
+  bool fillsWindow = false;
 };
 
 // Fades a subtree and can let pointers through.
@@ -87,6 +118,8 @@ class Text : public Component {
 class Button : public Component {
  public:
   bool interactable = true;
+  // It sounds its own way: its presses raise no interface sound.
+  bool quiet = false;
   ColorBlock colors;
   std::vector<std::function<void()>> onClick;
 
@@ -125,12 +158,23 @@ class Slider : public Component {
 
 class UiSystem {
  public:
+  // The front end reports its window here (headless: 1920 by 1080).
+  const Screen& screen() const { return screen_; }
+  void setScreen(const Screen& s) { screen_ = s; }
+
   Object* selected() const { return selected_; }
   void setSelected(Object* obj) { selected_ = obj; }
   Object* hovered() const { return hovered_; }
   void setHovered(Object* obj) { hovered_ = obj; }
   // Forget references to an object that is going away.
   void forget(const Object* obj);
+
+  // Hears every press released on a button that is not quiet: accepted (it
+  // clicked) or refused (it was not interactable).
+  using PressListener = std::function<void(const Object&, bool accepted)>;
+  std::uint64_t subscribePresses(PressListener listener);
+  void unsubscribePresses(std::uint64_t token);
+  void pressHeard(const Object& button, bool accepted);
 
   // Canvases that are active, lowest sorting order first (draw order).
   static std::vector<Canvas*> canvases(const class Engine& e);
@@ -142,6 +186,9 @@ class UiSystem {
  private:
   Object* selected_ = nullptr;
   Object* hovered_ = nullptr;
+  Screen screen_;
+  std::vector<std::pair<std::uint64_t, PressListener>> pressListeners_;
+  std::uint64_t nextPressToken_ = 1;
 };
 
 }  // namespace engine

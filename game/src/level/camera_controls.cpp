@@ -32,13 +32,8 @@ void CameraViewControl::placeMainCamera(engine::Engine& e, const CameraView& vie
   cam->object().setEulerAngles({view.pitch, 180, 0});
 }
 
-void CameraViewControl::start() {
-  placeMainCamera(engine(), table_.startView);
-  if (auto* rect = object().getComponent<engine::RectTransform>()) {
-    rect->sizeDelta = {200, 100};
-    rect->anchoredPosition = {790, 130};
-  }
-}
+// Where the control itself sits is the level layout's business.
+void CameraViewControl::start() { placeMainCamera(engine(), table_.startView); }
 
 void CameraViewControl::onPress() { Pressed = true; }
 

@@ -1,34 +1,39 @@
 #include "game/level/game_manager.h"
 
-#include <array>
-
 #include "engine/ui.h"
-#include "game/maze/control_layout.h"
 #include "game/maze/player.h"
+#include "game/menu/menu_kit.h"
 
 namespace sandtomb {
-
 
 void GameManager::awake() {
   player = engine().findObjectOfType<Player_Script>();
   anim = object().getComponent<engine::Animator>();
+  // Laid out as soon as the scene is built: a key pressed before its first
+  // frame finds the controls where the player sees them.
+  layOut();
 }
 
-void GameManager::start() {
-  // All eight are looked up before any is changed; a missing one is skipped.
-  std::array<engine::Object*, kControlLayout.size()> controls{};
-  for (std::size_t i = 0; i < kControlLayout.size(); ++i) controls[i] = engine().find(kControlLayout[i].name);
-  for (std::size_t i = 0; i < kControlLayout.size(); ++i) {
-    const float k = kControlLayout[i].scale;
-    if (controls[i]) controls[i]->setLocalScale({k, k, k});
+void GameManager::start() { layOut(); }
+
+// Worked out again whenever the window, the view or the pause control
+// changes; put in place every frame, so no control's own start step can
+// leave it elsewhere.
+void GameManager::layOut() {
+  const auto view = boardViewOf(engine());
+  if (!view) return;
+  const auto* pauseHandler = engine().findObjectOfType<PauseHandler>();
+  engine::Object* pause = pauseHandler ? pauseHandler->pauseControl : nullptr;
+  const Key key{engine().ui().screen(), *view, pause != nullptr};
+  if (laidOutFor_ != key) {
+    layout_ = layOutLevel(key.screen, key.view, key.pause);
+    laidOutFor_ = key;
   }
-  for (std::size_t i = 0; i < kControlLayout.size(); ++i)
-    if (controls[i] && kControlLayout[i].position)
-      if (auto* rect = controls[i]->getComponent<engine::RectTransform>())
-        rect->anchoredPosition = *kControlLayout[i].position;
+  applyLevelLayout(engine(), layout_, *view, pause);
 }
 
 void GameManager::update() {
+  layOut();
   if (!player) return;
   if (player->isWin && anim) anim->setTrigger("LevelPassed");
   if (player->isDeath) {

@@ -35,9 +35,8 @@ void LevelController::start() {
   else if (registered != this)
     e.destroy(object());
 
+  // The sign is placed with the other controls, around the board.
   levelSign = e.find("LevelNumber");
-  if (levelSign)
-    if (auto* rect = levelSign->getComponent<engine::RectTransform>()) rect->anchoredPosition = {-220, -100};
 
   sceneIndex = e.activeScene().buildIndex;
   GetPyramidNo();

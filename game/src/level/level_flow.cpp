@@ -16,10 +16,12 @@
 #include "game/level/level_replay.h"
 #include "game/level/mummy_animation.h"
 #include "game/level/outcome_presentation.h"
+#include "game/level/piece_looks.h"
 #include "game/level/sound_fx.h"
 #include "game/menu/how_to_play.h"
 #include "game/menu/persistence.h"
 #include "game/progress/progress_keys.h"
+#include "game/ui/interface_sounds.h"
 #include "game/ui/ui_parts.h"
 
 namespace sandtomb {
@@ -39,14 +41,10 @@ constexpr std::array kCameraTemplates{
     CameraTemplate{"Main Camera", kTopViewB},
 };
 
-engine::ClipRef clip(engine::Engine& e, const char* name, float seconds) {
-  if (auto c = e.audio().find(name)) return c;
-  return e.audio().define(name, seconds);
-}
 
 engine::Object& levelCanvas(engine::Engine& e) {
   if (engine::Object* c = e.find("LevelCanvas")) return *c;
-  return ui::makeCanvas(e, "LevelCanvas", 0);
+  return ui::makeCanvas(e, "LevelCanvas", 0, ui::CanvasArea::Window);
 }
 
 template <class Controller, void (Controller::*Op)()>
@@ -58,7 +56,7 @@ std::function<void()> callOnController(engine::Engine& e) {
 }
 
 void addCameraControl(engine::Engine& e, engine::Object& canvas, int boardSize) {
-  auto& button = ui::makeButton(e, "ButtonCamera", canvas, {0.5f, 0.5f}, {790, 130}, {200, 100}, "View");
+  auto& button = ui::makeButton(e, "ButtonCamera", canvas, {1, 0.5f}, {-120, 0}, {200, 100}, "View");
   if (boardSize == 8)
     button.object().addComponent<ButtonCamera>();
   else
@@ -90,7 +88,8 @@ engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const
 
 void addPresentation(engine::Engine& e, const LevelDesc& level) {
   using LC = LevelController;
-  engine::Object& root = ui::makeCanvas(e, "GameOverManager", 20);
+  // The outcome panels dim the whole window.
+  engine::Object& root = ui::makeCanvas(e, "GameOverManager", 20, ui::CanvasArea::Window);
   root.addComponent<engine::Animator>();
   root.addComponent<GameManager>();
   auto& lossUndo = root.addComponent<LossUndo>();
@@ -125,7 +124,7 @@ void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& le
   std::string text = level.title.empty() ? "Your level" : level.title;
   const auto p = pyramidOf(b);
   if (p) text = levelName(*p, placeInPyramid(b, *p));
-  // The level controller puts the sign at (-220, -100) from the top-right corner.
+  // In the top-right corner until the level's layout places it.
   auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, 44);
   if (p && !level.title.empty())
     ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {0, -25}, {600, 50}, level.title, 30);
@@ -151,6 +150,7 @@ void addPieceSounds(engine::Engine& e) {
   fx.expwalk60b = clips.explorerWalk;
   fx.isPlayerDeath = clips.death;
   fx.isPlayerWin = clips.win;
+  obj.addComponent<EventSounds>().clips = eventClips(e);
 }
 
 void addMummyAnimation(engine::Engine& e) {
@@ -167,8 +167,8 @@ void addMummyAnimation(engine::Engine& e) {
 }  // namespace
 
 PieceClips pieceClips(engine::Engine& e) {
-  return {clip(e, "mumwalk60a", 0.5f), clip(e, "expwalk60b", 0.5f), clip(e, "isPlayerDeath", 1.8f),
-          clip(e, "isPlayerWin", 2.4f)};
+  return {namedClip(e, "mumwalk60a", 0.5f), namedClip(e, "expwalk60b", 0.5f), namedClip(e, "isPlayerDeath", 1.8f),
+          namedClip(e, "isPlayerWin", 2.4f)};
 }
 
 void registerLevelTemplates(engine::Engine& e) {
@@ -205,6 +205,7 @@ void assembleLevelFlow(engine::Engine& e, const LevelDesc& level) {
   addPresentation(e, level);
   addPieceSounds(e);
   addMummyAnimation(e);
+  e.createObject("PieceLooks").addComponent<PieceLooks>();
   addLevelSign(e, canvas, level);
   addHowToPlay(e, level);
 

@@ -14,6 +14,7 @@ void DirectionControl<Self>::start() {
          ...);
       },
       Self::others());
+  sounds_ = e.findObjectImplementing<ControlSounds>();
   SetDesPos();
 }
 
@@ -32,6 +33,8 @@ template <class Self>
 void DirectionControl<Self>::update() {
   constexpr const DirectionTraits& t = Self::kTraits;
   if (!Pressed || !Player || !Player->PlayerTurn || Player->*t.wall) {
+    // A fresh press into a wall or outside the turn is refused, and heard.
+    if (Pressed && Player && !stepping_ && sounds_) sounds_->Refused();
     drop();
     return;
   }
@@ -86,6 +89,7 @@ template class DirectionControl<ButtonRight>;
 
 void ButtonStand::start() {
   Player = engine().findObjectOfType<Player_Script>();
+  sounds_ = engine().findObjectImplementing<ControlSounds>();
   if (auto* rect = object().getComponent<engine::RectTransform>()) rect->sizeDelta = kSmallControlSize;
 }
 
@@ -100,6 +104,7 @@ void ButtonStand::update() {
     Player->imMoving = false;
     Player->PassPlayerTurn();
   } else {
+    if (Pressed && Player && !Player->PlayerTurn && sounds_) sounds_->Refused();
     Pressed = false;
   }
 }

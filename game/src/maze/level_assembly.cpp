@@ -5,7 +5,6 @@
 #include "engine/components.h"
 #include "engine/ui.h"
 #include "game/maze/board.h"
-#include "game/maze/control_layout.h"
 #include "game/maze/controls.h"
 #include "game/maze/key_plate.h"
 #include "game/maze/mummy.h"
@@ -83,7 +82,8 @@ Object& makeControl(engine::Engine& e, Object& canvas, const char* name, const c
   rect.anchoredPosition = at;
   rect.sizeDelta = size;
   o.addComponent<engine::Image>().sprite = sprite;
-  o.addComponent<engine::Button>();
+  // The moves sound through the pieces, not as interface clicks.
+  o.addComponent<engine::Button>().quiet = true;
   return o;
 }
 
@@ -93,27 +93,27 @@ Object& makeControl(engine::Engine& e, Object& canvas, const char* name, const c
 void makeControls(engine::Engine& e) {
   Object& canvas = e.createObject("LevelCanvas");
   canvas.addComponent<engine::RectTransform>().stretchFull();
-  canvas.addComponent<engine::Canvas>();
+  // The controls keep to the window's edges, around the board.
+  canvas.addComponent<engine::Canvas>().fillsWindow = true;
 
-  // Anchored at the canvas centre, where the game-over manager lays them out
-  // again at start.
+  // The level's game-over manager lays them out around the board.
   constexpr Vec2 kCentre{0.5f, 0.5f};
-  constexpr Vec2 kArrowSize{96, 96};  // 1.5 times this still leaves gaps in the cross
+  constexpr Vec2 kArrowSize{96, 96};
   auto arrow = [&](const char* name, const char* icon) -> Object& {
-    return makeControl(e, canvas, name, icon, kCentre, controlPosition(name), kArrowSize);
+    return makeControl(e, canvas, name, icon, kCentre, {}, kArrowSize);
   };
   arrow("ButtonUp", "arrow_down").addComponent<ButtonUp>();
   arrow("ButtonDown", "arrow_up").addComponent<ButtonDown>();
   arrow("ButtonLeft", "arrow_right").addComponent<ButtonLeft>();
   arrow("ButtonRight", "arrow_left").addComponent<ButtonRight>();
 
-  Object& stand = makeControl(e, canvas, "ButtonStand", "", kCentre, controlPosition("ButtonStand"), kSmallControlSize);
+  Object& stand = makeControl(e, canvas, "ButtonStand", "", kCentre, {}, kSmallControlSize);
   stand.addComponent<ButtonStand>();
   Object& label = e.createObject("StandText", &stand);
   label.addComponent<engine::RectTransform>().stretchFull();
   label.addComponent<engine::Text>();
 
-  makeControl(e, canvas, "ButtonUndo", "undo", kCentre, controlPosition("ButtonUndo"), kSmallControlSize)
+  makeControl(e, canvas, "ButtonUndo", "undo", kCentre, {}, kSmallControlSize)
       .addComponent<ButtonUndo>();
 }
 
@@ -189,6 +189,11 @@ void assembleBoard(engine::Engine& e, const LevelDesc& level) {
     o.setLocalPosition(at);
     o.setLocalEulerAngles({0, edgeYaw(g.side), 0});
     addLook(o, "gate");
+    // The posts and the slot stay when the grate is down.
+    Object& frame = e.createObject("GateFrame");
+    frame.setLocalPosition(edgeMidpoint(g.lower, g.side));
+    frame.setLocalEulerAngles({0, edgeYaw(g.side), 0});
+    addLook(frame, "gate_frame");
   }
 
   for (GridPos p : level.treasures) {
@@ -204,6 +209,11 @@ void assembleBoard(engine::Engine& e, const LevelDesc& level) {
   player.setTrigger(pieceVolume());
   player.addComponent<Player_Script>();
   addLook(e.createObject("Player_Idle", &player), "explorer_idle");
+  // On the floor around the explorer; shown while it may move.
+  Object& ring = e.createObject("TurnRing", &player);
+  ring.setLocalPosition({0, -board::kExplorerRest, 0});
+  ring.setLocalScale({0, 0, 0});
+  addLook(ring, "turn_ring");
   Object& walking = e.createObject("Player_Walking", &player);
   walking.setLocalScale({0, 0, 0});
   addLook(walking, "explorer_walking");
@@ -217,6 +227,8 @@ void assembleBoard(engine::Engine& e, const LevelDesc& level) {
     Object& model = e.createObject("Model", &o);
     addLook(model, kind.model);
     model.addComponent<engine::Animator>();
+    // What the kind does, on the floor under it.
+    addLook(e.createObject("Badge", &model), kind.badge);
   }
 
   makeControls(e);

@@ -27,13 +27,15 @@ constexpr Part kParts[] = {
     {kTopicKeyGate, "howto_keygate",
      "Key plate and gate: you or a mummy stepping onto the plate opens or closes the gate."},
     {kTopicMummy1, "howto_mummy1",
-     "Pale mummy: one step for each of yours. It lines up with you across the screen first, then up or down."},
+     "Blue badge, bare head: one step for each of yours. It lines up with you across the screen first, then up or "
+     "down. The badge's chevrons show the way it tries first."},
     {kTopicMummy2, "howto_mummy2",
-     "Green mummy, pointed hood: one step for each of yours, up or down first, then across."},
+     "Green badge, pointed hood: one step for each of yours, up or down first, then across."},
     {kTopicMummy3, "howto_mummy3",
-     "Violet mummy, striped headdress: two steps for each of yours, across first. It knocks out one-step mummies."},
+     "Purple badge, striped headdress: two steps for each of yours (two chevrons), across first. It knocks out "
+     "one-step mummies."},
     {kTopicMummy4, "howto_mummy4",
-     "Red mummy, crown of horns: two steps for each of yours, up or down first. It knocks out one-step mummies."},
+     "Red badge, crown of horns: two steps for each of yours, up or down first. It knocks out one-step mummies."},
 };
 
 constexpr engine::Color kBackdrop{0.10f, 0.06f, 0.03f, 0.7f};
@@ -69,7 +71,7 @@ void HowToPlay::SkipAll() {
 }
 
 HowToPlay& buildHowToPlay(engine::Engine& e, engine::Object* parent, int topics, bool offerSkip) {
-  engine::Object& root = ui::makeCanvas(e, "HowToPlay", ui::kTipsLayer, parent);
+  engine::Object& root = ui::makeCanvas(e, "HowToPlay", ui::kTipsLayer, ui::CanvasArea::Window, parent);
   auto& howTo = root.addComponent<HowToPlay>();
   howTo.topics = topics;
   // The backdrop takes every press aimed at what lies beneath.

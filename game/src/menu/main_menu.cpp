@@ -63,9 +63,11 @@ struct MenuBuilder {
     return o;
   }
 
-  Object& canvas(const std::string& name, Object* parent, int sortingOrder) {
+  Object& canvas(const std::string& name, Object* parent, int sortingOrder, bool fillsWindow = false) {
     Object& o = fullScreen(name, parent);
-    o.addComponent<engine::Canvas>().sortingOrder = sortingOrder;
+    auto& c = o.addComponent<engine::Canvas>();
+    c.sortingOrder = sortingOrder;
+    c.fillsWindow = fillsWindow;
     return o;
   }
 
@@ -173,7 +175,8 @@ void buildMainMenu(engine::Engine& e) {
   options.changeMusicOnStart = true;
 
   // Menu panels.
-  Object& menuCanvas = ui.canvas("MenuCanvas", &menu, 10);
+  // Its panels are centred, so it can fill the window with its backdrop.
+  Object& menuCanvas = ui.canvas("MenuCanvas", &menu, 10, true);
   Object& mainPanel = ui.fullScreen("MainPanel", &menuCanvas);
   mainPanel.addComponent<engine::Image>().color = {0.93f, 0.84f, 0.64f, 1};
   panels.mainMenuPanel = &mainPanel;
@@ -191,7 +194,7 @@ void buildMainMenu(engine::Engine& e) {
 
   // The settings window, over the start menu and over the pause panel in a
   // level; its backdrop keeps every press off what lies beneath.
-  Object& settingsWindow = ui.canvas("SettingsWindow", &menu, ui::kSettingsLayer);
+  Object& settingsWindow = ui.canvas("SettingsWindow", &menu, ui::kSettingsLayer, true);
   ui.fullScreen("Backdrop", &settingsWindow).addComponent<engine::Image>().color = {0.10f, 0.06f, 0.03f, 0.6f};
   Object& settingsFrame = ui.panel("SettingsFrame", &settingsWindow, {960, 640}, {0.98f, 0.93f, 0.80f, 1});
   settingsControl.getComponent<engine::Button>()->addListener(
@@ -215,7 +218,8 @@ void buildMainMenu(engine::Engine& e) {
   settingsWindow.setActive(false);
 
   // Pausing in a level.
-  Object& pauseCanvas = ui.canvas("PauseCanvas", &menu, 20);
+  // It fills the window: the level lays the pause control out around its board.
+  Object& pauseCanvas = ui.canvas("PauseCanvas", &menu, 20, true);
   // Top centre: the level keeps its sign in the top-right corner and its own
   // buttons in the top-left one.
   Object& pauseControl = ui.button("Pause", &pauseCanvas, "II", {0, -20}, {110, 110}, [&pause] { pause.Pause(); },
@@ -239,7 +243,7 @@ void buildMainMenu(engine::Engine& e) {
   pause.pauseControl = &pauseControl;
 
   // The full-screen fade layer, above everything and never in the way of a press.
-  Object& fadeCanvas = ui.canvas("FadeCanvas", &menu, 100);
+  Object& fadeCanvas = ui.canvas("FadeCanvas", &menu, 100, true);
   Object& fade = ui.fullScreen("FadeImage", &fadeCanvas);
   auto& fadeImage = fade.addComponent<engine::Image>();
   fadeImage.raycastTarget = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "game/menu/menu_kit.h"
 
@@ -9,6 +10,15 @@ namespace sandtomb {
 
 namespace {
 constexpr double kTrackCheckInterval = 0.01;  // seconds of game time between checks
+
+// The next check falls on the first frame a track can have ended, as a
+// check every 0.01 s would find it, without waking an idle game meanwhile;
+// a looping track is looked at again every second.
+constexpr double kLoopCheckInterval = 1.0;
+double untilNextCheck(const engine::AudioSource& s) {
+  const double end = s.secondsToNextEnd();
+  return end == std::numeric_limits<double>::infinity() ? kLoopCheckInterval : std::max(kTrackCheckInterval, end);
+}
 
 void putStoredValue(engine::Engine& e, const char* key, engine::Object* sliderObj) {
   if (!sliderObj || !e.settings().hasKey(key)) return;
@@ -72,23 +82,23 @@ void MusicPlayer_Script::playClip(const engine::ClipRef& clip) {
 
 engine::Routine MusicPlayer_Script::WaitForTrackToEnd1() {
   for (int restarts = 0; restarts < 6; ++restarts) {
-    while (musicPlayer->isPlaying()) co_await engine::waitSeconds(kTrackCheckInterval);
+    while (musicPlayer->isPlaying()) co_await engine::waitSeconds(untilNextCheck(*musicPlayer));
     playClip(audioClip1);
   }
 }
 
 engine::Routine MusicPlayer_Script::WaitForTrackToEnd2() {
-  while (musicPlayer->isPlaying()) co_await engine::waitSeconds(kTrackCheckInterval);
+  while (musicPlayer->isPlaying()) co_await engine::waitSeconds(untilNextCheck(*musicPlayer));
   playClip(audioClip2);
 }
 
 engine::Routine MusicPlayer_Script::WaitForTrackToEnd3() {
-  while (musicPlayer->isPlaying()) co_await engine::waitSeconds(kTrackCheckInterval);
+  while (musicPlayer->isPlaying()) co_await engine::waitSeconds(untilNextCheck(*musicPlayer));
   playClip(audioClip3);
 }
 
 engine::Routine MusicPlayer_Script::WaitForTrackToEnd4() {
-  while (musicPlayer->isPlaying()) co_await engine::waitSeconds(kTrackCheckInterval);
+  while (musicPlayer->isPlaying()) co_await engine::waitSeconds(untilNextCheck(*musicPlayer));
   playClip(audioClip1);
   musicPlayer->loop = true;
 }

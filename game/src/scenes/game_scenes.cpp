@@ -8,6 +8,7 @@
 #include "game/progress/progress_keys.h"
 #include "game/progress/stored_settings_converter.h"
 #include "game/progress/world_map.h"
+#include "game/ui/interface_sounds.h"
 #include "game/ui/ui_parts.h"
 #include "levelfile/level_file.h"
 
@@ -44,14 +45,24 @@ std::string defaultLevelsDir() {
 void registerGameScenes(engine::Engine& e, const std::string& levelsDir) {
   e.registerScene(0, "MainMenu", [](engine::Engine& eng) {
     buildMainMenu(eng);
+    addInterfaceSounds(eng);
     // Progress saved under the older layout is carried over once, here.
     engine::Object& upgrade = eng.createObject("ProgressUpgrade");
     upgrade.addComponent<StoredSettingsConverter_Script>();
     upgrade.addComponent<OldProgressUpgrade>();
   });
-  e.registerScene(1, "WorldMap", buildWorldMap);
-  e.registerScene(2, "Settings", buildSettingsScene);
-  e.registerScene(kEndingIndex, "Ending", buildEndingScene);
+  e.registerScene(1, "WorldMap", [](engine::Engine& eng) {
+    buildWorldMap(eng);
+    addInterfaceSounds(eng);
+  });
+  e.registerScene(2, "Settings", [](engine::Engine& eng) {
+    buildSettingsScene(eng);
+    addInterfaceSounds(eng);
+  });
+  e.registerScene(kEndingIndex, "Ending", [](engine::Engine& eng) {
+    buildEndingScene(eng);
+    addInterfaceSounds(eng);
+  });
 
   for (int pyramid = 1; pyramid <= kPyramidCount; ++pyramid) {
     for (int place = 1; place <= kLevelsPerPyramid; ++place) {
@@ -61,6 +72,7 @@ void registerGameScenes(engine::Engine& e, const std::string& levelsDir) {
                         LevelLoad load = loadLevelFile(path);
                         if (!load) {
                           buildUnreadableLevel(eng, load.error);
+                          addInterfaceSounds(eng);
                           return;
                         }
                         buildLevelScene(eng, *load.level);

@@ -1,12 +1,14 @@
 #include "game/level/level_flow.h"
 #include "game/maze/level_assembly.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/interface_sounds.h"
 
 namespace sandtomb {
 
 void buildLevelScene(engine::Engine& e, const LevelDesc& level) {
   assembleBoard(e, level);
   assembleLevelFlow(e, level);
+  addInterfaceSounds(e);
 }
 
 }  // namespace sandtomb

@@ -2,10 +2,13 @@
 
 namespace sandtomb::ui {
 
-engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, engine::Object* parent) {
+engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, CanvasArea area,
+                           engine::Object* parent) {
   engine::Object& obj = e.createObject(std::move(name), parent);
   obj.addComponent<engine::RectTransform>().stretchFull();
-  obj.addComponent<engine::Canvas>().sortingOrder = sortingOrder;
+  auto& canvas = obj.addComponent<engine::Canvas>();
+  canvas.sortingOrder = sortingOrder;
+  canvas.fillsWindow = area == CanvasArea::Window;
   return obj;
 }
 

@@ -12,5 +12,10 @@ void writeStoreField(JsonWriter& j, const engine::SettingsStore& store);
 void writeAdvertsField(JsonWriter& j, const engine::Engine& e);
 // "camera": {"x", "y", "z", "pitch"} of the main camera, or null.
 void writeCameraField(JsonWriter& j, const engine::Engine& e);
+// "layout": in a level, the window (pixels), the board's picture and every
+// laid-out control's rectangle on the canvas ([x, y, w, h], y up), with the
+// controls that cover a cell ("covered") and the cells off screen
+// ("offScreen"); null elsewhere.
+void writeLayoutField(JsonWriter& j, const engine::Engine& e);
 
 }  // namespace sandtomb

@@ -1,10 +1,13 @@
-// The game-over manager: lays out the in-level controls at start and, while
-// the level is won or lost, raises the presentation's "LevelPassed" and
-// "GameOver" triggers every frame.
+// The game-over manager: keeps the in-level controls laid out around the
+// board and, while the level is won or lost, raises the presentation's
+// "LevelPassed" and "GameOver" triggers every frame.
 #pragma once
+
+#include <optional>
 
 #include "engine/components.h"
 #include "engine/engine.h"
+#include "game/level/control_layout.h"
 
 namespace sandtomb {
 
@@ -21,6 +24,20 @@ class GameManager : public engine::Component {
   void awake() override;
   void start() override;
   void update() override;
+
+  // The layout in force (empty before the first).
+  const LevelLayout& layout() const { return layout_; }
+
+ private:
+  void layOut();
+  struct Key {
+    engine::Screen screen;
+    BoardView view;
+    bool pause;
+    friend bool operator==(const Key&, const Key&) = default;
+  };
+  std::optional<Key> laidOutFor_;
+  LevelLayout layout_;
 };
 
 }  // namespace sandtomb

@@ -1,12 +1,17 @@
 // Piece sounds: walking, win and death on the level's one effects source.
 #pragma once
 
+#include <cstdint>
+#include <utility>
+#include <vector>
+
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "game/maze/level_outcome.h"
 
 namespace sandtomb {
 
+class Key_Script;
 class Player_Script;
 class EnemyTier1;
 class EnemyTier2;
@@ -33,5 +38,33 @@ class SoundFX_Script : public engine::Component, public OutcomeSounds {
   void PlayerW() override;
   void PlayerD() override;
 };
+
+// The other events' sounds, on the same effects source, whether or not it is
+// already sounding: a key plate pressed and its gate moving, a trap sprung,
+// a turn undone, and a press the rules refuse (softly).
+class EventSounds : public engine::Component, public ControlSounds {
+ public:
+  // After the pieces, the plates and the undo control have had their frame.
+  static constexpr int executionOrder = 160;
+
+  struct Clips {
+    engine::ClipRef plate, gate, trap, undo, refused;
+  } clips;
+
+  void start() override;
+  void update() override;
+  void Refused() override;
+
+ private:
+  engine::AudioSource* source_ = nullptr;
+  Player_Script* player_ = nullptr;
+  std::vector<std::pair<Key_Script*, bool>> plates_;  // and whether its gate was moving
+  std::vector<std::uint32_t> traps_;
+  int lastMove_ = 0;
+  bool wasLost_ = false;
+};
+
+// The event sounds' clips, defined in the engine's audio library on first use.
+EventSounds::Clips eventClips(engine::Engine& e);
 
 }  // namespace sandtomb

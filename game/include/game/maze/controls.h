@@ -7,6 +7,7 @@
 
 #include "engine/engine.h"
 #include "game/input/input_router.h"
+#include "game/maze/level_outcome.h"
 #include "game/maze/player.h"
 #include "levelfile/level_desc.h"
 
@@ -51,6 +52,7 @@ class DirectionControl : public engine::Component, public TurnControl {
   // This control moved the explorer in the step under way; a second control
   // latched in the same turn finds the explorer moving and stands down.
   bool stepping_ = false;
+  ControlSounds* sounds_ = nullptr;
 };
 
 class ButtonDown;
@@ -115,6 +117,9 @@ class ButtonStand final : public engine::Component, public TurnControl {
   void update() override;
   void onPress() override;
   bool readyForPress() const override { return explorerReady(Player); }
+
+ private:
+  ControlSounds* sounds_ = nullptr;
 };
 
 // The on-screen size the stand and undo controls give themselves.

@@ -25,4 +25,14 @@ class OutcomeSounds {
   ~OutcomeSounds() = default;
 };
 
+// Sounds a press that the rules refuse: a step into a wall, a move outside
+// the explorer's turn (the piece sounds).
+class ControlSounds {
+ public:
+  virtual void Refused() = 0;
+
+ protected:
+  ~ControlSounds() = default;
+};
+
 }  // namespace sandtomb

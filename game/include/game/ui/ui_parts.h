@@ -14,8 +14,13 @@ namespace sandtomb::ui {
 inline constexpr int kTipsLayer = 30;      // the "How to play" panel
 inline constexpr int kSettingsLayer = 40;  // the volume settings, over the pause panel
 
-// A canvas root covering the whole screen (a child of `parent` when given).
-engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, engine::Object* parent = nullptr);
+// What a canvas covers: the 1920 by 1080 box, centred and scaled to the
+// window, or the whole window, whatever its shape.
+enum class CanvasArea { Box, Window };
+
+// A canvas root (a child of `parent` when given).
+engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, CanvasArea area = CanvasArea::Box,
+                           engine::Object* parent = nullptr);
 
 // An element with a RectTransform anchored at `anchor` (0..1 on both axes).
 engine::Object& makeElement(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,

@@ -1,0 +1,91 @@
+// Where a level's controls and labels go: in the margins around the picture
+// of the board, worked out from the window and the camera's view of the
+// board, so that nothing covers a cell whatever the window's shape. The
+// views show the board turned by 180 degrees, so the direction controls form
+// a mirrored cross: each sits on the side of the screen its step moves
+// towards (Up below the cross's centre, Left to its right).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/components.h"
+#include "engine/engine.h"
+
+namespace sandtomb {
+
+// A control or label the layout places: the uniform scale it is drawn at
+// when the window leaves room, and its size on the canvas before that scale.
+struct ControlPlace {
+  const char* name;
+  float scale;
+  engine::Vec2 size;
+};
+
+inline constexpr std::array<ControlPlace, 11> kControlLayout{{
+    {"ButtonUp", 1.5f, {96, 96}},
+    {"ButtonDown", 1.5f, {96, 96}},
+    {"ButtonLeft", 1.5f, {96, 96}},
+    {"ButtonRight", 1.5f, {96, 96}},
+    {"ButtonStand", 1.5f, {150, 100}},
+    {"ButtonUndo", 1.5f, {150, 100}},
+    {"Reset Maze", 1.3f, {240, 80}},
+    {"Main Menu", 1.3f, {240, 80}},
+    {"ButtonCamera", 1.0f, {200, 100}},
+    {"Pause", 1.0f, {110, 110}},
+    // The level sign: its number, the level's title under it (two lines at
+    // most) and a line to spare for what the level shows beneath them.
+    {"LevelNumber", 1.0f, {420, 70}},
+}};
+// The room the sign takes with its title and the spare line, before scaling.
+inline constexpr engine::Vec2 kSignBlock{420, 200};
+
+const ControlPlace* controlPlace(std::string_view name);
+
+// The board as the layout sees it: the world box of its cells and exit slot
+// up to the top of the walls, and the camera that looks at it.
+struct BoardView {
+  engine::Vec3 boxMin, boxMax;
+  engine::Mat3 rotation;
+  engine::Vec3 eye;
+  float nearPlane = 0.3f;
+  friend bool operator==(const BoardView&, const BoardView&) = default;
+};
+// Null outside a level (no cells or no main camera).
+std::optional<BoardView> boardViewOf(const engine::Engine& e);
+
+struct PlacedControl {
+  std::string name;
+  engine::Rect rect;  // canvas units, scale applied
+  engine::Vec2 anchor;  // the window corner it keeps to
+};
+
+struct LevelLayout {
+  engine::Rect viewport;  // where the board is framed
+  engine::Rect board;     // the board's picture, inside the viewport
+  float zoom = 1;         // of every control, against its table scale
+  std::vector<PlacedControl> controls;
+  const PlacedControl* find(std::string_view name) const;
+};
+
+// The arrangement that leaves the board the largest picture, with the
+// controls as large as they can be at little cost to it, and none smaller
+// than the window's smallest comfortable touch target.
+LevelLayout layOutLevel(const engine::Screen& screen, const BoardView& view, bool withPause);
+
+// Puts the scene's controls where the layout says (`pause` may be inactive,
+// or null) and frames the main camera on the board.
+void applyLevelLayout(engine::Engine& e, const LevelLayout& layout, const BoardView& view, engine::Object* pause);
+
+// What the camera shows of each cell and of the exit slot: the bounding box
+// of its floor square on the canvas, as the renderer draws it now.
+struct CellPicture {
+  std::string name;
+  engine::Rect rect;
+};
+std::vector<CellPicture> cellPictures(const engine::Engine& e);
+
+}  // namespace sandtomb

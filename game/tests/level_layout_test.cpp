@@ -1,0 +1,132 @@
+// The in-level controls laid out around the board: for every board size,
+// both camera views and window shapes from portrait to 21:9, no control
+// covers a cell, the exit is on screen and every control is a comfortable
+// touch target. Cells are projected as the renderer projects them.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/components.h"
+#include "engine/engine.h"
+#include "game/level/control_layout.h"
+#include "game/level/game_manager.h"
+#include "game/level/level_flow.h"
+#include "game/scenes/game_scenes.h"
+#include "levelfile/level_file.h"
+#include "maze_fixture.h"
+
+namespace sandtomb {
+namespace {
+
+using test::emptyBoard;
+
+struct Level {
+  engine::Engine e;
+  explicit Level(const std::string& drawing) {
+    LevelLoad load = parseLevel("title: A long title for a level that has to wrap on its sign\n" + drawing, "layout.level");
+    EXPECT_TRUE(load) << load.error;
+    registerLevelTemplates(e);
+    LevelDesc level = *load.level;
+    e.registerScene(3, "Level", [level](engine::Engine& en) { buildLevelScene(en, level); });
+    e.loadSceneNow(3);
+    e.frame();
+  }
+  void show(engine::Screen s) {
+    e.ui().setScreen(s);
+    e.frame();
+  }
+  void switchView() {
+    e.pressControl(*e.find("ButtonCamera"));
+    e.frame();
+    e.frame();
+  }
+};
+
+struct Shape {
+  int w, h;
+};
+const Shape kShapes[] = {{1280, 720}, {1920, 1080}, {800, 600}, {720, 1280}, {1024, 768}, {2560, 1080}, {1080, 2340}};
+
+void expectClearOfTheBoard(const engine::Engine& e, const std::string& where) {
+  const engine::Screen& screen = e.ui().screen();
+  const engine::Rect window = screen.canvasRect();
+  const auto cells = cellPictures(e);
+  ASSERT_FALSE(cells.empty()) << where;
+  bool exitSeen = false;
+  for (const CellPicture& c : cells) {
+    EXPECT_TRUE(window.containsRect(c.rect)) << where << ": " << c.name << " is off screen";
+    exitSeen = exitSeen || c.name == "Exit";
+  }
+  EXPECT_TRUE(exitSeen) << where;
+  std::vector<std::pair<std::string, engine::Rect>> controls;
+  for (const ControlPlace& place : kControlLayout) {
+    engine::Object* o = e.find(place.name);
+    if (!o) continue;
+    engine::Rect r = o->getComponent<engine::RectTransform>()->canvasRect();
+    controls.emplace_back(place.name, r);
+    EXPECT_TRUE(window.containsRect(r)) << where << ": " << place.name << " is off screen";
+    if (o->getComponent<engine::Button>()) {
+      EXPECT_GE(std::min(r.w, r.h) * screen.scale(), screen.minTargetPixels - 0.01f) << where << ": " << place.name;
+    }
+    for (const CellPicture& c : cells)
+      EXPECT_FALSE(r.overlaps(c.rect)) << where << ": " << place.name << " covers " << c.name;
+  }
+  ASSERT_GE(controls.size(), 10u) << where;
+  for (std::size_t i = 0; i < controls.size(); ++i)
+    for (std::size_t j = i + 1; j < controls.size(); ++j)
+      EXPECT_FALSE(controls[i].second.overlaps(controls[j].second))
+          << where << ": " << controls[i].first << " and " << controls[j].first;
+}
+
+TEST(LevelLayoutTest, NoControlCoversACellOnAnyBoardViewOrWindow) {
+  const struct {
+    int size;
+    char exitSide;
+  } boards[] = {{8, 'b'}, {10, 'l'}, {12, 't'}, {12, 'r'}};
+  for (auto board : boards) {
+    Level level(emptyBoard(board.size, board.exitSide));
+    for (int view = 0; view < 2; ++view) {
+      for (Shape shape : kShapes) {
+        level.show({shape.w, shape.h});
+        expectClearOfTheBoard(level.e, std::to_string(board.size) + " exit " + board.exitSide + " view " +
+                                           std::to_string(view) + " at " + std::to_string(shape.w) + "x" +
+                                           std::to_string(shape.h));
+      }
+      level.switchView();
+    }
+  }
+}
+
+TEST(LevelLayoutTest, TheCrossIsMirroredAndTheBoardFillsMostOfTheWindow) {
+  Level level(emptyBoard(10, 'b'));
+  for (Shape shape : kShapes) {
+    level.show({shape.w, shape.h});
+    auto rect = [&](const char* name) { return level.e.find(name)->getComponent<engine::RectTransform>()->canvasRect(); };
+    const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    // Each direction control lies on the side of the screen its step moves towards.
+    EXPECT_LT(rect("ButtonUp").center().y, rect("ButtonDown").center().y) << where;
+    EXPECT_GT(rect("ButtonLeft").center().x, rect("ButtonRight").center().x) << where;
+    EXPECT_FLOAT_EQ(rect("ButtonUp").center().x, rect("ButtonDown").center().x) << where;
+    // The board keeps the larger share of the window's short side.
+    const LevelLayout& layout = level.e.findObjectOfType<GameManager>()->layout();
+    const engine::Rect window = level.e.ui().screen().canvasRect();
+    EXPECT_GT(std::max(layout.board.w / window.w, layout.board.h / window.h), 0.55f) << where;
+    const engine::Rect& v = layout.viewport;
+    EXPECT_TRUE((engine::Rect{v.x - 0.01f, v.y - 0.01f, v.w + 0.02f, v.h + 0.02f}.containsRect(layout.board))) << where;
+  }
+}
+
+TEST(LevelLayoutTest, ATallerTouchTargetGrowsTheControls) {
+  Level level(emptyBoard(8, 'b'));
+  level.show({1920, 1080, 48});
+  const float small = level.e.find("ButtonUndo")->getComponent<engine::RectTransform>()->canvasRect().h;
+  level.show({1920, 1080, 200});
+  const engine::Rect big = level.e.find("ButtonUndo")->getComponent<engine::RectTransform>()->canvasRect();
+  EXPECT_GE(big.h, 199.9f);
+  EXPECT_GT(big.h, small);
+  expectClearOfTheBoard(level.e, "large targets");
+}
+
+}  // namespace
+}  // namespace sandtomb
