@@ -106,7 +106,7 @@ TEST_F(SimTest, TurnModePrintsTheStartAndOneSettledLinePerInput) {
   EXPECT_TRUE(has(lines_[0], "\"player\": {\"x\": 5.0, \"y\": 3.0, \"z\": 5.0, \"yaw\": 0, \"col\": 0, \"row\": 0, "
                              "\"cell\": \"Block_0_0\", \"Move\": 0, \"PlayerTurn\": true"));
   EXPECT_TRUE(has(lines_[0], "\"mummies\": [{\"name\": \"EnemyTier1\", \"kind\": 1, \"x\": 25.0, \"y\": 0.0"));
-  EXPECT_TRUE(has(lines_[0], "\"gate\": null, \"outcome\": {\"won\": 0, \"lost\": 0}, \"store\": {}, \"adverts\": "));
+  EXPECT_TRUE(has(lines_[0], "\"gate\": null, \"outcome\": {\"won\": 0, \"lost\": 0}, \"store\": {}, \"storeError\": null, \"adverts\": "));
 
   EXPECT_TRUE(has(lines_[1], "\"input\": \"L\", \"accepted\": false")) << "into the border wall";
   EXPECT_TRUE(has(lines_[2], "\"input\": \"U\", \"accepted\": true"));
@@ -235,8 +235,8 @@ TEST_F(SimTest, OtherAreasMayAddFieldsToEveryLine) {
   std::string first, second;
   std::getline(in, first);
   std::getline(in, second);
-  EXPECT_TRUE(has(first, "\"store\": {}, \"adverts\": {\"loads\": 1, \"shows\": 0, \"warnings\": 0}, "
-                         "\"camera\": {\"x\": 40.0, \"y\": 60.0, \"z\": 40.0, \"pitch\": 90.0}, \"seen\": 1}"))
+  EXPECT_TRUE(has(first, "\"store\": {}, \"storeError\": null, \"adverts\": {\"loads\": 1, \"shows\": 0, \"warnings\": 0}, "
+                         "\"camera\": {\"view\": \"top\", \"x\": 40.0, \"y\": 60.0, \"z\": 40.0, \"pitch\": 90.0}, \"seen\": 1}"))
       << first;
   EXPECT_TRUE(has(second, "\"seen\": ")) << second;
 }

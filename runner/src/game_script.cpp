@@ -27,8 +27,6 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-const char* jsonBool(bool b) { return b ? "true" : "false"; }
-
 bool parseNumber(std::string_view text, float& v) {
   const std::optional<float> n = engine::parseFloat(text);
   if (!n || !std::isfinite(*n)) return false;
@@ -356,152 +354,104 @@ bool GameRunner::run(const std::vector<ScriptStep>& steps) {
 }
 
 std::string GameRunner::stateJson(const ScriptStep* step) const {
-  std::string j = "{\"frame\": " + std::to_string(e_.frameCount()) + ", \"step\": ";
+  JsonWriter j;
+  j.beginObject().field("frame", e_.frameCount());
   if (step)
-    putJsonString(j, step->text);
+    j.field("step", step->text);
   else
-    j += "null";
+    j.nullField("step");
 
   const engine::SceneInfo& scene = e_.activeScene();
-  j += ", \"scene\": {\"name\": ";
-  putJsonString(j, scene.name);
-  j += ", \"index\": " + std::to_string(scene.buildIndex) + "}";
+  j.key("scene").beginObject().field("name", scene.name).field("index", scene.buildIndex).endObject();
 
-  j += ", \"logs\": [";
+  j.key("logs").beginArray();
   const auto& logs = e_.app().logs();
-  for (std::size_t i = logsShown_; i < logs.size(); ++i) {
-    if (i > logsShown_) j += ", ";
-    putJsonString(j, logs[i]);
-  }
+  for (std::size_t i = logsShown_; i < logs.size(); ++i) j.value(logs[i]);
   logsShown_ = logs.size();
-  j += "]";
+  j.endArray();
 
-  j += ", \"store\": {";
-  bool first = true;
-  for (auto& [key, value] : e_.settings().values()) {
-    if (!first) j += ", ";
-    first = false;
-    putJsonString(j, key);
-    j += ": ";
-    if (auto* i = std::get_if<int>(&value))
-      j += std::to_string(*i);
-    else
-      putJsonFloat(j, std::get<float>(value));
-  }
-  j += "}";
+  writeStoreField(j, e_.settings());
 
-  j += ", \"startOptions\": ";
+  j.key("startOptions");
   if (auto* so = e_.findObjectOfType<StartOptions>())
-    j += "{\"sceneToStart\": " + std::to_string(so->sceneToStart) + ", \"inMainMenu\": " + jsonBool(so->inMainMenu) +
-         ", \"inGameScene\": " + jsonBool(so->inGameScene) + "}";
+    j.beginObject()
+        .field("sceneToStart", so->sceneToStart)
+        .field("inMainMenu", so->inMainMenu)
+        .field("inGameScene", so->inGameScene)
+        .endObject();
   else
-    j += "null";
+    j.null();
 
-  j += ", \"mixer\": {";
-  first = true;
-  for (auto& [name, value] : e_.mixer().parameters()) {
-    if (!first) j += ", ";
-    first = false;
-    putJsonString(j, name);
-    j += ": ";
-    putJsonFloat(j, value);
-  }
-  j += "}";
+  j.key("mixer").beginObject();
+  for (auto& [name, value] : e_.mixer().parameters()) j.field(name, value);
+  j.endObject();
 
-  std::string music;
+  std::vector<std::string> music;
   for (auto* src : e_.findObjectsOfType<engine::AudioSource>())
-    if (src->isActiveAndEnabled() && src->mixerGroup == "music" && src->mainPlaying()) {
-      if (!music.empty()) music += ", ";
-      putJsonString(music, src->clip->name);
-    }
-  j += ", \"music\": " + (music.empty() ? std::string("null") : "[" + music + "]");
-
-  const engine::AdvertService& ads = e_.adverts();
-  j += ", \"adverts\": {\"loads\": " + std::to_string(ads.loads()) + ", \"shows\": " + std::to_string(ads.shows()) +
-       ", \"warnings\": " + std::to_string(ads.warnings()) + "}";
-
-  std::string buttons, sliders;
-  for (engine::Object* o : e_.allActiveObjects()) {
-    if (auto* b = o->getComponent<engine::Button>()) {
-      if (!buttons.empty()) buttons += ", ";
-      buttons += "{\"name\": ";
-      putJsonString(buttons, o->name());
-      buttons += ", \"interactable\": ";
-      buttons += jsonBool(b->interactable);
-      buttons += "}";
-    }
-    if (auto* s = o->getComponent<engine::Slider>()) {
-      if (!sliders.empty()) sliders += ", ";
-      sliders += "{\"name\": ";
-      putJsonString(sliders, o->name());
-      sliders += ", \"value\": ";
-      putJsonFloat(sliders, s->value());
-      sliders += "}";
-    }
-  }
-  j += ", \"buttons\": [" + buttons + "], \"sliders\": [" + sliders + "]";
-
-  j += ", \"player\": ";
-  if (auto* p = e_.findObjectOfType<Player_Script>()) {
-    j += "{\"col\": " + std::to_string(p->PlayerPosX) + ", \"row\": " + std::to_string(p->PlayerPosZ) +
-         ", \"cell\": ";
-    if (p->OnBlock.empty())
-      j += "null";
-    else
-      putJsonString(j, p->OnBlock);
-    j += ", \"Move\": " + std::to_string(p->Move) + ", \"PlayerTurn\": " + jsonBool(p->PlayerTurn) +
-         ", \"isWin\": " + jsonBool(p->isWin) + ", \"isDeath\": " + jsonBool(p->isDeath) + "}";
+    if (src->isActiveAndEnabled() && src->mixerGroup == "music" && src->mainPlaying()) music.push_back(src->clip->name);
+  j.key("music");
+  if (music.empty()) {
+    j.null();
   } else {
-    j += "null";
+    j.beginArray();
+    for (const std::string& m : music) j.value(m);
+    j.endArray();
+  }
+
+  writeAdvertsField(j, e_);
+
+  j.key("buttons").beginArray();
+  for (engine::Object* o : e_.allActiveObjects())
+    if (auto* b = o->getComponent<engine::Button>())
+      j.beginObject().field("name", o->name()).field("interactable", b->interactable).endObject();
+  j.endArray();
+  j.key("sliders").beginArray();
+  for (engine::Object* o : e_.allActiveObjects())
+    if (auto* sl = o->getComponent<engine::Slider>())
+      j.beginObject().field("name", o->name()).field("value", sl->value()).endObject();
+  j.endArray();
+
+  j.key("player");
+  if (auto* p = e_.findObjectOfType<Player_Script>()) {
+    j.beginObject().field("col", p->PlayerPosX).field("row", p->PlayerPosZ);
+    if (p->OnBlock.empty())
+      j.nullField("cell");
+    else
+      j.field("cell", p->OnBlock);
+    j.field("Move", p->Move).field("PlayerTurn", p->PlayerTurn).field("isWin", p->isWin).field("isDeath", p->isDeath);
+    j.endObject();
+  } else {
+    j.null();
   }
 
   // What the player reads on screen: the turns against par, and the control
   // that keys and the gamepad would press.
   const auto* counter = e_.findObjectOfType<TurnCounter>();
   const engine::Object* focus = host_.input().focused();
-  j += ", \"hud\": {\"turn\": " + (counter ? std::to_string(counter->turns()) : std::string("null")) +
-       ", \"par\": " + (counter && counter->par > 0 ? std::to_string(counter->par) : std::string("null")) +
-       ", \"focused\": ";
-  if (focus)
-    putJsonString(j, focus->name());
+  j.key("hud").beginObject();
+  if (counter)
+    j.field("turn", counter->turns());
   else
-    j += "null";
-  j += "}";
+    j.nullField("turn");
+  if (counter && counter->par > 0)
+    j.field("par", counter->par);
+  else
+    j.nullField("par");
+  if (focus)
+    j.field("focused", focus->name());
+  else
+    j.nullField("focused");
+  j.endObject();
 
-  j += ", \"camera\": ";
-  if (const engine::Camera* cam = engine::mainCamera(e_)) {
-    const engine::Vec3 p = cam->object().position();
-    const float pitch = cam->object().eulerAngles().x;
-    j += std::string("{\"view\": ") + (std::fabs(pitch - 90.0f) < 0.5f ? "\"top\"" : "\"tilted\"") + ", \"x\": ";
-    putJsonFloat(j, p.x);
-    j += ", \"y\": ";
-    putJsonFloat(j, p.y);
-    j += ", \"z\": ";
-    putJsonFloat(j, p.z);
-    j += ", \"pitch\": ";
-    putJsonFloat(j, pitch);
-    j += "}";
-  } else {
-    j += "null";
-  }
-
-  j += ", \"timeScale\": ";
-  putJsonFloat(j, static_cast<float>(e_.timeScale()));
-  j += ", \"urls\": [";
-  const auto& urls = e_.app().openedUrls();
-  for (std::size_t i = 0; i < urls.size(); ++i) {
-    if (i) j += ", ";
-    putJsonString(j, urls[i]);
-  }
-  j += "], \"quit\": ";
-  j += jsonBool(e_.quitRequested());
-  JsonWriter layout;
-  layout.beginObject();
-  writeLayoutField(layout, e_);
-  layout.endObject();
-  const std::string fields = layout.take();
-  j += ", " + fields.substr(1, fields.size() - 2) + "}";
-  return j;
+  writeCameraField(j, e_);
+  j.field("timeScale", static_cast<float>(e_.timeScale()));
+  j.key("urls").beginArray();
+  for (const std::string& url : e_.app().openedUrls()) j.value(url);
+  j.endArray();
+  j.field("quit", e_.quitRequested());
+  writeLayoutField(j, e_);
+  j.endObject();
+  return j.take();
 }
 
 }  // namespace sandtomb

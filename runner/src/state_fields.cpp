@@ -21,6 +21,12 @@ void writeStoreField(JsonWriter& j, const engine::SettingsStore& store) {
       j.field(key, std::get<float>(value));
   }
   j.endObject();
+  // Why the last change could not be saved, as the player is told; null
+  // while everything is saved.
+  if (const std::string problem = store.saveError(); !problem.empty())
+    j.field("storeError", problem);
+  else
+    j.nullField("storeError");
 }
 
 void writeAdvertsField(JsonWriter& j, const engine::Engine& e) {
@@ -39,9 +45,10 @@ void writeCameraField(JsonWriter& j, const engine::Engine& e) {
     return;
   }
   const engine::Vec3 p = cam->object().position();
-  j.beginObject().field("x", p.x).field("y", p.y).field("z", p.z);
   // Whole degrees are what the views are made of; keep the text stable.
-  j.field("pitch", std::round(cam->object().eulerAngles().x * 1000.0f) / 1000.0f);
+  const float pitch = std::round(cam->object().eulerAngles().x * 1000.0f) / 1000.0f;
+  j.beginObject().field("view", std::fabs(pitch - 90.0f) < 0.5f ? "top" : "tilted");
+  j.field("x", p.x).field("y", p.y).field("z", p.z).field("pitch", pitch);
   j.endObject();
 }
 

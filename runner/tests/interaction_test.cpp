@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/settings.h"
 #include "game/common/build_index.h"
 #include "game/menu/how_to_play.h"
+#include "game/progress/progress_keys.h"
 #include "game/scenes/game_host.h"
 #include "game/scenes/game_scenes.h"
 #include "game/ui/ui_parts.h"
@@ -247,6 +249,36 @@ TEST(Interaction, AnOwnLevelFileShowsItsTitleAndWritesNoProgress) {
   EXPECT_EQ(field(g.last(), "buttons").find("Next Level"), std::string::npos);
   EXPECT_EQ(field(field(g.last(), "hud"), "focused"), "\"Replay\"");
   EXPECT_EQ(g.e.find("LevelNumber")->getComponent<engine::Text>()->text, "One step");
+}
+
+TEST(Interaction, AFailedSaveIsToldOnScreenAndInTheLines) {
+  // The settings file's place is taken by a folder: nothing can be saved.
+  const std::filesystem::path folder =
+      std::filesystem::path(testing::TempDir()) / ("settings_folder_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  engine::FileSettingsStore store(folder.string(), progress::settingsFileOptions());
+  Game g;
+  g.e.setSettings(&store);
+  ASSERT_TRUE(g.run("wait 2; press Settings; drag Music Volume 0.3; press Close Settings; press Play; "
+                    "until-scene WorldMap"))
+      << g.error;
+  const std::string reason = "settings file unreadable (a folder, not a regular file)";
+  EXPECT_EQ(field(g.after("drag Music Volume 0.3"), "storeError"), "\"" + reason + "\"");
+  // The line stays up in every scene, and lets presses through to what lies under it.
+  const engine::Object* banner = g.e.find("SaveNoticeBanner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_EQ(banner->findChild("SaveNotice")->getComponent<engine::Text>()->text,
+            "Progress could not be saved: " + reason);
+  EXPECT_EQ(field(g.last(), "scene"), "{\"name\": \"WorldMap\", \"index\": 1}");
+  EXPECT_TRUE(std::filesystem::is_directory(folder)) << "nothing was written over it";
+  std::filesystem::remove_all(folder);
+}
+
+TEST(Interaction, NoNoticeWhileEverythingIsSaved) {
+  Game g;
+  ASSERT_TRUE(g.run("wait 2; press Settings; drag Music Volume 0.3")) << g.error;
+  EXPECT_EQ(field(g.last(), "storeError"), "null");
+  EXPECT_EQ(g.e.find("SaveNoticeBanner"), nullptr) << "hidden";
 }
 
 // Start menu, how to play, world map, 1-1, win, 1-2 (its tips), lose, undo the

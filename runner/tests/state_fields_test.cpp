@@ -60,13 +60,13 @@ TEST(StateFieldsTest, ReportAdvertsAndTheCamera) {
   e.frame();
   EXPECT_EQ(fields(e),
             "{\"adverts\": {\"loads\": 1, \"shows\": 0, \"warnings\": 0}, "
-            "\"camera\": {\"x\": 40.0, \"y\": 60.0, \"z\": 40.0, \"pitch\": 90.0}}");
+            "\"camera\": {\"view\": \"top\", \"x\": 40.0, \"y\": 60.0, \"z\": 40.0, \"pitch\": 90.0}}");
   pressAndRelease(e, "ButtonCamera");
   pressAndRelease(e, "ButtonUp");
   for (int i = 0; i < 130; ++i) e.frame();
   EXPECT_EQ(fields(e),
             "{\"adverts\": {\"loads\": 1, \"shows\": 1, \"warnings\": 1}, "
-            "\"camera\": {\"x\": 40.0, \"y\": 50.0, \"z\": 70.0, \"pitch\": 65.0}}");
+            "\"camera\": {\"view\": \"tilted\", \"x\": 40.0, \"y\": 50.0, \"z\": 70.0, \"pitch\": 65.0}}");
   engine::Engine empty;
   EXPECT_EQ(fields(empty), "{\"adverts\": {\"loads\": 0, \"shows\": 0, \"warnings\": 0}, \"camera\": null}");
 }

@@ -10,6 +10,7 @@
 #include "game/menu/how_to_play.h"
 #include "game/menu/menu_kit.h"
 #include "game/menu/persistence.h"
+#include "game/menu/save_notice.h"
 #include "game/menu/start_options.h"
 #include "game/menu/volume_settings.h"
 #include "game/ui/ui_parts.h"
@@ -241,6 +242,23 @@ void buildMainMenu(engine::Engine& e) {
   pauseControl.setActive(false);
   pause.pausePanel = &pausePanel;
   pause.pauseControl = &pauseControl;
+
+  // A failed save is told at the top of the window, over whatever is there:
+  // a thin line that lets every press through.
+  Object& noticeCanvas = ui.canvas("SaveNoticeCanvas", &menu, 90, true);
+  Object& banner = ui.element("SaveNoticeBanner", &noticeCanvas, {0.5f, 1}, {0, -4}, {1240, 56});
+  banner.getComponent<engine::RectTransform>()->pivot = {0.5f, 1};
+  auto& bannerImage = banner.addComponent<engine::Image>();
+  bannerImage.color = {0.45f, 0.10f, 0.06f, 0.9f};
+  bannerImage.raycastTarget = false;
+  Object& noticeText = ui.fullScreen("SaveNotice", &banner);
+  auto& noticeLabel = noticeText.addComponent<engine::Text>();
+  noticeLabel.fontSize = 32;
+  noticeLabel.color = {1, 0.95f, 0.88f, 1};
+  auto& notice = noticeCanvas.addComponent<SaveNotice>();
+  notice.banner = &banner;
+  notice.label = &noticeLabel;
+  banner.setActive(false);
 
   // The full-screen fade layer, above everything and never in the way of a press.
   Object& fadeCanvas = ui.canvas("FadeCanvas", &menu, 100, true);

@@ -6,11 +6,13 @@
 
 namespace sandtomb {
 
-// "store": every key of the settings store and its value.
+// "store": every key of the settings store and its value; "storeError": why
+// the last change could not be saved, or null.
 void writeStoreField(JsonWriter& j, const engine::SettingsStore& store);
 // "adverts": {"loads", "shows", "warnings"}.
 void writeAdvertsField(JsonWriter& j, const engine::Engine& e);
-// "camera": {"x", "y", "z", "pitch"} of the main camera, or null.
+// "camera": {"view" ("top" or "tilted"), "x", "y", "z", "pitch"} of the main
+// camera, or null.
 void writeCameraField(JsonWriter& j, const engine::Engine& e);
 // "layout": in a level, the window (pixels), the board's picture and every
 // laid-out control's rectangle on the canvas ([x, y, w, h], y up), with the
