@@ -10,6 +10,7 @@
 
 #include "game/menu/start_options.h"
 #include "game/scenes/game_scenes.h"
+#include "maze_fixture.h"
 #include "menu_fixture.h"
 #include "runner/game_script.h"
 
@@ -172,24 +173,7 @@ TEST(GameRunner, StopsAtTheFrameBudgetOrWhenTheGameQuits) {
 namespace {
 
 // An open 8 by 8 board: the explorer alone, the exit in the bottom border.
-const char* kOpenBoard =
-    "+-+-+-+-+-+-+-+-+\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . E . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+-+-+-+X+-+-+-+-+\n";
+const std::string kOpenBoard = test::withPieces(test::emptyBoard(8), {{9, 9, '.'}, {7, 7, 'E'}});
 
 // The whole game, its one pyramid's first level the open board, run from the
 // start menu by a script in a window of the given size.

@@ -6,30 +6,14 @@
 #include "game/level/level_flow.h"
 #include "game/scenes/game_scenes.h"
 #include "levelfile/level_file.h"
+#include "maze_fixture.h"
 #include "runner/state_fields.h"
 
 namespace sandtomb {
 namespace {
 
 // The explorer stands above the exit gap.
-const char* kExitBelow =
-    "+-+-+-+-+-+-+-+-+\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . . . . . .|\n"
-    "+ + + + + + + + +\n"
-    "|. . . E . . . .|\n"
-    "+-+-+-+X+-+-+-+-+\n";
+const std::string kExitBelow = test::withPieces(test::emptyBoard(8), {{9, 9, '.'}, {15, 13, 'E'}});
 
 void pressAndRelease(engine::Engine& e, const char* name) {
   engine::Object* o = e.find(name);
