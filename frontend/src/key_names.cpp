@@ -5,7 +5,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 std::string keyName(int key, int mods) {
   bool ctrl = (mods & GLFW_MOD_CONTROL) != 0;
@@ -63,4 +63,4 @@ std::string stickDirection(float x, float y, const std::string& wasName) {
   return y > 0 ? "PadDown" : "PadUp";
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 // Empty for keys the game does not use. `mods` is GLFW's modifier mask.
 std::string keyName(int glfwKey, int mods);
@@ -15,4 +15,4 @@ std::string gamepadButtonName(int glfwGamepadButton);
 // stick comes back well inside the dead zone.
 std::string stickDirection(float x, float y, const std::string& wasName);
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 bool toInt(const std::string& s, int& out) {
@@ -131,4 +131,4 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   return o;
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend
