@@ -51,3 +51,6 @@ function(sandtomb_host_headers target)
     target_include_directories(${target} SYSTEM PRIVATE /usr/include/${name})
   endforeach()
 endfunction()
+
+# The data every web program packs (the game's page, the data check).
+include(web_data)

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # The WebAssembly build, with Debian's Emscripten.
 #
-#   scripts/web.sh build         builds the core libraries (engine, levelfile,
-#                                game, runner, solver; MinSizeRel) and the web
-#                                data (fonts cut to the game's characters, the
-#                                levels) into build-web/
+#   scripts/web.sh build         builds the game's page (MinSizeRel) into
+#                                build-web/www: index.html, game.js and
+#                                game.wasm with the web data packed in (fonts
+#                                cut to the game's characters, the levels);
+#                                and the empty GLFW + WebGL 2 page the
+#                                benchmark compares it with, in www/empty/
 #   scripts/web.sh test          builds the core's test suites to WebAssembly in
 #                                build-web-tests/ and runs them under node,
 #                                leaving out those labelled "posix"
@@ -39,12 +41,13 @@ configure() {
 case "$what" in
   build)
     scripts/deps.sh web
-    configure build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DSANDTOMB_TESTS=OFF
+    configure build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DSANDTOMB_TESTS=OFF -DSANDTOMB_FRONTEND=ON
     cmake --build build-web -j "$jobs"
-    mkdir -p build-web/www
-    cp /usr/share/doc/fonts-dejavu-core/copyright build-web/www/LICENSE-DejaVu.txt
-    bytes=$(find build-web/web-data -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
-    echo "web data in build-web/web-data: $bytes bytes, $(tar -C build-web/web-data -cf - . | gzip -9 | wc -c) gzipped"
+    total=0
+    for f in index.html game.js game.wasm; do
+      total=$((total + $(gzip -9 -c "build-web/www/$f" | wc -c)))
+    done
+    echo "build-web/www: the first load (index.html, game.js, game.wasm) is $total bytes gzipped"
     ;;
   test)
     scripts/deps.sh web

@@ -32,6 +32,9 @@ long residentKb() {
   return kb;
 }
 
+static_assert(kPadA == GLFW_GAMEPAD_BUTTON_A && kPadStart == GLFW_GAMEPAD_BUTTON_START &&
+              kPadDpadLeft == GLFW_GAMEPAD_BUTTON_DPAD_LEFT && kPadButtons == GLFW_GAMEPAD_BUTTON_LAST + 1);
+
 DesktopGame* self(GLFWwindow* w) { return static_cast<DesktopGame*>(glfwGetWindowUserPointer(w)); }
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }

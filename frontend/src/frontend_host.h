@@ -51,6 +51,7 @@ class FrontendHost {
 
   InputRouter& input() { return host_.input(); }
   engine::Engine& engine() { return engine_; }
+  const engine::Engine& engine() const { return engine_; }
   AudioPlayer& audio() { return audio_; }
 
   // One frame of play: the window's shape, `seconds` of game time, and the
