@@ -21,6 +21,7 @@
 #include "engine/components.h"
 #include "frontend_host.h"
 #include "game/level/control_layout.h"
+#include "game/maze/controls.h"
 #include "game/progress/progress_keys.h"
 #include "key_names.h"
 #include "web_storage.h"
@@ -471,6 +472,28 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
     }
   json += "}}";
   return json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sandtomb_text(const char* name) {
+  static std::string text;
+  const auto* rt = sandtomb::frontend::placed(name);
+  const auto* t = rt ? rt->object().getComponent<engine::Text>() : nullptr;
+  text = t ? t->text : "";
+  return text.c_str();
+}
+
+// 1 when that control would take a press now, 0 when not (locked), -1 when
+// it is not on screen.
+EMSCRIPTEN_KEEPALIVE int sandtomb_pressable(const char* name) {
+  const auto* rt = sandtomb::frontend::placed(name);
+  const auto* b = rt ? rt->object().getComponent<engine::Button>() : nullptr;
+  return b ? (b->interactable ? 1 : 0) : -1;
+}
+
+// The explorer's turn has come: a step pressed now is taken at once.
+EMSCRIPTEN_KEEPALIVE int sandtomb_ready() {
+  const auto* stand = theGame ? theGame->engine().findObjectOfType<sandtomb::ButtonStand>() : nullptr;
+  return stand && stand->readyForPress() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE long sandtomb_frames_drawn() { return theGame ? theGame->host().framesDrawn() : 0; }
