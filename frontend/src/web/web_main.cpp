@@ -20,6 +20,7 @@
 #include "canvas_fit.h"
 #include "engine/components.h"
 #include "frontend_host.h"
+#include "game/common/build_index.h"
 #include "game/level/control_layout.h"
 #include "game/maze/controls.h"
 #include "game/progress/progress_keys.h"
@@ -217,6 +218,9 @@ bool WebGame::start(std::string& error) {
 
   GameStart begin;
   begin.levelsDir = std::string(kDataRoot) + "/levels";
+  // "?level=P-L" starts in that level, as if chosen from the start menu.
+  const std::string wanted = emscripten_run_script_string("new URLSearchParams(location.search).get('level') || ''");
+  if (const std::optional<int> level = levelIndexOf(wanted)) begin.firstScene = *level;
   begin.store = store_.get();
   begin.app = &app_;
   if (!game_.startGame(begin, error)) return false;
