@@ -51,3 +51,10 @@ function(sandtomb_host_headers target)
     target_include_directories(${target} SYSTEM PRIVATE /usr/include/${name})
   endforeach()
 endfunction()
+
+# Link options of a page (the game's, and the empty one it is measured against).
+set(SANDTOMB_WEB_LINK_OPTIONS -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
+    -sENVIRONMENT=web)
+
+# The data every web program packs (the game's page, the data check).
+include(web_data)

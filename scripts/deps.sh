@@ -9,6 +9,10 @@
 #   scripts/deps.sh web    what scripts/web.sh needs besides the native build:
 #                          Emscripten 3.1.6 (brings node), GoogleTest's source
 #                          to build with it, and fonttools to cut the fonts
+#   scripts/deps.sh browser  Chromium, for the browser tests and the web
+#                          benchmark, and node with npm when there is no npm
+#                          (the tests' npm packages come from the npm
+#                          registry: scripts/web.sh browser-test)
 #   scripts/deps.sh fuzz   clang 14 and its compiler runtime, for libFuzzer and
 #                          the sanitizers of scripts/fuzz.sh
 set -euo pipefail
@@ -21,13 +25,17 @@ testing=(libgtest-dev libbenchmark-dev clang-14
          xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream time)
 web=(cmake ninja-build emscripten googletest fonttools fonts-dejavu-core libstb-dev libglm-dev)
 fuzzing=(cmake ninja-build clang-14 libclang-rt-14-dev)
+browser=(chromium)
+# A node that came with its own npm (not Debian's) is kept as it is.
+command -v npm >/dev/null 2>&1 || browser+=(nodejs npm)
 
 case "${1:-test}" in
   play) pkgs=("${play[@]}") ;;
   test) pkgs=("${play[@]}" "${testing[@]}") ;;
   web) pkgs=("${web[@]}") ;;
+  browser) pkgs=("${browser[@]}") ;;
   fuzz) pkgs=("${fuzzing[@]}") ;;
-  *) echo "usage: scripts/deps.sh [play|test|web|fuzz] (--help says what each installs)" >&2; exit 2 ;;
+  *) echo "usage: scripts/deps.sh [play|test|web|browser|fuzz] (--help says what each installs)" >&2; exit 2 ;;
 esac
 
 missing=()

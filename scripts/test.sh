@@ -3,10 +3,12 @@
 # whole native test suite in each build: GCC (build/), GCC with
 # AddressSanitizer and UndefinedBehaviorSanitizer (build-asan/) and clang 14
 # (build-clang/); then builds the core's suites to WebAssembly and runs them
-# under node (scripts/web.sh test, in build-web-tests/), and runs every fuzz
+# under node (scripts/web.sh test, in build-web-tests/), builds the game's
+# page and plays it in Chromium (scripts/web.sh browser-test, in build-web/),
+# and runs every fuzz
 # target under ASan and UBSan for FUZZ_SECONDS each (default 60; scripts/fuzz.sh,
-# in build-fuzz/). Installs what they need first (scripts/deps.sh test, web
-# and fuzz). A build that fails does not stop
+# in build-fuzz/). Installs what they need first (scripts/deps.sh test, web,
+# browser and fuzz). A build that fails does not stop
 # the others; the last line says what passed in each, and the exit status is
 # 0 only when everything passed.
 #   scripts/test.sh
@@ -59,6 +61,20 @@ echo "== web build in build-web-tests"
 if JOBS=$jobs scripts/web.sh test | tee build-web-tests.log; then :; else failed=1; fi
 mkdir -p build-web-tests && mv build-web-tests.log build-web-tests/ctest.log
 record web build-web-tests
+
+echo "== browser tests of the page in build-web"
+mkdir -p build-web
+if JOBS=$jobs scripts/web.sh browser-test 2>&1 | tee build-web-browser.log; then :; else failed=1; fi
+mv build-web-browser.log build-web/browser.log
+# node's test runner ends with "# pass N" and "# fail N".
+pass=$(sed -n 's/^# pass \([0-9]*\)$/\1/p' build-web/browser.log | tail -1)
+fail=$(sed -n 's/^# fail \([0-9]*\)$/\1/p' build-web/browser.log | tail -1)
+if [ -z "$pass" ]; then
+  summary+=("browser: no tests ran")
+  failed=1
+else
+  summary+=("browser $pass/$((pass + fail)) passed")
+fi
 
 echo "== fuzz build in build-fuzz"
 if scripts/fuzz.sh all "${FUZZ_SECONDS:-60}"; then

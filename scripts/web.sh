@@ -1,17 +1,25 @@
 #!/usr/bin/env bash
 # The WebAssembly build, with Debian's Emscripten.
 #
-#   scripts/web.sh build         builds the core libraries (engine, levelfile,
-#                                game, runner, solver; MinSizeRel) and the web
-#                                data (fonts cut to the game's characters, the
-#                                levels) into build-web/
+#   scripts/web.sh build         builds the game's page (MinSizeRel) into
+#                                build-web/www: index.html, game.js and
+#                                game.wasm with the web data packed in (fonts
+#                                cut to the game's characters, the levels);
+#                                and the empty GLFW + WebGL 2 page the
+#                                benchmark compares it with, in www/empty/
 #   scripts/web.sh test          builds the core's test suites to WebAssembly in
 #                                build-web-tests/ and runs them under node,
 #                                leaving out those labelled "posix"
+#   scripts/web.sh browser-test  builds the page and plays it in Chromium as a
+#                                phone's player would (web/browser, with
+#                                Playwright from the npm registry, installed
+#                                there from its lock file)
+#   scripts/web.sh packages      installs those npm packages from the lock file
+#                                (bench/web-bench.sh uses them too)
 #   scripts/web.sh serve [PORT]  serves build-web/www on http://127.0.0.1:PORT
 #                                (8080), on this machine only
 #
-# Each installs what it lacks first (scripts/deps.sh web).
+# Each installs what it lacks first (scripts/deps.sh web, and browser).
 set -euo pipefail
 
 usage() { sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"; }
@@ -19,7 +27,7 @@ usage() { sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"; }
 what=${1:-}
 case "$what" in
   -h | --help) usage; exit 0 ;;
-  build | test | serve) shift ;;
+  build | test | browser-test | packages | serve) shift ;;
   *) usage >&2; exit 2 ;;
 esac
 
@@ -36,15 +44,35 @@ configure() {
     -DSANDTOMB_FRONTEND=OFF -DSANDTOMB_BENCH=OFF -DSANDTOMB_WERROR=ON "$@" >/dev/null
 }
 
-case "$what" in
-  build)
+build() {
     scripts/deps.sh web
-    configure build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DSANDTOMB_TESTS=OFF
+    configure build-web -DCMAKE_BUILD_TYPE=MinSizeRel -DSANDTOMB_TESTS=OFF -DSANDTOMB_FRONTEND=ON
     cmake --build build-web -j "$jobs"
-    mkdir -p build-web/www
-    cp /usr/share/doc/fonts-dejavu-core/copyright build-web/www/LICENSE-DejaVu.txt
-    bytes=$(find build-web/web-data -type f -printf '%s\n' | awk '{ s += $1 } END { print s }')
-    echo "web data in build-web/web-data: $bytes bytes, $(tar -C build-web/web-data -cf - . | gzip -9 | wc -c) gzipped"
+    total=0
+    for f in index.html game.js game.wasm; do
+      total=$((total + $(gzip -9 -c "build-web/www/$f" | wc -c)))
+    done
+    echo "build-web/www: the first load (index.html, game.js, game.wasm) is $total bytes gzipped"
+}
+
+# The browser tests' npm packages, as the lock file has them.
+npm_packages() {
+  scripts/deps.sh browser
+  local dir=web/browser
+  # npm ci starts from nothing each time; the lock file it was run with is kept
+  # beside what it installed, so an unchanged lock file installs nothing.
+  if ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.installed-from-lock.json" 2>/dev/null; then
+    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-from-lock.json)
+  fi
+}
+
+case "$what" in
+  build) build ;;
+  packages) npm_packages ;;
+  browser-test)
+    build
+    npm_packages
+    (cd web/browser && node --test --test-concurrency=1 game.test.mjs)
     ;;
   test)
     scripts/deps.sh web

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 float decibelsToGain(float db) {
   if (std::isnan(db) || db <= kSilenceDb) return 0.0f;
@@ -24,4 +24,4 @@ float sourceGain(const engine::AudioMixer& mixer, const engine::AudioSource& sou
   return g < 0 ? 0.0f : g;
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

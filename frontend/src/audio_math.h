@@ -5,7 +5,7 @@
 
 #include "engine/audio.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 // Levels at or below this are silence.
 constexpr float kSilenceDb = -80.0f;
@@ -26,4 +26,4 @@ float groupGain(const engine::AudioMixer& mixer, std::string_view mixerGroup);
 // group's gain, or 0 when muted.
 float sourceGain(const engine::AudioMixer& mixer, const engine::AudioSource& source, float volumeScale, bool muted);
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -3,17 +3,15 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <type_traits>
 
 #include "audio_math.h"
+#include "openal_api.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 constexpr int kOneShotVoices = 16;
@@ -24,77 +22,7 @@ constexpr auto kMakingPerFrame = std::chrono::microseconds(4000);
 ALCdevice* dev(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* ctx(void* p) { return static_cast<ALCcontext*>(p); }
 
-// OpenAL (and the sound system under it) is loaded only when sound is
-// wanted, so a muted game or one without the library maps none of it.
-struct OpenAl {
-  decltype(&::alBufferData) BufferData;
-  decltype(&::alDeleteBuffers) DeleteBuffers;
-  decltype(&::alDeleteSources) DeleteSources;
-  decltype(&::alGenBuffers) GenBuffers;
-  decltype(&::alGenSources) GenSources;
-  decltype(&::alGetSourcei) GetSourcei;
-  decltype(&::alSourcePause) SourcePause;
-  decltype(&::alSourcePlay) SourcePlay;
-  decltype(&::alSourceStop) SourceStop;
-  decltype(&::alSourcef) Sourcef;
-  decltype(&::alSourcei) Sourcei;
-  decltype(&::alcCloseDevice) CloseDevice;
-  decltype(&::alcCreateContext) CreateContext;
-  decltype(&::alcDestroyContext) DestroyContext;
-  decltype(&::alcMakeContextCurrent) MakeContextCurrent;
-  decltype(&::alcOpenDevice) OpenDevice;
-};
 const OpenAl* al = nullptr;
-
-const OpenAl* loadOpenAl() {
-  static OpenAl table;
-  static bool tried = false, loaded = false;
-  if (tried) return loaded ? &table : nullptr;
-  tried = true;
-  void* lib = dlopen("libopenal.so.1", RTLD_NOW | RTLD_LOCAL);
-  if (!lib) return nullptr;
-  bool ok = true;
-  auto get = [&](auto& fn, const char* name) {
-    fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-    ok = ok && fn != nullptr;
-  };
-  get(table.BufferData, "alBufferData");
-  get(table.DeleteBuffers, "alDeleteBuffers");
-  get(table.DeleteSources, "alDeleteSources");
-  get(table.GenBuffers, "alGenBuffers");
-  get(table.GenSources, "alGenSources");
-  get(table.GetSourcei, "alGetSourcei");
-  get(table.SourcePause, "alSourcePause");
-  get(table.SourcePlay, "alSourcePlay");
-  get(table.SourceStop, "alSourceStop");
-  get(table.Sourcef, "alSourcef");
-  get(table.Sourcei, "alSourcei");
-  get(table.CloseDevice, "alcCloseDevice");
-  get(table.CreateContext, "alcCreateContext");
-  get(table.DestroyContext, "alcDestroyContext");
-  get(table.MakeContextCurrent, "alcMakeContextCurrent");
-  get(table.OpenDevice, "alcOpenDevice");
-  if (!ok) {
-    dlclose(lib);
-    return nullptr;
-  }
-  loaded = true;
-  return &table;
-}
-
-extern "C" void silentAlsa(const char*, int, const char*, int, const char*, ...) {}
-
-// The sound libraries report every device they try on the terminal; the game
-// says in one line of its own when there is none.
-void quietSoundLibraries() {
-  setenv("ALSOFT_LOGLEVEL", "0", 0);  // a level the player set stands
-  // ALSA's messages go through a handler of its own, which stays set while
-  // the library stays loaded (OpenAL loads the same one).
-  if (void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
-    using SetHandler = int (*)(void (*)(const char*, int, const char*, int, const char*, ...));
-    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(&silentAlsa);
-  }
-}
 }  // namespace
 
 AudioPlayer::~AudioPlayer() { shutdown(); }
@@ -105,7 +33,7 @@ bool AudioPlayer::init(bool muted, bool verbose) {
   if (!verbose) quietSoundLibraries();
   al = loadOpenAl();
   if (!al) {
-    std::fprintf(stderr, "sandtomb: cannot load the sound library (libopenal.so.1); playing without sound\n");
+    std::fprintf(stderr, "sandtomb: cannot load the sound library (%s); playing without sound\n", kOpenAlLibrary);
     return false;
   }
   device_ = al->OpenDevice(nullptr);
@@ -312,4 +240,4 @@ void AudioPlayer::update(engine::Engine& e) {
   }
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -14,7 +14,7 @@
 #include "synth.h"
 
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 class AudioPlayer {
  public:
@@ -78,4 +78,4 @@ class AudioPlayer {
   std::vector<OneShotVoice> oneShots_;
 };
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

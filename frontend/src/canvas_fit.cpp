@@ -4,7 +4,7 @@
 
 #include "engine/ui.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 CanvasFit CanvasFit::of(int w, int h) {
   const engine::Screen screen{w, h};
@@ -21,4 +21,4 @@ engine::Vec2 CanvasFit::toCanvas(float fbX, float fbY, int fbHeight) const {
   return {(fbX - offsetX) / scale, (yUp - offsetY) / scale};
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -4,7 +4,7 @@
 
 #include "engine/math.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 struct CanvasFit {
   float scale = 1, offsetX = 0, offsetY = 0;
@@ -13,4 +13,4 @@ struct CanvasFit {
   engine::Vec2 toCanvas(float fbX, float fbY, int fbHeight) const;
 };
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

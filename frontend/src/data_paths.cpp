@@ -7,7 +7,7 @@
 
 #include "engine/settings.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 std::string dataFolder(const std::string& dataDirOption) {
   return dataDirOption.empty() ? engine::defaultDataDir() : dataDirOption;
@@ -60,4 +60,4 @@ bool dirExists(const std::string& path) {
   return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 // The saved-data folder: `dataDirOption` when given, else the platform's.
 std::string dataFolder(const std::string& dataDirOption);
@@ -25,4 +25,4 @@ std::string executableDir();
 bool fileExists(const std::string& path);
 bool dirExists(const std::string& path);
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -4,7 +4,7 @@
 
 #include "engine/open_url.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 void DesktopApplication::openUrl(const std::string& url) {
   Application::openUrl(url);
@@ -16,4 +16,4 @@ void DesktopApplication::log(const std::string& line) {
   if (verbose) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -7,7 +7,7 @@
 
 #include "engine/services.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 class DesktopApplication : public engine::Application {
  public:
@@ -16,4 +16,4 @@ class DesktopApplication : public engine::Application {
   bool verbose = false;
 };
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -19,7 +19,7 @@
 #include "key_names.h"
 #include "levelfile/level_file.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 long residentKb() {
@@ -32,6 +32,9 @@ long residentKb() {
   return kb;
 }
 
+static_assert(kPadA == GLFW_GAMEPAD_BUTTON_A && kPadStart == GLFW_GAMEPAD_BUTTON_START &&
+              kPadDpadLeft == GLFW_GAMEPAD_BUTTON_DPAD_LEFT && kPadButtons == GLFW_GAMEPAD_BUTTON_LAST + 1);
+
 DesktopGame* self(GLFWwindow* w) { return static_cast<DesktopGame*>(glfwGetWindowUserPointer(w)); }
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
@@ -40,12 +43,9 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 DesktopGame::DesktopGame(Options o) : opts_(std::move(o)) { startedAt_ = Clock::now(); }
 
 DesktopGame::~DesktopGame() {
-  audio_.shutdown();
+  game_.audio().shutdown();
   if (window_) {
-    post_.shutdown();
-    ui_.shutdown();
-    atlas_.shutdown();
-    scene_.shutdown();
+    game_.shutdownDrawing();
     glfwDestroyWindow(window_);
   }
   glfwTerminate();
@@ -71,7 +71,7 @@ bool DesktopGame::start(std::string& error) {
 
   // The glyphs are packed while the window opens.
   std::string fontsDir = dataRoot + "/assets/fonts";
-  auto fontReady = std::async(std::launch::async, [this, fontsDir] { return atlas_.load(fontsDir); });
+  auto fontReady = std::async(std::launch::async, [this, fontsDir] { return game_.loadFonts(fontsDir); });
   if (!glfwInit()) {
     error = "no display: the game needs a graphical session (set DISPLAY, or run it under xvfb-run)";
     return false;
@@ -116,57 +116,43 @@ bool DesktopGame::start(std::string& error) {
                  residentKb());
   };
   mark("window");
-  bool drawingReady = scene_.init();
-  mark("3d");
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
-  filtered_ = opts_.antialias == Antialias::Filter || (opts_.antialias == Antialias::Multisample && samples < 2);
   samples_ = samples;
-  if (filtered_) drawingReady = post_.init() && drawingReady;
-  drawingReady = fontReady.get() && atlas_.upload() && drawingReady;
-  mark("font");
-  if (!drawingReady || !ui_.init(&atlas_)) {
+  const bool fontsLoaded = fontReady.get();
+  if (!game_.initDrawing(opts_.antialias, samples, opts_.hideInterface, error) || !fontsLoaded) {
     error = "could not set up drawing (shaders or the font)";
     return false;
   }
+  mark("drawing");
 
   std::string dataDir = dataFolder(opts_.dataDir);
   if (!engine::makeDirectories(dataDir)) std::fprintf(stderr, "sandtomb: cannot create %s; progress will not be kept\n", dataDir.c_str());
   store_ = std::make_unique<engine::FileSettingsStore>(settingsPath(opts_.dataDir), progress::settingsFileOptions());
-  engine_.setSettings(store_.get());
   app_.verbose = opts_.verbose;
-  engine_.setApplication(&app_);
-  // No advert network on the desktop: the engine's own service counts the
-  // game's requests and shows nothing.
 
-  int firstScene = 0;
-  std::string levels = dirExists(dataRoot + "/levels") ? dataRoot + "/levels" : defaultLevelsDir();
-  registerGameScenes(engine_, levels);
+  GameStart begin;
+  begin.levelsDir = dirExists(dataRoot + "/levels") ? dataRoot + "/levels" : defaultLevelsDir();
   if (haveFileLevel) {
-    registerOwnLevel(engine_, fileLevel);
-    firstScene = kOwnLevelIndex;
+    begin.ownLevel = fileLevel;
+    begin.firstScene = kOwnLevelIndex;
   }
-  if (opts_.pyramid) firstScene = buildIndexOf(*opts_.pyramid, *opts_.level);
-  if (!engine_.hasScene(firstScene)) {
-    error = "the game has no scene " + std::to_string(firstScene);
-    return false;
-  }
-  mark("drawing");
-  audio_.init(opts_.mute, opts_.verbose);
-  audio_.prepare(engine_.audio());
-  mark("sound");
-  // Wherever it starts, the game is reached as from the start menu.
-  host_.startAt(firstScene);
+  if (opts_.pyramid) begin.firstScene = buildIndexOf(*opts_.pyramid, *opts_.level);
+  begin.store = store_.get();
+  begin.app = &app_;
+  begin.mute = opts_.mute;
+  begin.verbose = opts_.verbose;
+  if (!game_.startGame(begin, error)) return false;
   mark("scene");
   lastFrame_ = nextDeadline_ = Clock::now();
   return true;
 }
 
 void DesktopGame::keyDown(const std::string& name) {
-  if (host_.input().keyDown(name) == InputEffect::ToggleFullscreen) toggleFullscreen();
+  if (game_.input().keyDown(name) == InputEffect::ToggleFullscreen) toggleFullscreen();
 }
 
-void DesktopGame::keyUp(const std::string& name) { host_.input().keyUp(name); }
+void DesktopGame::keyUp(const std::string& name) { game_.input().keyUp(name); }
 
 void DesktopGame::onKey(int key, int action, int mods) {
   wake(false);
@@ -194,16 +180,16 @@ void DesktopGame::onMouseButton(int button, int action) {
   if (button != GLFW_MOUSE_BUTTON_LEFT) return;
   engine::Vec2 p = cursorCanvas();
   if (action == GLFW_PRESS)
-    host_.input().pointerDown(p);
+    game_.input().pointerDown(p);
   else if (action == GLFW_RELEASE)
-    host_.input().pointerUp(p);
+    game_.input().pointerUp(p);
 }
 
 void DesktopGame::onCursor(double x, double y) {
   wake(false);
   cursorX_ = x;
   cursorY_ = y;
-  host_.input().pointerMove(cursorCanvas());
+  game_.input().pointerMove(cursorCanvas());
 }
 
 bool DesktopGame::pollGamepads() {
@@ -267,31 +253,6 @@ engine::Screen DesktopGame::screen() const {
   return s;
 }
 
-bool DesktopGame::prepareFrame() {
-  const engine::Screen sc = engine_.ui().screen();
-  if (sc.width <= 0 || sc.height <= 0) return false;  // minimised
-  bool changed = scene_.prepare(engine_, sc.width, sc.height);
-  UiFrame uf;
-  uf.pressed = host_.input().pointerHeld();
-  uf.focused = host_.input().focused();
-  uf.presentations = &presentations_;
-  uf.now = engine_.time();
-  if (!opts_.hideInterface) changed = ui_.prepare(engine_, sc.width, sc.height, uf) || changed;
-  return changed;
-}
-
-void DesktopGame::render() {
-  const GLuint target = filtered_ ? post_.begin(engine_.ui().screen().width, engine_.ui().screen().height) : 0;
-  scene_.setTarget(target);
-  const bool covered = !opts_.hideInterface && ui_.cover();
-  if (covered)
-    scene_.clear(*ui_.cover());
-  else
-    scene_.draw();
-  if (!opts_.hideInterface) ui_.draw();
-  if (filtered_) post_.finish();
-}
-
 bool DesktopGame::writeScreenshot() {
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(window_, &fw, &fh);
@@ -309,14 +270,14 @@ bool DesktopGame::writeScreenshot() {
 // Scripted inputs: down on their frame, up on the next. A control named on
 // the command line is pressed where the pointer would press it.
 void DesktopGame::scriptedInputs() {
-  InputRouter& in = host_.input();
+  InputRouter& in = game_.input();
   for (auto& s : opts_.inputs) {
     if (s.frame != frameNo_ && s.frame + 1 != frameNo_) continue;
     const bool down = s.frame == frameNo_;
     if (s.isKey) {
       if (down) keyDown(s.name);
       else keyUp(s.name);
-    } else if (engine::Object* o = engine_.find(s.name)) {
+    } else if (engine::Object* o = game_.engine().find(s.name)) {
       const engine::Vec2 p = InputRouter::middleOf(*o);
       if (down) in.pointerDown(p);
       else in.pointerUp(p);
@@ -333,7 +294,7 @@ void DesktopGame::wake(bool redraw) {
 // the next timed event (with a look every few seconds all the same).
 void DesktopGame::waitWhileIdle() {
   constexpr double kLookAnyway = 3.0, kGamepadPoll = 1.0 / 30;
-  const double next = std::min(engine_.secondsToNextEvent(), kLookAnyway);
+  const double next = std::min(game_.secondsToNextEvent(), kLookAnyway);
   const auto until = Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(next));
   woken_ = false;
   const bool pad = gamepadPresent();
@@ -350,15 +311,9 @@ void DesktopGame::waitWhileIdle() {
 bool DesktopGame::frame() {
   if (glfwWindowShouldClose(window_)) return false;
   const bool scripted = opts_.frames > 0;
-  // Frames without change before the game counts as at rest.
-  constexpr int kSettleFrames = 30;
   const bool scriptPending = std::any_of(opts_.inputs.begin(), opts_.inputs.end(),
                                          [&](const ScriptedInput& in) { return in.frame + 1 >= frameNo_; });
-  // A press held for the explorer's turn, or sounds still being made, keep
-  // the frames coming.
-  const bool busy = host_.input().holding() || audio_.making();
-  if (!scripted && !scriptPending && !busy && unchangedFrames_ >= kSettleFrames && engine_.secondsToNextEvent() > 0)
-    waitWhileIdle();
+  if (!scripted && !scriptPending && game_.atRest()) waitWhileIdle();
   ++frameNo_;
   glfwPollEvents();
   scriptedInputs();
@@ -368,28 +323,13 @@ bool DesktopGame::frame() {
   // Scripted runs are exactly 1/60 s a frame, so they give the same frames everywhere.
   double dt = scripted ? 1.0 / 60.0 : std::clamp(seconds(now - lastFrame_), 0.0, 0.1);
   lastFrame_ = now;
-  const engine::Screen sc = screen();
-  if (!(sc == engine_.ui().screen())) mustDraw_ = true;
-  engine_.ui().setScreen(sc);
-  host_.frame(dt);
-  presentations_.update(engine_, engine_.time());
-  audio_.update(engine_);
-  if (engine_.quitRequested()) glfwSetWindowShouldClose(window_, GLFW_TRUE);
+  const bool drawn = game_.frame(dt, screen(), scripted || mustDraw_);
+  if (drawn) mustDraw_ = false;
+  if (game_.engine().quitRequested()) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 
-  const bool changed = prepareFrame();
-  const bool visible = sc.width > 0 && sc.height > 0;  // not minimised
-  const bool draw = visible && (scripted || changed || mustDraw_ || frameNo_ == 1);
-  if (draw) {
-    render();
-    ++framesDrawn_;
-    unchangedFrames_ = 0;
-    mustDraw_ = false;
-  } else {
-    ++unchangedFrames_;
-  }
   bool last = scripted && frameNo_ >= opts_.frames;
   if (last && !opts_.screenshot.empty() && !writeScreenshot()) exitCode_ = 1;
-  if (draw) glfwSwapBuffers(window_);
+  if (drawn) glfwSwapBuffers(window_);
   // For the memory benchmark: resident memory and the heap in use every N frames.
   static const long traceEvery = std::getenv("SANDTOMB_TRACE_MEMORY") ? std::atol(std::getenv("SANDTOMB_TRACE_MEMORY")) : 0;
   if (traceEvery > 0 && frameNo_ % traceEvery == 0) std::fprintf(stderr, "memory: frame %d %ld kB resident %zu heap\n", frameNo_, residentKb(), mallinfo2().uordblks / 1024);
@@ -397,21 +337,20 @@ bool DesktopGame::frame() {
     firstFrameAt_ = Clock::now();
     if (scripted)
       std::printf("first frame: %.1f ms after start (edges: %s)\n", seconds(firstFrameAt_ - startedAt_) * 1000,
-                  filtered_ ? "filtered" : samples_ > 1 ? "multisampled" : "plain");
+                  game_.filtered() ? "filtered" : samples_ > 1 ? "multisampled" : "plain");
   }
   if (last) {
     double total = seconds(Clock::now() - firstFrameAt_);
     if (opts_.frames > 1)
       std::printf("frames: %d in %.3f s after the first: %.1f frames a second (%zu objects drawn)\n", opts_.frames - 1,
-                  total, (opts_.frames - 1) / std::max(total, 1e-9), scene_.lastDrawn());
+                  total, (opts_.frames - 1) / std::max(total, 1e-9), game_.objectsDrawn());
     std::fflush(stdout);
     return false;
   }
   // The game asks for 60 frames a second (or what it requested) however it
   // was started; a display that syncs faster, or not at all, is held to it.
-  int target = app_.targetFrameRate() > 0 ? app_.targetFrameRate() : kDefaultFrameRate;
   if (!scripted) {
-    nextDeadline_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+    nextDeadline_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / game_.targetFrameRate()));
     auto t = Clock::now();
     if (nextDeadline_ > t) std::this_thread::sleep_until(nextDeadline_);
     else if (t - nextDeadline_ > std::chrono::milliseconds(100)) nextDeadline_ = t;
@@ -419,4 +358,4 @@ bool DesktopGame::frame() {
   return true;
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

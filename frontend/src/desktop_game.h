@@ -1,5 +1,5 @@
-// The desktop game: one window, the engine, and what draws, plays and feeds
-// it. `frame()` runs one frame, so a browser's main loop can drive it too.
+// The desktop shell: a GLFW window (full screen, gamepads, the desktop's link
+// opener, quit) around the shared front end; `main` owns the loop.
 #pragma once
 
 #include <chrono>
@@ -7,20 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "audio_player.h"
 #include "desktop_application.h"
-#include "engine/engine.h"
-#include "game/scenes/game_host.h"
+#include "frontend_host.h"
 #include "options.h"
-#include "post_filter.h"
-#include "presentation.h"
-#include "scene_renderer.h"
-#include "text.h"
-#include "ui_renderer.h"
 
 struct GLFWwindow;
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 class DesktopGame {
  public:
@@ -39,7 +32,7 @@ class DesktopGame {
   // Something happened that a frame must look at (and draw, if `redraw`).
   void wake(bool redraw);
   // Frames drawn so far (a frame at rest draws nothing).
-  long framesDrawn() const { return framesDrawn_; }
+  long framesDrawn() const { return game_.framesDrawn(); }
 
  private:
   void keyDown(const std::string& name);
@@ -47,32 +40,19 @@ class DesktopGame {
   bool pollGamepads();  // true when a button or the stick changed
   bool gamepadPresent() const;
   engine::Screen screen() const;
-  bool prepareFrame();
   void waitWhileIdle();
   void toggleFullscreen();
   void scriptedInputs();
   engine::Vec2 cursorCanvas() const;
-  void render();
   bool writeScreenshot();
 
   Options opts_;
   GLFWwindow* window_ = nullptr;
-  engine::Engine engine_;
-  GameHost host_{engine_};
+  FrontendHost game_;
   std::unique_ptr<engine::FileSettingsStore> store_;
   DesktopApplication app_;
-  AudioPlayer audio_;
-  SceneRenderer scene_;
-  TextAtlas atlas_;
-  UiRenderer ui_;
-  PostFilter post_;
-  bool filtered_ = false;  // drawn through the edge filter
-  int samples_ = 0;        // of the window's framebuffer
+  int samples_ = 0;  // of the window's framebuffer
   bool woken_ = false, mustDraw_ = true;
-  int unchangedFrames_ = 0;
-  long framesDrawn_ = 0;
-  static constexpr int kDefaultFrameRate = 60;
-  Presentations presentations_;
   std::string stickHeld_;
   std::map<int, bool> padButtons_;
   double cursorX_ = 0, cursorY_ = 0;
@@ -82,4 +62,4 @@ class DesktopGame {
   std::chrono::steady_clock::time_point startedAt_, lastFrame_, firstFrameAt_, nextDeadline_;
 };
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <vector>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 GLuint compile(GLenum type, const char* src, const std::string& what) {
@@ -47,4 +47,4 @@ GLuint buildProgram(const char* vs, const char* fs, const std::string& what) {
   return p;
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

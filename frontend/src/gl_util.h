@@ -5,10 +5,10 @@
 
 #include <string>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 // Compiles and links a program; on failure writes the log to stderr and
 // returns 0.
 GLuint buildProgram(const char* vertexSource, const char* fragmentSource, const std::string& what);
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -11,7 +11,7 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba, bool bottomUp) {
   int stride = width * 4;
@@ -30,4 +30,4 @@ bool readPng(const std::string& path, RgbaImage& out) {
   return true;
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

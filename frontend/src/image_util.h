@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 struct RgbaImage {
   int width = 0, height = 0;
@@ -18,4 +18,4 @@ struct RgbaImage {
 bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba, bool bottomUp);
 bool readPng(const std::string& path, RgbaImage& out);
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

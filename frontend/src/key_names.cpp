@@ -5,7 +5,7 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 std::string keyName(int key, int mods) {
   bool ctrl = (mods & GLFW_MOD_CONTROL) != 0;
@@ -41,15 +41,15 @@ std::string keyName(int key, int mods) {
 
 std::string gamepadButtonName(int b) {
   switch (b) {
-    case GLFW_GAMEPAD_BUTTON_DPAD_UP: return "PadUp";
-    case GLFW_GAMEPAD_BUTTON_DPAD_DOWN: return "PadDown";
-    case GLFW_GAMEPAD_BUTTON_DPAD_LEFT: return "PadLeft";
-    case GLFW_GAMEPAD_BUTTON_DPAD_RIGHT: return "PadRight";
-    case GLFW_GAMEPAD_BUTTON_A: return "PadA";
-    case GLFW_GAMEPAD_BUTTON_B: return "PadB";
-    case GLFW_GAMEPAD_BUTTON_X: return "PadX";
-    case GLFW_GAMEPAD_BUTTON_Y: return "PadY";
-    case GLFW_GAMEPAD_BUTTON_START: return "PadStart";
+    case kPadDpadUp: return "PadUp";
+    case kPadDpadDown: return "PadDown";
+    case kPadDpadLeft: return "PadLeft";
+    case kPadDpadRight: return "PadRight";
+    case kPadA: return "PadA";
+    case kPadB: return "PadB";
+    case kPadX: return "PadX";
+    case kPadY: return "PadY";
+    case kPadStart: return "PadStart";
     default: return {};
   }
 }
@@ -63,4 +63,4 @@ std::string stickDirection(float x, float y, const std::string& wasName) {
   return y > 0 ? "PadDown" : "PadUp";
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -7,7 +7,7 @@
 #include "options.h"
 
 int main(int argc, char** argv) {
-  using namespace sandtomb::desktop;
+  using namespace sandtomb::frontend;
   std::vector<std::string> args(argv + 1, argv + argc);
   std::string error;
   auto opts = parseOptions(args, error);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 constexpr float kPi = std::numbers::pi_v<float>;
@@ -434,4 +434,4 @@ MeshData buildMesh(const std::string& name) {
   return std::move(b.data);
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

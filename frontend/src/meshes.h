@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 struct MeshVertex {
   float pos[3];
@@ -38,4 +38,4 @@ MeshData buildMesh(const std::string& name);
 // The names with a shape of their own.
 const std::vector<std::string>& knownMeshNames();
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -2,7 +2,9 @@
 
 #include <charconv>
 
-namespace sandtomb::desktop {
+#include "game/common/build_index.h"
+
+namespace sandtomb::frontend {
 
 namespace {
 bool toInt(const std::string& s, int& out) {
@@ -76,15 +78,13 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       }
     } else if (a == "--level") {
       if (!value(v)) return std::nullopt;
-      auto dash = v.find('-');
-      int p = 0, l = 0;
-      if (dash == std::string::npos || !toInt(v.substr(0, dash), p) || !toInt(v.substr(dash + 1), l) || p < 1 ||
-          p > 10 || l < 1 || l > 16) {
+      const std::optional<int> index = levelIndexOf(v);
+      if (!index) {
         error = "--level wants P-L with P from 1 to 10 and L from 1 to 16, not '" + v + "'";
         return std::nullopt;
       }
-      o.pyramid = p;
-      o.level = l;
+      o.pyramid = *pyramidOf(*index);
+      o.level = placeInPyramid(*index, *o.pyramid);
     } else if (a == "--level-file") {
       if (!value(o.levelFile)) return std::nullopt;
     } else if (a == "--data-dir") {
@@ -131,4 +131,4 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   return o;
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 // An input given on the command line for a scripted run: on frame `frame`
 // (counted from 1) press a key by its key-map name, or a control by its
@@ -43,4 +43,4 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
 
 std::string usageText();
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

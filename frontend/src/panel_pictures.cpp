@@ -6,7 +6,7 @@
 
 #include "ui_renderer.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 
@@ -98,4 +98,4 @@ bool drawPanelPicture(UiRenderer& r, std::string_view name, float x, float y, fl
   return true;
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 class UiRenderer;
 
@@ -13,4 +13,4 @@ class UiRenderer;
 // when the name is not one of them.
 bool drawPanelPicture(UiRenderer& r, std::string_view name, float x, float y, float w, float h, float alpha);
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

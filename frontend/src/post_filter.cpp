@@ -2,7 +2,7 @@
 
 #include "gl_util.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 // One triangle that covers the window.
@@ -114,4 +114,4 @@ void PostFilter::finish() {
   glBindVertexArray(0);
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -4,7 +4,7 @@
 
 #include <GLES3/gl3.h>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 class PostFilter {
  public:
@@ -22,4 +22,4 @@ class PostFilter {
   int width_ = 0, height_ = 0;
 };
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

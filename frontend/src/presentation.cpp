@@ -5,7 +5,7 @@
 
 #include "engine/components.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 void panelsOf(engine::Object& o, int depth, std::vector<engine::Object*>& out) {
@@ -48,4 +48,4 @@ float Presentations::revealOf(const engine::Object& obj, double now) const {
   return r;
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -8,7 +8,7 @@
 
 #include "engine/engine.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 class Presentations {
  public:
@@ -23,4 +23,4 @@ class Presentations {
   std::map<std::uint32_t, bool> wasActive_;  // panels' own active flags last frame
 };
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

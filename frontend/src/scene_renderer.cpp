@@ -11,7 +11,7 @@
 #include "gl_util.h"
 #include "meshes.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 constexpr int kInstanceFloats = 24;  // model matrix, tint, animation
@@ -432,4 +432,4 @@ void SceneRenderer::draw() {
   glDisable(GL_DEPTH_TEST);
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -12,7 +12,7 @@
 
 #include "engine/engine.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 class SceneRenderer {
  public:
@@ -73,4 +73,4 @@ class SceneRenderer {
   GLint uShadowViewProj_ = -1;
 };
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

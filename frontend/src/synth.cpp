@@ -7,7 +7,7 @@
 #include <numbers>
 #include <string>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
@@ -378,4 +378,4 @@ std::vector<std::int16_t> synthesizeClip(std::string_view name, float lengthSeco
   return ClipSynthesis(name, lengthSeconds, sampleRate).take();
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 enum class ClipKind { Footsteps, Shuffle, Fanfare, Sting, Music, Chime, Click, Knock, Plate, Gate, Trap, Undo };
 
@@ -51,4 +51,4 @@ class ClipSynthesis {
 // The rate a clip is made at: music is made at a lower rate to start faster.
 int sampleRateFor(ClipKind kind);
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

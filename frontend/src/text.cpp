@@ -16,7 +16,7 @@
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 constexpr float kBakeSize = 48.0f;
@@ -204,4 +204,4 @@ void TextAtlas::layoutLine(std::string_view line, float x, float y, float sizePx
   }
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 struct GlyphQuad {
   float x0, y0, x1, y1;  // pixels, y up
@@ -47,4 +47,4 @@ class TextAtlas {
 // The code points of a UTF-8 string (bad bytes come out as '?').
 std::vector<unsigned> decodeUtf8(std::string_view s);
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -10,7 +10,7 @@
 #include "panel_pictures.h"
 #include "presentation.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 namespace {
 constexpr int kFloats = 8;  // position, atlas position, colour
@@ -540,4 +540,4 @@ void UiRenderer::draw() {
   glDisable(GL_BLEND);
 }
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -13,7 +13,7 @@
 #include "canvas_fit.h"
 #include "text.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 
 class Presentations;
 
@@ -74,4 +74,4 @@ class UiRenderer {
   CanvasFit fit_;
 };
 
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -11,7 +11,7 @@
 #include "game/menu/main_menu.h"
 #include "synth.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 namespace {
 
 TEST(AudioMath, DecibelsToGain) {
@@ -125,4 +125,4 @@ TEST(Synth, ClipsMadeInTurnsPassByPassAreTheClipsMadeAtOnce) {
 }
 
 }  // namespace
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -29,7 +29,7 @@ TEST(DesktopApplication, OpensLinksWithTheDesktopOpenerAsOneArgument) {
   const std::string savedPath = oldPath ? oldPath : "";
   setenv("PATH", (dir.string() + ":" + savedPath).c_str(), 1);
 
-  sandtomb::desktop::DesktopApplication app;
+  sandtomb::frontend::DesktopApplication app;
   for (const std::string& link : {std::string("https://sandtomb.example.org/"),
                                  "https://a.example/; touch " + marker.string(), "$(touch " + marker.string() + ")",
                                  std::string("--version https://a.example/")}) {

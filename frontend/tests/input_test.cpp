@@ -7,7 +7,7 @@
 #include "game/input/key_map.h"
 #include "key_names.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 namespace {
 
 using Kind = KeyAction::Kind;
@@ -96,4 +96,4 @@ TEST(Input, StickActsLikeTheDirectionPad) {
 }
 
 }  // namespace
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

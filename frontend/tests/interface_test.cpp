@@ -7,7 +7,7 @@
 #include "engine/engine.h"
 #include "presentation.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 namespace {
 
 TEST(CanvasFitting, PointerLandsOnTheCanvasPoint) {
@@ -78,4 +78,4 @@ TEST_F(Presentation, PanelsComeInWhenShown) {
 }
 
 }  // namespace
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -3,7 +3,7 @@
 
 #include "options.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 namespace {
 
 TEST(Options, ReadsEveryOption) {
@@ -58,4 +58,4 @@ TEST(Options, RejectsBadForms) {
 }
 
 }  // namespace
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

@@ -8,7 +8,7 @@
 
 #include "data_paths.h"
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 namespace {
 
 class ScopedEnv {
@@ -64,4 +64,4 @@ TEST(Paths, DataFolderIsFoundNextToTheInstalledBinary) {
 }
 
 }  // namespace
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

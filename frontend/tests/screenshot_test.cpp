@@ -35,7 +35,7 @@
 
 extern char** environ;
 
-namespace sandtomb::desktop {
+namespace sandtomb::frontend {
 namespace {
 
 constexpr int kW = 1280, kH = 720;
@@ -468,4 +468,4 @@ TEST_F(Screens, EdgesAreSmoothedByMultisamplingOrTheFilter) {
 }
 
 }  // namespace
-}  // namespace sandtomb::desktop
+}  // namespace sandtomb::frontend

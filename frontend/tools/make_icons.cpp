@@ -61,7 +61,7 @@ bool draw(const std::string& path, int size) {
       for (int k = 0; k < 3; ++k) p[k] = static_cast<std::uint8_t>(a > 0 ? std::lround(255 * acc[k] / acc[3]) : 0);
       p[3] = static_cast<std::uint8_t>(std::lround(255 * a));
     }
-  return sandtomb::desktop::writePng(path, size, size, px.data(), false);
+  return sandtomb::frontend::writePng(path, size, size, px.data(), false);
 }
 }  // namespace
 

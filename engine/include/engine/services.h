@@ -12,6 +12,8 @@ class Application {
  public:
   virtual ~Application() = default;
   virtual void quit() { quitRequested_ = true; }
+  // A page in a browser has no quit of its own: the player closes the tab.
+  virtual bool canQuit() const { return true; }
   virtual void openUrl(const std::string& url) { urls_.push_back(url); }
   virtual void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   virtual bool isEditor() const { return false; }

@@ -72,6 +72,7 @@ struct PanelButton {
 engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const char* name, const char* title,
                                 const std::vector<PanelButton>& buttons) {
   engine::Object& panel = ui::makePanel(e, name, parent, {0.12f, 0.08f, 0.04f, 0.75f});
+  ui::fitToWindow(panel, {1100, engine::kCanvasHeight});
   ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 250}, {1000, 120}, title, 72).color = {1, 0.9f, 0.6f, 1};
   float y = 60;
   engine::Object* first = nullptr;

@@ -1,5 +1,7 @@
 #include "game/menu/how_to_play.h"
 
+#include <algorithm>
+
 #include <vector>
 
 #include "game/input/input_router.h"
@@ -86,6 +88,7 @@ HowToPlay& buildHowToPlay(engine::Engine& e, engine::Object* parent, int topics,
   const float height = 130 + static_cast<float>(rows) * kRowPitch + 150;
   engine::Object& frame = ui::makeElement(e, "Frame", root, {0.5f, 0.5f}, {0, 0}, {width, height});
   frame.addComponent<engine::Image>().color = kFrame;
+  ui::fitToWindow(frame, {width + 40, std::max(height + 40, engine::kCanvasHeight)});
   ui::makeLabel(e, "Title", frame, {0.5f, 1}, {0, -65}, {width - 100, 90}, "How to play", 60);
 
   for (std::size_t i = 0; i < parts.size(); ++i) {

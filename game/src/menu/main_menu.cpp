@@ -181,6 +181,7 @@ void buildMainMenu(engine::Engine& e) {
   Object& mainPanel = ui.fullScreen("MainPanel", &menuCanvas);
   mainPanel.addComponent<engine::Image>().color = {0.93f, 0.84f, 0.64f, 1};
   panels.mainMenuPanel = &mainPanel;
+  ui::fitToWindow(mainPanel, {760, 1080});
   ui.text("Title", &mainPanel, "Sandtomb", {0, 350}, {1200, 180}, 128);
 
   HowToPlay& howTo = buildHowToPlay(e, &menu, kAllTopics, false);
@@ -190,7 +191,8 @@ void buildMainMenu(engine::Engine& e) {
   Object& settingsControl = ui.button("Settings", &mainPanel, "Settings", {0, -70}, wide, nullptr);
   const std::string url = kProjectPageUrl;
   ui.button("Website", &mainPanel, "Website", {0, -185}, wide, [&link, url] { link.OpenHttpURL(url); });
-  ui.button("Quit", &mainPanel, "Quit", {0, -300}, wide, [&quit] { quit.Quit(); });
+  Object& quitControl = ui.button("Quit", &mainPanel, "Quit", {0, -300}, wide, [&quit] { quit.Quit(); });
+  if (!e.app().canQuit()) quitControl.setActive(false);
   mainPanel.addComponent<MenuObject>().firstSelectedObject = &play;
 
   // The settings window, over the start menu and over the pause panel in a
@@ -198,6 +200,7 @@ void buildMainMenu(engine::Engine& e) {
   Object& settingsWindow = ui.canvas("SettingsWindow", &menu, ui::kSettingsLayer, true);
   ui.fullScreen("Backdrop", &settingsWindow).addComponent<engine::Image>().color = {0.10f, 0.06f, 0.03f, 0.6f};
   Object& settingsFrame = ui.panel("SettingsFrame", &settingsWindow, {960, 640}, {0.98f, 0.93f, 0.80f, 1});
+  ui::fitToWindow(settingsFrame, {1000, 1080});
   settingsControl.getComponent<engine::Button>()->addListener(
       [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
   ui.text("Settings Title", &settingsFrame, "Settings", {0, 240}, {800, 100}, 64);
@@ -229,6 +232,7 @@ void buildMainMenu(engine::Engine& e) {
   pauseControl.addComponent<BackControl>();
   Object& pausePanel = ui.fullScreen("PausePanel", &pauseCanvas);
   pausePanel.addComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+  ui::fitToWindow(pausePanel, {760, 1080});
   ui.text("Paused", &pausePanel, "Paused", {0, 350}, {800, 140}, 96);
   Object& resume = ui.button("Resume", &pausePanel, "Resume", {0, 190}, wide, [&pause] { pause.Resume(); });
   resume.addComponent<BackControl>();

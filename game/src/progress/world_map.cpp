@@ -1,5 +1,8 @@
 #include "game/progress/world_map.h"
 
+#include <algorithm>
+#include <tuple>
+
 #include "game/input/input_router.h"
 #include "game/menu/flexible_ui.h"
 #include "game/menu/main_menu.h"
@@ -27,7 +30,14 @@ engine::Vec2 pyramidCentre(int pyramid) {
   return {192.0f + 384.0f * static_cast<float>(i), row == 0 ? 700.0f : 300.0f};
 }
 
-void buildPyramid(engine::Engine& e, engine::Object& canvas, int pyramid, PyramidButton*& firstButton) {
+// The room one pyramid takes: its tiles, their icons and its title.
+constexpr engine::Vec2 kPyramidContent{352, 356};
+// How far the middle of that room sits above the group's centre.
+constexpr float kPyramidMiddleY = -12;
+// Where the title stands above a pyramid's centre.
+constexpr float kPyramidTitleY = 140;
+
+engine::Object& buildPyramid(engine::Engine& e, engine::Object& canvas, int pyramid, PyramidButton*& firstButton) {
   engine::Object& group =
       ui::makeElement(e, "Pyramid " + std::to_string(pyramid), canvas, {0, 0}, pyramidCentre(pyramid), {384, 360});
   ui::makeLabel(e, "PyramidTitle", group, {0.5f, 0.5f}, {0, 140}, {360, 50}, "Pyramid " + std::to_string(pyramid), 32);
@@ -61,9 +71,125 @@ void buildPyramid(engine::Engine& e, engine::Object& canvas, int pyramid, Pyrami
       icon("Treasure " + suffix, 11, "icon_treasure").addComponent<UI_treasures_manager>().unlocked_lvl_req = buildIndex;
     }
   }
+  return group;
+}
+
+// The world map's parts the layout moves, found by name among the canvas's
+// children (inactive ones too).
+engine::Object* part(engine::Object& canvas, const std::string& name) { return canvas.findChild(name); }
+
+void placeAt(engine::Object* o, engine::Vec2 centre, float scale) {
+  if (!o) return;
+  auto* rt = o->getComponent<engine::RectTransform>();
+  rt->setAnchor({0, 0});
+  rt->pivot = {0.5f, 0.5f};
+  rt->anchoredPosition = centre;
+  o->setLocalScale({scale, scale, 1});
 }
 
 }  // namespace
+
+void WorldMapLayout::start() {
+  const auto* chosen = engine().findObjectOfType<StartOptions>();
+  if (chosen)
+    if (auto p = pyramidOf(chosen->sceneToStart)) shown = *p;
+  place();
+}
+
+void WorldMapLayout::update() {
+  if (!(placedFor_ == engine().ui().screen()) || placedShown_ != shown) place();
+}
+
+void WorldMapLayout::turn(int by) {
+  shown = ((shown - 1 + by) % kPyramidCount + kPyramidCount) % kPyramidCount + 1;
+  place();
+}
+
+void WorldMapLayout::place() {
+  engine::Object& canvas = object();
+  const engine::Screen& sc = engine().ui().screen();
+  placedFor_ = sc;
+  placedShown_ = shown;
+  const engine::Rect win = sc.canvasRect();
+  const float W = win.w, H = win.h, target = sc.minTarget();
+  engine::Object* title = part(canvas, "Title");
+  engine::Object* label = part(canvas, "SelectedLevel");
+  engine::Object* startControl = part(canvas, "Start Level");
+  engine::Object* back = part(canvas, "Back");
+  engine::Object* credits = part(canvas, "Credits");
+  engine::Object* previous = part(canvas, "Previous Pyramid");
+  engine::Object* next = part(canvas, "Next Pyramid");
+  auto pyramid = [&](int p) { return part(canvas, "Pyramid " + std::to_string(p)); };
+  auto labelBox = [&](float width, float height) {
+    if (label) label->getComponent<engine::RectTransform>()->sizeDelta = {width, height};
+  };
+
+  // All ten, as on a wide screen, when their tiles are large enough.
+  constexpr float kOverviewShare = 0.6f;
+  paged_ = kButtonSize * sc.scale() < kOverviewShare * sc.minTargetPixels;
+  if (!paged_) {
+    const engine::Vec2 box{(W - engine::kCanvasWidth) / 2, (H - engine::kCanvasHeight) / 2};
+    for (int p = 1; p <= kPyramidCount; ++p) {
+      engine::Object* g = pyramid(p);
+      g->setActive(true);
+      const engine::Vec2 c = pyramidCentre(p);
+      placeAt(g, {box.x + c.x, box.y + c.y}, 1);
+    }
+    placeAt(title, {W / 2, H - 60}, 1);
+    placeAt(label, {W / 2, H - 125}, 1);
+    labelBox(1100, 50);
+    placeAt(startControl, {W / 2, 70}, 1);
+    placeAt(back, {150, 70}, 1);
+    placeAt(credits, {W - 150, 70}, 1);
+    previous->setActive(false);
+    next->setActive(false);
+    return;
+  }
+
+  for (int p = 1; p <= kPyramidCount; ++p) pyramid(p)->setActive(p == shown);
+  previous->setActive(true);
+  next->setActive(true);
+  engine::Object* group = pyramid(shown);
+  // The other controls are drawn at least a touch target high (they are 90 high).
+  const float u = std::clamp(target / 90, 1.0f, W / 900);
+  const float arrow = std::max(target, 110.0f) / 110;  // the turning controls are 110 square
+  const float cap = 3 * target / kButtonSize;          // tiles no larger than three targets
+  constexpr float kMargin = 12;
+
+  // Wide: the pyramid fills the height, the rest stands beside it.
+  const float tallScale = (H - 2 * kMargin) / kPyramidContent.y;
+  const float side = (W - kPyramidContent.x * std::min(tallScale, cap)) / 2;
+  if (W > H && side >= 360 * u) {
+    const float s = std::min(tallScale, cap);
+    placeAt(group, {W / 2, H / 2 - kPyramidMiddleY * s}, s);
+    const float left = side / 2, right = W - side / 2;
+    placeAt(title, {left, H - 60 * u}, u);
+    placeAt(label, {left, H - 190 * u}, u);
+    labelBox(side / u - 40, 150);
+    placeAt(back, {left, 70 * u}, u);
+    placeAt(previous, {right - 70 * arrow, H - 80 * u}, arrow);
+    placeAt(next, {right + 70 * arrow, H - 80 * u}, arrow);
+    placeAt(startControl, {right, H / 2}, u);
+    placeAt(credits, {right, 70 * u}, u);
+    return;
+  }
+
+  // Tall: the title and the choice above, the start and the way back below.
+  const float low = 130 * u + kMargin, high = H - 160 * u - kMargin;
+  const float s = std::min({(W - 2 * kMargin) / kPyramidContent.x, (high - low) / kPyramidContent.y, cap});
+  const float y = (low + high) / 2 - kPyramidMiddleY * s;
+  placeAt(group, {W / 2, y}, s);
+  placeAt(title, {W / 2, H - 60 * u}, u);
+  placeAt(label, {W / 2, H - 125 * u}, u);
+  labelBox(std::min(1100.0f, W / u - 40), 50);
+  placeAt(startControl, {W / 2, 70 * u}, u);
+  placeAt(back, {150 * u, 70 * u}, u);
+  placeAt(credits, {W - 150 * u, 70 * u}, u);
+  // Beside the pyramid's own title, clear of its tiles.
+  const float arrowY = std::min(y + kPyramidTitleY * s, high - 55 * arrow);
+  placeAt(previous, {kMargin + 55 * arrow, arrowY}, arrow);
+  placeAt(next, {W - kMargin - 55 * arrow, arrowY}, arrow);
+}
 
 void SelectedLevelLabel::update() {
   auto* label = object().getComponent<engine::Text>();
@@ -87,7 +213,8 @@ void SelectedLevelLabel::update() {
 }
 
 void buildWorldMap(engine::Engine& e) {
-  engine::Object& canvas = ui::makeCanvas(e, "WorldMapCanvas", 0);
+  // It fills the window: its layout keeps the tiles large enough to touch.
+  engine::Object& canvas = ui::makeCanvas(e, "WorldMapCanvas", 0, ui::CanvasArea::Window);
   ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
   ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -60}, {800, 80}, "World Map", 56);
 
@@ -118,13 +245,20 @@ void buildWorldMap(engine::Engine& e) {
       .addComponent<BackControl>();
   ui::makeButton(e, "Credits", canvas, {1, 0}, {-150, 70}, {220, 90}, "Credits",
                  [&mapControl] { mapControl.levelToLoad(2); });
+  auto& layout = canvas.addComponent<WorldMapLayout>();
+  for (const auto& [name, glyph, by] : {std::tuple{"Previous Pyramid", "\u2190", -1}, std::tuple{"Next Pyramid", "\u2192", 1}}) {
+    const int step = by;  // clang 14 captures no structured binding
+    auto& turn = ui::makeButton(e, name, canvas, {0, 0}, {0, 0}, {110, 110}, glyph, [&layout, step] { layout.turn(step); });
+    if (engine::Object* text = turn.object().findChild("Text")) text->getComponent<engine::Text>()->fontSize = 64;
+  }
 }
 
 void buildSettingsScene(engine::Engine& e) {
-  engine::Object& canvas = ui::makeCanvas(e, "SettingsCanvas", 0);
-  ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  engine::Object& window = ui::makeCanvas(e, "SettingsCanvas", 0, ui::CanvasArea::Window);
+  ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  engine::Object& canvas = ui::makeFittedContent(e, window, {1100, 1080});
   ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56);
-  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1200, 300},
+  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1000, 300},
                 "Sandtomb\nDesign, code, art and sound by the Sandtomb developers", 34);
 
   engine::Object& converterObj = e.createObject("StoredSettingsConverter");
@@ -141,8 +275,9 @@ void buildSettingsScene(engine::Engine& e) {
 }
 
 void buildEndingScene(engine::Engine& e) {
-  engine::Object& canvas = ui::makeCanvas(e, "EndingCanvas", 0);
-  ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  engine::Object& window = ui::makeCanvas(e, "EndingCanvas", 0, ui::CanvasArea::Window);
+  ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  engine::Object& canvas = ui::makeFittedContent(e, window, {1400, 1080});
   auto& pyramid = ui::makeElement(e, "Pyramid", canvas, {0.5f, 0.5f}, {0, 250}, {260, 220}).addComponent<engine::Image>();
   pyramid.sprite = "pyramid";
   pyramid.color = {0.90f, 0.66f, 0.30f, 1};
@@ -153,7 +288,7 @@ void buildEndingScene(engine::Engine& e) {
   engine::Button& onward = ui::makeButton(e, "Ending World Map", canvas, {0.5f, 0.5f}, {0, -250}, {420, 100},
                                           "World map", [&e] { e.loadScene("WorldMap"); });
   onward.object().addComponent<BackControl>();
-  canvas.addComponent<MenuObject>().firstSelectedObject = &onward.object();
+  window.addComponent<MenuObject>().firstSelectedObject = &onward.object();
 }
 
 }  // namespace sandtomb

@@ -25,8 +25,9 @@ std::string twoDigits(int n) {
 // A level whose file cannot be read: say so, and offer the way back.
 void buildUnreadableLevel(engine::Engine& e, const std::string& problem) {
   e.app().log(problem);
-  engine::Object& canvas = ui::makeCanvas(e, "LevelCanvas", 0);
-  ui::makePanel(e, "Backdrop", canvas, {0.93f, 0.84f, 0.64f, 1}).getComponent<engine::Image>()->raycastTarget = false;
+  engine::Object& window = ui::makeCanvas(e, "LevelCanvas", 0, ui::CanvasArea::Window);
+  ui::makePanel(e, "Backdrop", window, {0.93f, 0.84f, 0.64f, 1}).getComponent<engine::Image>()->raycastTarget = false;
+  engine::Object& canvas = ui::makeFittedContent(e, window, {1800, 1080});
   ui::makeLabel(e, "Notice", canvas, {0.5f, 0.5f}, {0, 120}, {1600, 120}, "This level could not be read.", 56);
   ui::makeLabel(e, "Problem", canvas, {0.5f, 0.5f}, {0, 20}, {1800, 80}, problem, 28);
   ui::makeButton(e, "Back", canvas, {0.5f, 0.5f}, {0, -140}, {360, 100}, "World map",

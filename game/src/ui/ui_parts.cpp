@@ -1,6 +1,26 @@
 #include "game/ui/ui_parts.h"
 
+#include <algorithm>
+
 namespace sandtomb::ui {
+
+float FitToWindow::growthFor(engine::Vec2 content, engine::Rect window) {
+  if (content.x <= 0 || content.y <= 0) return 1;
+  return std::clamp(std::min(window.w / content.x, window.h / content.y), 1.0f, kMostGrowth);
+}
+
+void FitToWindow::fit() {
+  const float s = growthFor(content, engine().ui().screen().canvasRect());
+  if (object().localScale().x != s) object().setLocalScale({s, s, 1});
+}
+
+void fitToWindow(engine::Object& group, engine::Vec2 content) { group.addComponent<FitToWindow>().content = content; }
+
+engine::Object& makeFittedContent(engine::Engine& e, engine::Object& canvas, engine::Vec2 size) {
+  engine::Object& content = makeElement(e, "Content", canvas, {0.5f, 0.5f}, {0, 0}, size);
+  fitToWindow(content, size);
+  return content;
+}
 
 engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, CanvasArea area,
                            engine::Object* parent) {

@@ -2,8 +2,10 @@
 // the settings scene, then the 160 levels, 16 to a pyramid.
 #pragma once
 
+#include <charconv>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sandtomb {
 
@@ -36,6 +38,23 @@ constexpr int placeInPyramid(int buildIndex, int pyramidNo) {
 
 constexpr int buildIndexOf(int pyramid, int place) {
   return kFirstLevelIndex + kLevelsPerPyramid * (pyramid - 1) + (place - 1);
+}
+
+// "3-7" (pyramid, dash, place) as that level's build index; none when it
+// names no level.
+inline std::optional<int> levelIndexOf(std::string_view pyramidDashPlace) {
+  const auto dash = pyramidDashPlace.find('-');
+  if (dash == std::string_view::npos) return std::nullopt;
+  auto whole = [](std::string_view digits, int& out) {
+    const char* end = digits.data() + digits.size();
+    const auto r = std::from_chars(digits.data(), end, out);
+    return !digits.empty() && r.ec == std::errc{} && r.ptr == end;
+  };
+  int pyramid = 0, place = 0;
+  if (!whole(pyramidDashPlace.substr(0, dash), pyramid) || !whole(pyramidDashPlace.substr(dash + 1), place) ||
+      pyramid < 1 || pyramid > kPyramidCount || place < 1 || place > kLevelsPerPyramid)
+    return std::nullopt;
+  return buildIndexOf(pyramid, place);
 }
 
 // "Level 3-7": the scene name and the world map button of a level.

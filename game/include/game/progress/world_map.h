@@ -10,6 +10,26 @@ void buildWorldMap(engine::Engine& e);
 void buildSettingsScene(engine::Engine& e);
 void buildEndingScene(engine::Engine& e);
 
+// Places the world map for the window. When all ten pyramids fit with tiles
+// a finger can take (or nearly: a mouse's window at 1280 by 720), they are
+// shown at once; otherwise one pyramid fills the window, with controls to
+// turn to the others, the title, the choice and the other controls stacked
+// above and below it in a tall window and beside it in a wide one.
+class WorldMapLayout : public engine::Component {
+ public:
+  int shown = 1;  // the pyramid on show when they are shown one at a time
+  bool paged() const { return paged_; }
+  void turn(int by);
+  void start() override;
+  void update() override;
+
+ private:
+  void place();
+  bool paged_ = false;
+  engine::Screen placedFor_{0, 0};
+  int placedShown_ = 0;
+};
+
 // Shows which level the start control would start, or why the focused level
 // is locked.
 class SelectedLevelLabel : public engine::Component {

@@ -18,6 +18,31 @@ inline constexpr int kSettingsLayer = 40;  // the volume settings, over the paus
 // window, or the whole window, whatever its shape.
 enum class CanvasArea { Box, Window };
 
+// Grows a centred group of controls to fill a window narrower or taller than
+// the 1920 by 1080 box (a phone held upright), so they stay large enough to
+// read and touch: uniformly, until `content` (the room they take, in canvas
+// units) meets the window's edges. In a 16:9 or wider window nothing changes.
+class FitToWindow : public engine::Component {
+ public:
+  engine::Vec2 content{1920, 1080};
+  static constexpr float kMostGrowth = 3.0f;
+
+  void onEnable() override { fit(); }
+  void update() override { fit(); }
+  // The scale for a window of `window` canvas units.
+  static float growthFor(engine::Vec2 content, engine::Rect window);
+
+ private:
+  void fit();
+};
+
+// Adds a FitToWindow of that content to `group`.
+void fitToWindow(engine::Object& group, engine::Vec2 content);
+
+// A centred group of `size` that grows to fit the window (FitToWindow), for
+// a window-filling canvas's controls.
+engine::Object& makeFittedContent(engine::Engine& e, engine::Object& canvas, engine::Vec2 size);
+
 // A canvas root (a child of `parent` when given).
 engine::Object& makeCanvas(engine::Engine& e, std::string name, int sortingOrder, CanvasArea area = CanvasArea::Box,
                            engine::Object* parent = nullptr);

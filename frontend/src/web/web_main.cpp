@@ -1,0 +1,519 @@
+// The web shell: the shared front end in a page's canvas. The canvas follows
+// the viewport and the device pixel ratio; touch is ours (a tap presses the
+// control under the finger, a stroke across the board is a swipe, a second
+// finger presses nothing); gamepads come through the Gamepad API; links
+// open with window.open from the gesture that asked; there is no quit. The
+// browser runs the loop, one frame a display refresh, and at rest a refresh
+// does nothing at all.
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#define GLFW_INCLUDE_ES3
+#include <GLFW/glfw3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "canvas_fit.h"
+#include "engine/components.h"
+#include "frontend_host.h"
+#include "game/common/build_index.h"
+#include "game/level/control_layout.h"
+#include "game/maze/controls.h"
+#include "game/progress/progress_keys.h"
+#include "key_names.h"
+#include "web_storage.h"
+
+namespace sandtomb::frontend {
+
+namespace {
+
+constexpr const char* kCanvas = "#canvas";
+constexpr const char* kDataRoot = "/sandtomb";
+
+EM_JS(void, page_open_link, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
+
+// One line over the top of the page for a few seconds.
+EM_JS(void, page_notice, (const char* text), {
+  var line = document.getElementById("notice");
+  if (!line) return;
+  line.textContent = UTF8ToString(text);
+  line.hidden = false;
+  clearTimeout(line.timer);
+  line.timer = setTimeout(function() { line.hidden = true; }, 8000);
+});
+
+EM_JS(void, page_toggle_fullscreen, (), {
+  var d = document;
+  if (d.fullscreenElement) d.exitFullscreen();
+  else if (d.documentElement.requestFullscreen) d.documentElement.requestFullscreen().catch(function() {});
+});
+
+// The sound plays once a gesture has let it (the "Tap to play" screen), and
+// never while the tab is hidden.
+EM_JS(void, page_sound, (int on), {
+  if (typeof AL == "undefined" || !AL.contexts) return;
+  for (var id in AL.contexts) {
+    var audio = AL.contexts[id].audioCtx;
+    if (on) audio.resume(); else audio.suspend();
+  }
+});
+
+// Our touch handling replaces GLFW's, which turns a touch into a press where
+// the mouse last was.
+EM_JS(void, page_drop_glfw_touch, (), {
+  var c = Module["canvas"];
+  c.removeEventListener("touchmove", GLFW.onMousemove, true);
+  c.removeEventListener("touchstart", GLFW.onMouseButtonDown, true);
+  c.removeEventListener("touchcancel", GLFW.onMouseButtonUp, true);
+  c.removeEventListener("touchend", GLFW.onMouseButtonUp, true);
+});
+
+// The tap on "Tap to play" (its end: mobile browsers count a touch's end as
+// the gesture that lets sound start).
+EM_JS(void, page_await_tap, (), {
+  var tap = document.getElementById("tap");
+  if (!tap) return _sandtomb_tapped();
+  tap.hidden = false;
+  var go = function(event) {
+    event.preventDefault();
+    if (tap.hidden) return;
+    tap.hidden = true;
+    _sandtomb_tapped();
+  };
+  tap.addEventListener("touchend", go);
+  tap.addEventListener("click", go);
+});
+
+EM_JS(void, page_first_frame, (), {
+  Module.firstFrameAt = performance.now();
+  if (Module.onFirstFrame) Module.onFirstFrame();
+});
+
+class WebApplication : public engine::Application {
+ public:
+  void openUrl(const std::string& url) override {
+    Application::openUrl(url);
+    page_open_link(url.c_str());
+  }
+  // A page has no quit: the player closes the tab.
+  bool canQuit() const override { return false; }
+};
+
+class WebGame {
+ public:
+  bool start(std::string& error);
+  void tick();  // one display refresh
+  void tapped();
+  engine::Engine& engine() { return game_.engine(); }
+  const FrontendHost& host() const { return game_; }
+  // A rectangle on the canvas in CSS pixels from the page's top left.
+  std::string cssRect(const engine::Rect& r) const;
+
+ private:
+  struct Finger {
+    long id = -1;
+    engine::Vec2 from, at;
+    bool pressed = false;  // it pressed a control, so it is no swipe
+    bool swiped = false;
+  };
+
+  engine::Screen screen();
+  engine::Vec2 toCanvas(double cssX, double cssY) const;
+  void runFrame(double now);
+  // Input wakes a resting game; `redraw` when the picture must be drawn again.
+  void wake(bool redraw) {
+    woken_ = true;
+    if (redraw) mustDraw_ = true;
+  }
+  // A release lets the game act at once, inside the browser's gesture (a
+  // link opens only from one).
+  void actNow() { runFrame(emscripten_get_now()); }
+  void keyDown(const std::string& name);
+  bool pollGamepads();
+  void noticeSaving();
+
+  static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
+  static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
+  static EM_BOOL onResize(int type, const EmscriptenUiEvent* e, void* self);
+  static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+
+  FrontendHost game_;
+  WebStorage storage_;
+  std::unique_ptr<engine::FileSettingsStore> store_;
+  WebApplication app_;
+  GLFWwindow* window_ = nullptr;
+  Finger finger_;
+  int width_ = 0, height_ = 0;  // the canvas's pixels
+  double cssWidth_ = 1, cssHeight_ = 1;
+  bool woken_ = true, mustDraw_ = true, resting_ = false, firstDrawn_ = false;
+  bool tapped_ = false, hidden_ = false, saveNoticeShown_ = false;
+  double lastFrame_ = 0, restUntil_ = 0;
+  std::string stickHeld_;
+  bool padButtons_[32] = {};
+};
+
+WebGame* theGame = nullptr;
+
+bool WebGame::start(std::string& error) {
+  // Saved data first: the store reads its file when it is made.
+  const bool kept = storage_.restore();
+  const std::string dataDir = engine::defaultDataDir();
+  engine::makeDirectories(dataDir);
+  engine::FileStoreOptions options = progress::settingsFileOptions();
+  options.ops = &storage_;
+  options.report = [](const std::string& line) { std::printf("sandtomb: %s\n", line.c_str()); };
+  store_ = std::make_unique<engine::FileSettingsStore>(dataDir + "/settings.txt", options);
+  if (!kept) page_notice("This browser keeps no saved data for this page: progress lasts until it is closed.");
+
+  if (!game_.loadFonts(std::string(kDataRoot) + "/assets/fonts")) {
+    error = "the fonts are missing";
+    return false;
+  }
+  if (!glfwInit()) {
+    error = "no canvas";
+    return false;
+  }
+  page_drop_glfw_touch();
+  glfwWindowHint(GLFW_CLIENT_API, GLFW_OPENGL_ES_API);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
+  glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
+  glfwWindowHint(GLFW_ALPHA_BITS, 0);  // an opaque canvas over the page
+  glfwWindowHint(GLFW_SAMPLES, 4);
+  screen();
+  window_ = glfwCreateWindow(width_, height_, "Sandtomb", nullptr, nullptr);
+  if (!window_) {
+    error = "this browser has no WebGL 2";
+    return false;
+  }
+  glfwMakeContextCurrent(window_);
+  glfwSetWindowUserPointer(window_, this);
+  glfwSetKeyCallback(window_, [](GLFWwindow* w, int key, int, int action, int mods) {
+    auto* self = static_cast<WebGame*>(glfwGetWindowUserPointer(w));
+    self->wake(false);
+    if (action == GLFW_REPEAT) return;
+    if (action == GLFW_RELEASE) {
+      self->game_.input().keyUp(keyName(key, 0));
+      self->actNow();
+    } else if (const std::string name = keyName(key, mods); !name.empty()) {
+      self->keyDown(name);
+    }
+  });
+  GLint samples = 0;
+  glGetIntegerv(GL_SAMPLES, &samples);
+  if (!game_.initDrawing(Antialias::Multisample, samples, false, error)) return false;
+
+  emscripten_set_touchstart_callback(kCanvas, this, true, onTouch);
+  emscripten_set_touchmove_callback(kCanvas, this, true, onTouch);
+  emscripten_set_touchend_callback(kCanvas, this, true, onTouch);
+  emscripten_set_touchcancel_callback(kCanvas, this, true, onTouch);
+  emscripten_set_mousedown_callback(kCanvas, this, true, onMouse);
+  emscripten_set_mousemove_callback(kCanvas, this, true, onMouse);
+  emscripten_set_mouseup_callback(kCanvas, this, true, onMouse);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onResize);
+  emscripten_set_visibilitychange_callback(this, true, onVisibility);
+
+  GameStart begin;
+  begin.levelsDir = std::string(kDataRoot) + "/levels";
+  // "?level=P-L" starts in that level, as if chosen from the start menu.
+  const std::string wanted = emscripten_run_script_string("new URLSearchParams(location.search).get('level') || ''");
+  if (const std::optional<int> level = levelIndexOf(wanted)) begin.firstScene = *level;
+  begin.store = store_.get();
+  begin.app = &app_;
+  if (!game_.startGame(begin, error)) return false;
+  lastFrame_ = emscripten_get_now();
+  page_await_tap();
+  return true;
+}
+
+void WebGame::tapped() {
+  tapped_ = true;
+  if (!hidden_) page_sound(1);
+  wake(true);
+}
+
+engine::Screen WebGame::screen() {
+  emscripten_get_element_css_size(kCanvas, &cssWidth_, &cssHeight_);
+  const double ratio = std::max(1.0, emscripten_get_device_pixel_ratio());
+  const int w = std::max(1, static_cast<int>(std::lround(cssWidth_ * ratio)));
+  const int h = std::max(1, static_cast<int>(std::lround(cssHeight_ * ratio)));
+  if (w != width_ || h != height_) {
+    emscripten_set_canvas_element_size(kCanvas, w, h);
+    width_ = w;
+    height_ = h;
+    mustDraw_ = true;
+  }
+  engine::Screen s;
+  s.width = w;
+  s.height = h;
+  // The touch target grows with the display's density, never below 48 pixels.
+  s.minTargetPixels = 48.0f * static_cast<float>(ratio);
+  return s;
+}
+
+engine::Vec2 WebGame::toCanvas(double cssX, double cssY) const {
+  const float sx = static_cast<float>(width_ / std::max(cssWidth_, 1.0));
+  const float sy = static_cast<float>(height_ / std::max(cssHeight_, 1.0));
+  return CanvasFit::of(width_, height_).toCanvas(static_cast<float>(cssX) * sx, static_cast<float>(cssY) * sy, height_);
+}
+
+std::string WebGame::cssRect(const engine::Rect& r) const {
+  const engine::Screen& sc = game_.engine().ui().screen();
+  const engine::Vec2 lo = sc.toPixels({r.x, r.y}), hi = sc.toPixels({r.right(), r.top()});
+  const double kx = cssWidth_ / std::max(width_, 1), ky = cssHeight_ / std::max(height_, 1);
+  std::ostringstream out;
+  out << "{\"x\":" << lo.x * kx << ",\"y\":" << (height_ - hi.y) * ky << ",\"w\":" << (hi.x - lo.x) * kx
+      << ",\"h\":" << (hi.y - lo.y) * ky << "}";
+  return out.str();
+}
+
+void WebGame::keyDown(const std::string& name) {
+  // Called inside the key's own event: the browser lets full screen start here.
+  if (game_.input().keyDown(name) == InputEffect::ToggleFullscreen) page_toggle_fullscreen();
+}
+
+EM_BOOL WebGame::onTouch(int type, const EmscriptenTouchEvent* e, void* p) {
+  auto* self = static_cast<WebGame*>(p);
+  self->wake(false);
+  InputRouter& in = self->game_.input();
+  Finger& f = self->finger_;
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    const engine::Vec2 at = self->toCanvas(t.targetX, t.targetY);
+    if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+      if (f.id >= 0) continue;  // a second finger presses nothing
+      f = Finger{t.identifier, at, at, in.pointerDown(at) != InputEffect::None, false};
+      continue;
+    }
+    if (t.identifier != f.id) continue;
+    f.at = at;
+    if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+      in.pointerMove(at);
+      // A stroke from where no control was pressed steps as soon as it is long enough.
+      if (!f.pressed && !f.swiped && in.swipe(f.from, at) != InputEffect::None) f.swiped = true;
+      continue;
+    }
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND && !f.pressed && !f.swiped) in.swipe(f.from, at);
+    in.pointerUp(at);
+    f = Finger{};
+    self->actNow();
+  }
+  return EM_TRUE;  // no scrolling, zooming or mouse events made up from the touch
+}
+
+EM_BOOL WebGame::onMouse(int type, const EmscriptenMouseEvent* e, void* p) {
+  auto* self = static_cast<WebGame*>(p);
+  self->wake(false);
+  const engine::Vec2 at = self->toCanvas(e->targetX, e->targetY);
+  InputRouter& in = self->game_.input();
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+    in.pointerMove(at);
+  } else if (e->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+    in.pointerDown(at);
+  } else if (e->button == 0 && type == EMSCRIPTEN_EVENT_MOUSEUP) {
+    in.pointerUp(at);
+    self->actNow();
+  }
+  return EM_FALSE;
+}
+
+EM_BOOL WebGame::onResize(int, const EmscriptenUiEvent*, void* p) {
+  static_cast<WebGame*>(p)->wake(true);
+  return EM_FALSE;
+}
+
+EM_BOOL WebGame::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* p) {
+  auto* self = static_cast<WebGame*>(p);
+  self->hidden_ = e->hidden;
+  if (self->tapped_) page_sound(e->hidden ? 0 : 1);
+  // What is saved is in the browser's storage already; this copy catches
+  // anything a refused write left behind.
+  if (e->hidden && self->store_) self->storage_.keep(engine::defaultDataDir());
+  if (!e->hidden) self->wake(true);
+  return EM_FALSE;
+}
+
+// The Gamepad API's standard layout (its triggers are no buttons here).
+bool WebGame::pollGamepads() {
+  if (emscripten_sample_gamepad_data() != EMSCRIPTEN_RESULT_SUCCESS) return false;
+  constexpr int kStandardToPad[17] = {kPadA, kPadB, kPadX, kPadY, kPadLeftBumper, kPadRightBumper, -1, -1,
+                                      kPadBack, kPadStart, kPadLeftThumb, kPadRightThumb, kPadDpadUp,
+                                      kPadDpadDown, kPadDpadLeft, kPadDpadRight, kPadGuide};
+  bool changed = false;
+  const int pads = emscripten_get_num_gamepads();
+  for (int i = 0; i < pads; ++i) {
+    EmscriptenGamepadEvent pad;
+    if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
+    if (std::string(pad.mapping) != "standard") continue;
+    for (int b = 0; b < std::min(pad.numButtons, 17); ++b) {
+      const bool down = pad.digitalButton[b];
+      if (down == padButtons_[b] || kStandardToPad[b] < 0) continue;
+      padButtons_[b] = down;
+      changed = true;
+      const std::string name = gamepadButtonName(kStandardToPad[b]);
+      if (name.empty()) continue;
+      if (down) keyDown(name);
+      else game_.input().keyUp(name);
+    }
+    if (pad.numAxes >= 2) {
+      const std::string dir = stickDirection(static_cast<float>(pad.axis[0]), static_cast<float>(pad.axis[1]), stickHeld_);
+      if (dir != stickHeld_) {
+        changed = true;
+        if (!stickHeld_.empty()) game_.input().keyUp(stickHeld_);
+        if (!dir.empty()) keyDown(dir);
+        stickHeld_ = dir;
+      }
+    }
+    break;  // the first gamepad plays
+  }
+  return changed;
+}
+
+void WebGame::noticeSaving() {
+  if (!store_->saveFailed()) {
+    saveNoticeShown_ = false;
+    return;
+  }
+  if (saveNoticeShown_) return;
+  saveNoticeShown_ = true;
+  const std::string line = "Progress could not be saved in this browser (" + store_->saveError() +
+                           "); play goes on, and the next change tries again.";
+  page_notice(line.c_str());
+}
+
+void WebGame::runFrame(double now) {
+  const double dt = std::clamp((now - lastFrame_) / 1000.0, 0.0, 0.1);
+  lastFrame_ = now;
+  const bool drawn = game_.frame(dt, screen(), mustDraw_);
+  if (drawn) mustDraw_ = false;
+  if (drawn && !firstDrawn_) {
+    firstDrawn_ = true;
+    page_first_frame();
+  }
+  noticeSaving();
+}
+
+void WebGame::tick() {
+  const double now = emscripten_get_now();
+  const bool padChanged = pollGamepads();
+  if (resting_) {
+    if (!woken_ && !padChanged && now < restUntil_) return;  // nothing to do this refresh
+    resting_ = false;
+    // The frame after a rest is the next moment of play, not a jump.
+    lastFrame_ = now - 1000.0 / 60;
+  }
+  runFrame(now);
+  if (game_.atRest()) {
+    constexpr double kLookAnyway = 3.0;
+    resting_ = true;
+    woken_ = false;
+    restUntil_ = now + 1000.0 * std::min(game_.secondsToNextEvent(), kLookAnyway);
+  }
+}
+
+// The live object of that name with a place on the canvas, or null.
+const engine::RectTransform* placed(const char* name) {
+  engine::Object* o = theGame ? theGame->engine().find(name) : nullptr;
+  return o && o->live() ? o->getComponent<engine::RectTransform>() : nullptr;
+}
+
+}  // namespace
+
+}  // namespace sandtomb::frontend
+
+using sandtomb::frontend::theGame;
+
+// What the page's own scripts (the browser tests, the benchmark) may look at;
+// nothing here changes the game.
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void sandtomb_tapped() {
+  if (theGame) theGame->tapped();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sandtomb_scene() {
+  static std::string name;
+  name = theGame ? theGame->engine().activeScene().name : "";
+  return name.c_str();
+}
+
+// A control's rectangle in CSS pixels ("" when it is not on screen).
+EMSCRIPTEN_KEEPALIVE const char* sandtomb_where(const char* name) {
+  static std::string rect;
+  const auto* rt = sandtomb::frontend::placed(name);
+  rect = rt ? theGame->cssRect(rt->canvasRect()) : "";
+  return rect.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double sandtomb_slider(const char* name) {
+  const auto* rt = sandtomb::frontend::placed(name);
+  const auto* s = rt ? rt->object().getComponent<engine::Slider>() : nullptr;
+  return s ? s->value() : -1;
+}
+
+// The level on screen: its cells' pictures and every pressable control, in
+// CSS pixels, as JSON ({"cells":[...],"controls":{"name":rect}}).
+EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
+  static std::string json;
+  json = "{\"cells\":[";
+  if (theGame) {
+    const auto cells = sandtomb::cellPictures(theGame->engine());
+    for (std::size_t i = 0; i < cells.size(); ++i) json += (i ? "," : "") + theGame->cssRect(cells[i].rect);
+  }
+  json += "],\"controls\":{";
+  bool first = true;
+  if (theGame)
+    for (engine::Button* b : theGame->engine().findObjectsOfType<engine::Button>()) {
+      const engine::Object& o = b->object();
+      const auto* rt = o.getComponent<engine::RectTransform>();
+      if (!rt || !o.live() || !sandtomb::InputRouter::onScreen(o)) continue;
+      json += (first ? "\"" : ",\"") + o.name() + "\":" + theGame->cssRect(rt->canvasRect());
+      first = false;
+    }
+  json += "}}";
+  return json.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sandtomb_text(const char* name) {
+  static std::string text;
+  const auto* rt = sandtomb::frontend::placed(name);
+  const auto* t = rt ? rt->object().getComponent<engine::Text>() : nullptr;
+  text = t ? t->text : "";
+  return text.c_str();
+}
+
+// 1 when that control would take a press now, 0 when not (locked), -1 when
+// it is not on screen.
+EMSCRIPTEN_KEEPALIVE int sandtomb_pressable(const char* name) {
+  const auto* rt = sandtomb::frontend::placed(name);
+  const auto* b = rt ? rt->object().getComponent<engine::Button>() : nullptr;
+  return b ? (b->interactable ? 1 : 0) : -1;
+}
+
+// The explorer's turn has come: a step pressed now is taken at once.
+EMSCRIPTEN_KEEPALIVE int sandtomb_ready() {
+  const auto* stand = theGame ? theGame->engine().findObjectOfType<sandtomb::ButtonStand>() : nullptr;
+  return stand && stand->readyForPress() ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE long sandtomb_frames_drawn() { return theGame ? theGame->host().framesDrawn() : 0; }
+
+}  // extern "C"
+
+int main() {
+  static sandtomb::frontend::WebGame game;  // lives on after main returns to the browser
+  theGame = &game;
+  std::string error;
+  if (!game.start(error)) {
+    std::fprintf(stderr, "sandtomb: %s\n", error.c_str());
+    sandtomb::frontend::page_notice(("The game could not start: " + error).c_str());
+    theGame = nullptr;
+    return 1;
+  }
+  emscripten_set_main_loop_arg([](void* g) { static_cast<sandtomb::frontend::WebGame*>(g)->tick(); }, &game, 0, true);
+  return 0;
+}

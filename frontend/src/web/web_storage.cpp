@@ -1,0 +1,105 @@
+#include "web_storage.h"
+
+#include <emscripten.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+namespace sandtomb::frontend {
+
+namespace {
+
+// Kept under "sandtomb:" and the file's path, one byte a character.
+EM_JS(int, storage_restore, (), {
+  try {
+    var prefix = "sandtomb:";
+    var store = window.localStorage;
+    for (var i = 0; i < store.length; ++i) {
+      var key = store.key(i);
+      if (!key || key.indexOf(prefix) != 0) continue;
+      var path = key.substring(prefix.length);
+      var text = store.getItem(key);
+      var bytes = new Uint8Array(text.length);
+      for (var k = 0; k < text.length; ++k) bytes[k] = text.charCodeAt(k) & 255;
+      FS.mkdirTree(path.substring(0, path.lastIndexOf("/")));
+      FS.writeFile(path, bytes);
+    }
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+// Stores one file's bytes; 0 when the browser refuses (no room, no storage).
+EM_JS(int, storage_put, (const char* path, const unsigned char* bytes, int size), {
+  try {
+    var text = "";
+    for (var i = 0; i < size; i += 4096)
+      text += String.fromCharCode.apply(null, HEAPU8.subarray(bytes + i, bytes + Math.min(size, i + 4096)));
+    window.localStorage.setItem("sandtomb:" + UTF8ToString(path), text);
+    return 1;
+  } catch (e) {
+    return 0;
+  }
+});
+
+// Forgets the kept files of `folder` that are not in `names` ("\n"-separated).
+EM_JS(void, storage_forget_others, (const char* folder, const char* names), {
+  try {
+    var prefix = "sandtomb:" + UTF8ToString(folder) + "/";
+    var keep = UTF8ToString(names).split("\n");
+    var store = window.localStorage;
+    var gone = [];
+    for (var i = 0; i < store.length; ++i) {
+      var key = store.key(i);
+      if (key && key.indexOf(prefix) == 0 && keep.indexOf(key.substring(prefix.length)) < 0) gone.push(key);
+    }
+    gone.forEach(function(key) { store.removeItem(key); });
+  } catch (e) {
+  }
+});
+
+// A save's own temporary files and the lock are never kept.
+bool worthKeeping(const std::string& name) {
+  return name.find(".tmp-") == std::string::npos && !name.ends_with(".lock");
+}
+
+}  // namespace
+
+bool WebStorage::restore() { return storage_restore() != 0; }
+
+bool WebStorage::keep(const std::string& folder) {
+  std::vector<std::string> names;
+  if (listFolder(folder, names) != 0) return false;
+  std::string kept;
+  bool ok = true;
+  for (const auto& name : names) {
+    if (!worthKeeping(name)) continue;
+    const std::string path = folder + "/" + name;
+    struct stat st;
+    if (lstat(path, st) != 0 || !S_ISREG(st.st_mode)) continue;
+    std::ifstream in(path, std::ios::binary);
+    const std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+    ok = storage_put(path.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0 && ok;
+    kept += name + "\n";
+  }
+  if (ok) storage_forget_others(folder.c_str(), kept.c_str());
+  refused_ = !ok;
+  return ok;
+}
+
+int WebStorage::flock(int, int) { return 0; }
+
+int WebStorage::syncFolder(const std::string& path) {
+  if (keep(path)) return 0;
+  errno = ENOSPC;
+  return -1;
+}
+
+bool WebStorage::processRuns(long pid) { return pid == static_cast<long>(::getpid()); }
+
+}  // namespace sandtomb::frontend

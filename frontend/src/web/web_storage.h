@@ -1,0 +1,37 @@
+// Saved data in the browser. The settings store keeps its file in the page's
+// memory file system, as it would on a disk; every time it makes a file
+// durable (the flush of the folder after a rename), the folder's files are
+// copied into the browser's localStorage, synchronously, so a reload or a
+// closed tab finds them. They are copied back before the store first reads.
+//
+// A tab runs one game on one thread: it is the only writer of its memory
+// file system, so the lock always succeeds and no other process's
+// temporary file can be there. Two tabs each keep their own copy and write
+// the whole file; the last save wins (progress kept in both is not merged).
+#pragma once
+
+#include <string>
+
+#include "engine/file_ops.h"
+
+namespace sandtomb::frontend {
+
+class WebStorage : public engine::FileOps {
+ public:
+  // Copies the kept files back under their paths; false when the browser
+  // refuses its storage (private mode, turned off).
+  bool restore();
+  // Copies the files of `folder` to the browser's storage now.
+  bool keep(const std::string& folder);
+  // The browser refused or ran out of room at the last copy.
+  bool refused() const { return refused_; }
+
+  int flock(int fd, int operation) override;
+  int syncFolder(const std::string& path) override;
+  bool processRuns(long pid) override;
+
+ private:
+  bool refused_ = false;
+};
+
+}  // namespace sandtomb::frontend

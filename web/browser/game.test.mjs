@@ -1,0 +1,276 @@
+// The web page played in Chromium as a phone's player plays it: touch only,
+// upright (390 by 844) and on its side (844 by 390), three device pixels to a
+// CSS pixel. Run by scripts/test.sh after scripts/web.sh build
+// (SANDTOMB_WEB_ROOT names another built page).
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { fileURLToPath } from 'node:url';
+import { dirname, join } from 'node:path';
+import { serve, launch, phone, look, finger, middle, open, portrait, landscape, exists } from './harness.mjs';
+
+const root = process.env.SANDTOMB_WEB_ROOT || join(dirname(fileURLToPath(import.meta.url)), '../../build-web/www');
+// Level 1-1's and 1-2's shortest wins and a quick loss in 1-2, as the
+// screen's arrows (sandtomb-cli solve LEVEL prints them).
+const win11 = 'LUULUULUUURU';
+const loss12 = 'LUU';
+
+let server, browser;
+before(async () => {
+  assert.ok(await exists(join(root, 'game.wasm')), `no page built in ${root} (run scripts/web.sh build)`);
+  server = await serve(root);
+  browser = await launch();
+});
+after(async () => {
+  await browser?.close();
+  await server?.close();
+});
+
+async function until(what, probe, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((ok) => setTimeout(ok, 40));
+  }
+}
+
+// One phone, one player: every step below is a touch on the screen.
+function player(p) {
+  const { page, cdp } = p;
+  const self = {
+    ...p,
+    async load() {
+      await open(page, server.url);
+    },
+    // The "Tap to play" screen, whose tap lets the sound start.
+    async tapToPlay() {
+      await page.waitForSelector('#tap', { state: 'visible' });
+      const vp = page.viewportSize();
+      await finger.tap(cdp, vp.width / 2, vp.height / 2);
+      await page.waitForSelector('#tap', { state: 'hidden' });
+    },
+    async tap(name) {
+      const r = await until(`${name} on screen`, () => look.where(page, name));
+      await finger.tap(cdp, middle(r).x, middle(r).y);
+    },
+    async scene(name) {
+      await until(`the scene ${name}`, async () => (await look.scene(page)) === name);
+    },
+    async shown(name) {
+      return until(`${name} shown`, () => look.where(page, name));
+    },
+    async hidden(name) {
+      await until(`${name} gone`, async () => !(await look.where(page, name)));
+    },
+    async board() {
+      const { cells } = await look.levelLayout(page);
+      assert.ok(cells.length > 0, 'a board on screen');
+      const x0 = Math.min(...cells.map((c) => c.x)), y0 = Math.min(...cells.map((c) => c.y));
+      const x1 = Math.max(...cells.map((c) => c.x + c.w)), y1 = Math.max(...cells.map((c) => c.y + c.h));
+      return { x: x0, y: y0, w: x1 - x0, h: y1 - y0 };
+    },
+    // A stroke across the board towards a side of the screen, once the
+    // explorer's turn has come.
+    async swipe(letter) {
+      await until("the explorer's turn", () => look.ready(page));
+      const c = middle(await self.board());
+      const d = { L: [-1, 0], R: [1, 0], U: [0, -1], D: [0, 1] }[letter];
+      await finger.stroke(cdp, c, { x: c.x + d[0] * 90, y: c.y + d[1] * 90 });
+    },
+    async turns() {
+      const text = await look.text(page, 'TurnCounter');  // "Turn 7 / par 12"
+      return Number(/Turn (\d+)/.exec(text)?.[1]);
+    },
+    // From the start menu through the world map into a level, by taps.
+    async startLevel(pyramid, place) {
+      await self.tap('Play');
+      await self.scene('WorldMap');
+      await self.tap(`Level ${pyramid}-${place}`);
+      assert.equal(await look.text(page, 'SelectedLevel'), `Selected: Level ${pyramid}-${place}`);
+      await self.tap('Start Level');
+      await self.scene(`Level ${pyramid}-${place}`);
+      // A level that brings something new explains it first.
+      if (await until('the level drawn', async () => (await look.where(page, 'Got It')) || (await look.ready(page)), 8000))
+        if (await look.where(page, 'Got It')) await self.tap('Got It');
+      await until("the explorer's turn", () => look.ready(page));
+    },
+    async play(letters) {
+      for (const letter of letters) await self.swipe(letter);
+    },
+    // What the sound is doing: the states of the page's audio contexts.
+    async sound() {
+      return page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state).join(','));
+    },
+    async noControlOverBoard() {
+      const { cells, controls } = await look.levelLayout(page);
+      assert.ok(cells.length > 0 && Object.keys(controls).length >= 6, 'the board and its controls are on screen');
+      const vp = page.viewportSize();
+      for (const [name, r] of Object.entries(controls)) {
+        assert.ok(r.x >= -0.5 && r.y >= -0.5 && r.x + r.w <= vp.width + 0.5 && r.y + r.h <= vp.height + 0.5,
+                  `${name} inside the ${vp.width}x${vp.height} window: ${JSON.stringify(r)}`);
+        for (const c of cells)
+          assert.ok(r.x + r.w <= c.x + 0.5 || c.x + c.w <= r.x + 0.5 || r.y + r.h <= c.y + 0.5 || c.y + c.h <= r.y + 0.5,
+                    `${name} ${JSON.stringify(r)} over a cell ${JSON.stringify(c)} at ${vp.width}x${vp.height}`);
+      }
+    },
+  };
+  return self;
+}
+
+for (const [shape, viewport] of [['upright', portrait], ['on its side', landscape]]) {
+  test(`a phone held ${shape} wins 1-1 by swipes and finds 1-2 open after a reload`, async () => {
+    const p = player(await phone(browser, viewport));
+    await p.load();
+    await p.tapToPlay();
+    assert.equal(await p.sound(), 'running', 'the tap let the sound start');
+    await p.startLevel(1, 1);
+    await p.play(win11);
+    await p.shown('WinPanel');
+    assert.match(await look.text(p.page, 'Result'), /12/);
+
+    await p.page.reload();
+    await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
+    await p.tapToPlay();
+    await p.tap('Play');
+    await p.scene('WorldMap');
+    assert.equal(await look.pressable(p.page, 'Level 1-2'), 1, 'level 1-2 is open');
+    assert.equal(await look.pressable(p.page, 'Level 1-3'), 0, 'level 1-3 is still locked');
+    // The world map's tiles are large enough for a finger.
+    const tile = await p.shown('Level 1-2');
+    assert.ok(tile.w >= 44 && tile.h >= 44, `a 44 CSS pixel tile, not ${tile.w}x${tile.h}`);
+    assert.deepEqual(p.problems, []);
+    await p.context.close();
+  });
+}
+
+test('a loss is undone, the phone turned mid-level leaves the board clear, and the board is drawn', async () => {
+  const p = player(await phone(browser, portrait));
+  await p.load();
+  await p.tapToPlay();
+  await p.startLevel(1, 1);
+  await p.play(win11);
+  await p.shown('WinPanel');
+  await p.tap('Next Level');
+  await p.scene('Level 1-2');
+  await p.tap('Got It');
+  await p.noControlOverBoard();
+
+  await p.play(loss12);
+  await p.shown('GameOverPanel');
+  await p.tap('Undo Last Move');
+  await p.hidden('GameOverPanel');
+  assert.equal(await p.turns(), loss12.length - 1, 'back to where the fatal move began');
+  await until("the explorer's turn", () => look.ready(p.page));
+
+  await p.page.setViewportSize(landscape);
+  await until('the layout of the turned window', async () => (await p.board()).w > (await p.board()).h * 0.9 &&
+                                                           (await look.levelLayout(p.page)).controls.ButtonUp.x > 0);
+  await new Promise((ok) => setTimeout(ok, 300));
+  await p.noControlOverBoard();
+  assert.equal(await p.turns(), loss12.length - 1, 'turning the phone changed nothing in play');
+
+  // The board's picture: sand-coloured floor and walls, not a blank canvas.
+  const board = await p.board();
+  const png = await p.page.screenshot({ clip: { x: board.x, y: board.y, width: board.w, height: board.h } });
+  const stats = await p.page.evaluate(async (b64) => {
+    const bitmap = await createImageBitmap(await (await fetch(`data:image/png;base64,${b64}`)).blob());
+    const c = new OffscreenCanvas(bitmap.width, bitmap.height).getContext('2d');
+    c.drawImage(bitmap, 0, 0);
+    const px = c.getImageData(0, 0, bitmap.width, bitmap.height).data;
+    const colours = new Set();
+    let sand = 0, dark = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      colours.add(((px[i] >> 4) << 8) | ((px[i + 1] >> 4) << 4) | (px[i + 2] >> 4));
+      if (px[i] > 200 && px[i + 1] > 150 && px[i + 2] > 90 && px[i] > px[i + 2] + 40) ++sand;
+      if (px[i] + px[i + 1] + px[i + 2] < 250) ++dark;
+    }
+    const n = px.length / 4;
+    return { colours: colours.size, sand: sand / n, dark: dark / n };
+  }, png.toString('base64'));
+  assert.ok(stats.sand > 0.3, `the floor's sand covers the board: ${JSON.stringify(stats)}`);
+  assert.ok(stats.dark > 0.01, `walls and shadows are drawn: ${JSON.stringify(stats)}`);
+  assert.ok(stats.colours > 20, `a lit, shaded picture: ${JSON.stringify(stats)}`);
+  assert.deepEqual(p.problems, []);
+  await p.context.close();
+});
+
+test('a held press takes one step, a second finger presses nothing, and the sound rests while the tab is hidden', async () => {
+  const p = player(await phone(browser, portrait));
+  await p.load();
+  await p.tapToPlay();
+  await p.startLevel(1, 1);
+  const left = middle(await p.shown('ButtonLeft')), right = middle(await p.shown('ButtonRight'));
+  await p.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...left, id: 1 }] });
+  await new Promise((ok) => setTimeout(ok, 900));
+  await p.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...left, id: 1 }, { ...right, id: 2 }] });
+  await p.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [{ ...left, id: 1 }] });
+  await p.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  await until("the explorer's turn", () => look.ready(p.page));
+  await new Promise((ok) => setTimeout(ok, 300));
+  assert.equal(await p.turns(), 1, 'one step for the held finger, none for the second');
+
+  const visibility = (hidden) => p.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await visibility(true);
+  await until('the sound suspended', async () => (await p.sound()) === 'suspended');
+  await visibility(false);
+  await until('the sound back', async () => (await p.sound()) === 'running');
+  await p.context.close();
+});
+
+test('a volume dragged by touch is kept after a reload', async () => {
+  const p = player(await phone(browser, portrait));
+  await p.load();
+  await p.tapToPlay();
+  await p.tap('Settings');
+  const track = await p.shown('Music Volume');
+  assert.ok(track.h >= 15, `a track a finger can take: ${JSON.stringify(track)}`);
+  const y = track.y + track.h / 2;
+  // The knob sits at the right end (full volume); the finger drags it to 30%.
+  await finger.stroke(p.cdp, { x: track.x + track.w - 2, y }, { x: track.x + track.w * 0.3, y }, 8);
+  const dragged = await look.slider(p.page, 'Music Volume');
+  assert.ok(Math.abs(dragged - 0.3) < 0.05, `music at 30%, not ${dragged}`);
+  await p.tap('Close Settings');
+
+  await p.page.reload();
+  await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
+  await p.tapToPlay();
+  await p.tap('Settings');
+  await p.shown('Music Volume');
+  const kept = await look.slider(p.page, 'Music Volume');
+  assert.ok(Math.abs(kept - dragged) < 0.01, `the volume kept: ${kept} after ${dragged}`);
+  await p.context.close();
+});
+
+test('a browser that refuses to keep data says so in one line and play goes on', async () => {
+  const p = player(await phone(browser, portrait));
+  await p.page.addInitScript(() => {
+    Storage.prototype.setItem = function () {
+      throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+    };
+    // Every notice the page puts up, as the player saw it.
+    window.noticesShown = [];
+    addEventListener('DOMContentLoaded', () => {
+      const line = document.getElementById('notice');
+      new MutationObserver(() => {
+        if (!line.hidden) noticesShown.push({ text: line.textContent, height: line.getBoundingClientRect().height });
+      }).observe(line, { attributes: true, childList: true });
+    });
+  });
+  await p.load();
+  await p.tapToPlay();
+  await p.startLevel(1, 1);
+  await p.play(win11);
+  await p.shown('WinPanel');
+  const notices = await p.page.evaluate(() => noticesShown);
+  assert.ok(notices.length >= 1 && notices.length <= 2, `told once, not at every save: ${JSON.stringify(notices)}`);
+  assert.match(notices[0].text, /could not be saved/);
+  assert.ok(notices[0].height < 40, `one line: ${notices[0].height} pixels high`);
+  await p.tap('Next Level');
+  await p.scene('Level 1-2');
+  await p.context.close();
+});
