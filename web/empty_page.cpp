@@ -1,7 +1,9 @@
 // An empty GLFW + WebGL 2 page: a window whose every frame is cleared. The
 // game's page is measured against it (bench/web-bench): its first frame, its
-// frame rate, its size.
+// frame rate, its size. Its canvas has the game's device pixels, so the two
+// fill the same number of pixels a frame.
 #include <emscripten.h>
+#include <emscripten/html5.h>
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
 
@@ -30,6 +32,10 @@ int main() {
   window = glfwCreateWindow(390, 844, "empty", nullptr, nullptr);
   if (!window) return 1;
   glfwMakeContextCurrent(window);
+  double cssWidth = 0, cssHeight = 0;
+  emscripten_get_element_css_size("#canvas", &cssWidth, &cssHeight);
+  const double ratio = emscripten_get_device_pixel_ratio();
+  emscripten_set_canvas_element_size("#canvas", static_cast<int>(cssWidth * ratio), static_cast<int>(cssHeight * ratio));
   emscripten_set_main_loop(frame, 0, true);
   return 0;
 }

@@ -47,7 +47,7 @@ async function emptyRun(browser, url) {
 // The game: its first frame, then steps down and back up on the big board by
 // swipes, each timed from the stroke until the explorer's turn comes again.
 async function gameRun(browser, url) {
-  const { context, page, cdp } = await phone(browser, portrait);
+  const { context, page, cdp } = await phone(browser, portrait, process.env.DPR ? { deviceScaleFactor: Number(process.env.DPR) } : {});
   await open(page, `${url}?level=${bigLevel}`);
   const first = await page.evaluate(() => Module.firstFrameAt);
   const vp = page.viewportSize();
@@ -57,19 +57,28 @@ async function gameRun(browser, url) {
   const gotIt = await look.where(page, 'Got It');
   if (gotIt) await finger.tap(cdp, middle(gotIt).x, middle(gotIt).y);
   await until(() => look.ready(page), "the explorer's turn");
-  const rates = [];
+  // The browser's own frames (animation frames) beside the game's drawn ones:
+  // the page draws only frames in which something changed.
+  await page.evaluate(() => {
+    window.benchFrames = 0;
+    const count = () => { ++window.benchFrames; requestAnimationFrame(count); };
+    requestAnimationFrame(count);
+  });
+  const rates = [], browserRates = [];
   for (const dy of [1, -1, 1, -1]) {
     const { cells } = await look.levelLayout(page);
     const c = middle(cells[Math.floor(cells.length / 2)]);
-    const before = await page.evaluate(() => [Module.ccall('sandtomb_frames_drawn', 'number', [], []), performance.now()]);
+    const probe = () => page.evaluate(() => [Module.ccall('sandtomb_frames_drawn', 'number', [], []), performance.now(), window.benchFrames]);
+    const before = await probe();
     await finger.stroke(cdp, c, { x: c.x, y: c.y + dy * 90 });
     await until(async () => !(await look.ready(page)), 'the step to begin', 2000).catch(() => {});
     await until(() => look.ready(page), 'the step to end');
-    const after = await page.evaluate(() => [Module.ccall('sandtomb_frames_drawn', 'number', [], []), performance.now()]);
+    const after = await probe();
     rates.push(((after[0] - before[0]) * 1000) / (after[1] - before[1]));
+    browserRates.push(((after[2] - before[2]) * 1000) / (after[1] - before[1]));
   }
   await context.close();
-  return { first, fps: median(rates) };
+  return { first, fps: median(rates), browserFps: median(browserRates) };
 }
 
 const server = await serve(root);
@@ -87,6 +96,7 @@ try {
   row('first load, gzipped (KB)', (sizes.empty / 1024).toFixed(1), (sizes.game / 1024).toFixed(1));
   row('navigation to first drawn frame (ms)', m(empty, 'first').toFixed(0), m(game, 'first').toFixed(0));
   row('frames a second (a step, 12x12 board)', m(empty, 'fps').toFixed(1), m(game, 'fps').toFixed(1));
+  row('  the browser\'s frames meanwhile', '', m(game, 'browserFps').toFixed(1));
   const fpsTarget = Math.min(60, m(empty, 'fps'));
   console.log(`size: ${(sizes.game / 1024).toFixed(0)} KB (target 350), first frame: ` +
               `${(m(game, 'first') / m(empty, 'first')).toFixed(2)} x the empty page's (target 2), ` +

@@ -128,5 +128,19 @@ TEST(LevelLayoutTest, ATallerTouchTargetGrowsTheControls) {
   expectClearOfTheBoard(level.e, "large targets");
 }
 
+// A phone, upright and on its side, three device pixels to a CSS pixel: the
+// sign's title is read at a quarter of a touch target, and nothing clashes.
+TEST(LevelLayoutTest, ThePhonesSignIsLegible) {
+  for (Shape shape : {Shape{1170, 2532}, Shape{2532, 1170}}) {
+    Level level(emptyBoard(12, 'b'));
+    level.show({shape.w, shape.h, 144});
+    const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    const engine::Screen& screen = level.e.ui().screen();
+    const float k = level.e.find("LevelNumber")->localScale().x;
+    EXPECT_GE(kSignTitleText * k * screen.scale(), screen.minTargetPixels / 4 - 0.01f) << where;
+    expectClearOfTheBoard(level.e, where);
+  }
+}
+
 }  // namespace
 }  // namespace sandtomb

@@ -36,13 +36,19 @@ struct Group {
 
 struct Sizes {
   float zoom, minTarget;
+  bool legibleSign;
   // A control's size at this zoom, grown where needed to the touch target.
   Vec2 of(const char* name) const {
     const ControlPlace* p = controlPlace(name);
     const bool sign = std::string_view(name) == "LevelNumber";
-    Vec2 s = (sign ? kSignBlock : p->size) * (p->scale * zoom);
-    if (!sign) s = s * std::max(1.0f, minTarget / std::min(s.x, s.y));
-    return s;
+    const float k = p->scale * zoom;
+    if (sign) {
+      // Its title stays legible on a small screen: a quarter of a touch target high.
+      const float grow = legibleSign ? std::max(1.0f, minTarget / 4 / (kSignTitleText * k)) : 1.0f;
+      return kSignBlock * (k * grow);
+    }
+    const Vec2 s = p->size * k;
+    return s * std::max(1.0f, minTarget / std::min(s.x, s.y));
   }
 };
 
@@ -278,15 +284,20 @@ LevelLayout layOutLevel(const engine::Screen& screen, const BoardView& view, boo
   }
   std::vector<std::pair<float, Choice>> byZoom;
   float top = 0;
-  for (float zoom : kZooms) {
-    const Sizes sizes{zoom, screen.minTarget()};
-    Choice best;
-    for (unsigned shape = 0; shape < 8; ++shape) {
-      Choice c = bestFit(outline, window, groups(sizes, shape, withPause));
-      if (c.clash < best.clash || (c.clash == best.clash && c.scale > best.scale)) best = std::move(c);
+  // A sign grown to be read where everything still fits; else the sign as it is.
+  for (const bool legibleSign : {true, false}) {
+    byZoom.clear();
+    for (float zoom : kZooms) {
+      const Sizes sizes{zoom, screen.minTarget(), legibleSign};
+      Choice best;
+      for (unsigned shape = 0; shape < 8; ++shape) {
+        Choice c = bestFit(outline, window, groups(sizes, shape, withPause));
+        if (c.clash < best.clash || (c.clash == best.clash && c.scale > best.scale)) best = std::move(c);
+      }
+      if (!best.clash) top = std::max(top, best.scale);
+      byZoom.emplace_back(zoom, std::move(best));
     }
-    if (!best.clash) top = std::max(top, best.scale);
-    byZoom.emplace_back(zoom, std::move(best));
+    if (top > 0) break;
   }
   // The largest controls whose board is nearly as large as it can be; when
   // the groups clash at every size, the smallest.

@@ -128,7 +128,7 @@ void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& le
   // In the top-right corner until the level's layout places it.
   auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, 44);
   if (p && !level.title.empty())
-    ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {0, -25}, {600, 50}, level.title, 30);
+    ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {0, -25}, {600, 50}, level.title, kSignTitleText);
   // The turns go with the sign, under its title.
   auto& turns = ui::makeLabel(e, "TurnCounter", sign.object(), {0.5f, 0}, {0, -75}, {600, 50}, "", 34);
   turns.object().addComponent<TurnCounter>().par = level.par;

@@ -42,6 +42,8 @@ inline constexpr std::array<ControlPlace, 11> kControlLayout{{
 }};
 // The room the sign takes with its title and the spare line, before scaling.
 inline constexpr engine::Vec2 kSignBlock{420, 200};
+// The height of the sign's smallest text, its title, before scaling.
+inline constexpr float kSignTitleText = 30;
 
 const ControlPlace* controlPlace(std::string_view name);
 
