@@ -6,7 +6,7 @@
 import { readFile, readdir } from 'node:fs/promises';
 import { join } from 'node:path';
 import { gzipSync } from 'node:zlib';
-import { serve, launch, phone, look, finger, middle, open, portrait } from '../../web/browser/harness.mjs';
+import { serve, launch, phone, look, finger, middle, open, portrait, until } from '../../web/browser/harness.mjs';
 
 const [root, runsArg] = process.argv.slice(2);
 const runs = Number(runsArg || 3);
@@ -22,15 +22,6 @@ async function gzipped(dir) {
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
 const sleep = (ms) => new Promise((ok) => setTimeout(ok, ms));
-async function until(probe, what, timeout = 20000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const v = await probe();
-    if (v) return v;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await sleep(20);
-  }
-}
 
 // The empty page: its first frame, then its frame count over two seconds.
 async function emptyRun(browser, url) {
@@ -47,16 +38,16 @@ async function emptyRun(browser, url) {
 // The game: its first frame, then steps down and back up on the big board by
 // swipes, each timed from the stroke until the explorer's turn comes again.
 async function gameRun(browser, url) {
-  const { context, page, cdp } = await phone(browser, portrait, process.env.DPR ? { deviceScaleFactor: Number(process.env.DPR) } : {});
+  const { context, page, cdp } = await phone(browser, portrait);
   await open(page, `${url}?level=${bigLevel}`);
   const first = await page.evaluate(() => Module.firstFrameAt);
   const vp = page.viewportSize();
   await finger.tap(cdp, vp.width / 2, vp.height / 2);  // "Tap to play"
   await page.waitForSelector('#tap', { state: 'hidden' });
-  await until(async () => (await look.where(page, 'Got It')) || (await look.ready(page)), 'the level');
+  await until('the level', async () => (await look.where(page, 'Got It')) || (await look.ready(page)));
   const gotIt = await look.where(page, 'Got It');
   if (gotIt) await finger.tap(cdp, middle(gotIt).x, middle(gotIt).y);
-  await until(() => look.ready(page), "the explorer's turn");
+  await until("the explorer's turn", () => look.ready(page));
   // The browser's own frames (animation frames) beside the game's drawn ones:
   // the page draws only frames in which something changed.
   await page.evaluate(() => {
@@ -71,8 +62,8 @@ async function gameRun(browser, url) {
     const probe = () => page.evaluate(() => [Module.ccall('sandtomb_frames_drawn', 'number', [], []), performance.now(), window.benchFrames]);
     const before = await probe();
     await finger.stroke(cdp, c, { x: c.x, y: c.y + dy * 90 });
-    await until(async () => !(await look.ready(page)), 'the step to begin', 2000).catch(() => {});
-    await until(() => look.ready(page), 'the step to end');
+    await until('the step to begin', async () => !(await look.ready(page)), 2000).catch(() => {});
+    await until('the step to end', () => look.ready(page));
     const after = await probe();
     rates.push(((after[0] - before[0]) * 1000) / (after[1] - before[1]));
     browserRates.push(((after[2] - before[2]) * 1000) / (after[1] - before[1]));

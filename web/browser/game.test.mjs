@@ -6,7 +6,7 @@ import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 import { dirname, join } from 'node:path';
-import { serve, launch, phone, look, finger, middle, open, portrait, landscape, exists } from './harness.mjs';
+import { serve, launch, phone, look, finger, middle, open, portrait, landscape, exists, until } from './harness.mjs';
 
 const root = process.env.SANDTOMB_WEB_ROOT || join(dirname(fileURLToPath(import.meta.url)), '../../build-web/www');
 // Level 1-1's and 1-2's shortest wins and a quick loss in 1-2, as the
@@ -24,16 +24,6 @@ after(async () => {
   await browser?.close();
   await server?.close();
 });
-
-async function until(what, probe, timeout = 15000) {
-  const end = Date.now() + timeout;
-  for (;;) {
-    const value = await probe();
-    if (value) return value;
-    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
-    await new Promise((ok) => setTimeout(ok, 40));
-  }
-}
 
 // One phone, one player: every step below is a touch on the screen.
 function player(p) {

@@ -110,6 +110,17 @@ export async function open(page, url) {
   await page.waitForFunction(() => window.Module && Module.firstFrameAt > 0, null, { timeout: 30000 });
 }
 
+// Polls `probe` until it gives something truthy, and gives that.
+export async function until(what, probe, timeout = 15000) {
+  const end = Date.now() + timeout;
+  for (;;) {
+    const value = await probe();
+    if (value) return value;
+    if (Date.now() > end) throw new Error(`timed out waiting for ${what}`);
+    await new Promise((ok) => setTimeout(ok, 20));
+  }
+}
+
 export async function exists(path) {
   try {
     await access(path);
