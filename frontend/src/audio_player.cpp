@@ -147,7 +147,8 @@ void AudioPlayer::update(engine::Engine& e) {
   const auto sources = e.findObjectsOfType<engine::AudioSource>();
   for (engine::AudioSource* s : sources)
     if (s->clip && s->isActiveAndEnabled() && s->mainPlaying() && !buffer(s->clip->name)) makeFirst(s->clip->name);
-  makeSome();
+  // Nothing is heard before the first frame is seen, so it waits for no sound.
+  if (updates_++ > 0) makeSome();
   for (auto& [src, t] : tracked_) t.seen = false;
   const auto& mixer = e.mixer();
   const bool paused = e.timeScale() == 0;

@@ -69,6 +69,7 @@ class AudioPlayer {
   bool muted_ = false;
   std::map<std::string, unsigned> buffers_;
   std::deque<Making> making_;  // the next to make first
+  long updates_ = 0;
   std::map<const engine::AudioSource*, Tracked> tracked_;
   struct OneShotVoice {
     unsigned source = 0;

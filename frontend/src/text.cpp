@@ -69,8 +69,11 @@ bool TextAtlas::load(const std::string& fontsDir) {
   for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
     auto face = std::make_unique<Face>();
     std::string path = fontsDir + "/" + file;
-    std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> ttf(std::istreambuf_iterator<char>(in), {});
+    // Read whole: a character at a time costs the web's first frame milliseconds.
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::vector<unsigned char> ttf(in ? static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())) : 0);
+    in.seekg(0);
+    if (!in.read(reinterpret_cast<char*>(ttf.data()), static_cast<std::streamsize>(ttf.size()))) ttf.clear();
     stbtt_fontinfo info{};
     if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), 0)) {
       std::fprintf(stderr, "sandtomb: cannot read the font %s\n", path.c_str());

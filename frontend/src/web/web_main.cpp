@@ -182,7 +182,12 @@ bool WebGame::start(std::string& error) {
   glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 3);
   glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 0);
   glfwWindowHint(GLFW_ALPHA_BITS, 0);  // an opaque canvas over the page
-  glfwWindowHint(GLFW_SAMPLES, 4);
+  // At two device pixels to a CSS pixel and more, a stair step on an edge is
+  // finer than the eye sees; multisampling there would fill four times the
+  // pixels of a phone's screen and hold the first frame back by a tenth of a
+  // second.
+  const bool multisample = emscripten_get_device_pixel_ratio() < 2;
+  glfwWindowHint(GLFW_SAMPLES, multisample ? 4 : 0);
   screen();
   window_ = glfwCreateWindow(width_, height_, "Sandtomb", nullptr, nullptr);
   if (!window_) {
@@ -204,7 +209,7 @@ bool WebGame::start(std::string& error) {
   });
   GLint samples = 0;
   glGetIntegerv(GL_SAMPLES, &samples);
-  if (!game_.initDrawing(Antialias::Multisample, samples, false, error)) return false;
+  if (!game_.initDrawing(multisample ? Antialias::Multisample : Antialias::Off, samples, false, error)) return false;
 
   emscripten_set_touchstart_callback(kCanvas, this, true, onTouch);
   emscripten_set_touchmove_callback(kCanvas, this, true, onTouch);
