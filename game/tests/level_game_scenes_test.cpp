@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -7,6 +8,9 @@
 
 #include "engine/engine.h"
 #include "engine/ui.h"
+#include "engine/components.h"
+#include "game/common/build_index.h"
+#include "game/input/input_router.h"
 #include "game/level/level_controller.h"
 #include "game/maze/player.h"
 #include "game/menu/start_options.h"
@@ -179,6 +183,62 @@ TEST(GameScenesTest, TheMainMenuCarriesOldProgressOver) {
   EXPECT_EQ(g.e.settings().getInt("LevelPassed1"), 16);
   EXPECT_EQ(g.e.settings().getInt("LevelPassed2"), 2);
   EXPECT_EQ(g.e.settings().getInt("LevelPassed", -1), 0);
+}
+
+// A browser's page: no quit of its own.
+struct PageApplication : engine::Application {
+  bool canQuit() const override { return false; }
+};
+
+// On a phone's page held upright and on its side, and in a small desktop
+// window, every button a player can see on the menus is large enough for a
+// finger and inside the window.
+TEST(GameScenesTest, MenuButtonsAreTouchTargetsOnPhonesAndSmallWindows) {
+  const struct {
+    engine::Screen screen;
+    bool page;
+  } cases[] = {{{1170, 2532, 144}, true}, {{2532, 1170, 144}, true}, {{800, 600, 48}, false}};
+  for (const auto& [screen, page] : cases) {
+    Game g;
+    PageApplication pageApp;
+    if (page) g.e.setApplication(&pageApp);
+    g.e.ui().setScreen(screen);
+    const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
+    auto expectTargets = [&](const std::string& where) {
+      const engine::Rect window = screen.canvasRect();
+      int seen = 0;
+      for (engine::Button* b : g.e.findObjectsOfType<engine::Button>()) {
+        if (!InputRouter::onScreen(b->object())) continue;
+        const engine::Rect r = b->object().getComponent<engine::RectTransform>()->canvasRect();
+        // The game sizes controls to its 48-pixel target where there is room,
+        // and never below the 44 pixels phones ask for.
+        EXPECT_GE(std::min(r.w, r.h) * screen.scale(), screen.minTargetPixels * 44 / 48)
+            << where << " at " << size << ": " << b->object().name();
+        EXPECT_TRUE(window.containsRect(r)) << where << " at " << size << ": " << b->object().name() << " off screen";
+        ++seen;
+      }
+      EXPECT_GT(seen, 1) << where;
+    };
+    g.e.loadSceneNow(kMainMenuIndex);
+    g.frames(2);
+    expectTargets("the start menu");
+    g.click("Settings");
+    g.frames(2);
+    expectTargets("the settings window");
+    g.click("Close Settings");
+    g.click("Play");
+    ASSERT_TRUE(g.runUntilScene(kWorldMapIndex));
+    g.frames(2);
+    expectTargets("the world map");
+    g.click("Level 1-1");
+    g.click("Start Level");
+    ASSERT_TRUE(g.runUntilScene(kFirstLevelIndex));
+    g.frames(2);
+    if (g.e.find("Got It")) g.click("Got It");
+    g.click("Pause");
+    g.frames(2);
+    expectTargets("the pause panel");
+  }
 }
 
 }  // namespace

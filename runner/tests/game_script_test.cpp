@@ -185,7 +185,11 @@ struct WholeGame {
   std::string error;
 
   explicit WholeGame(const std::string& script, engine::Screen screen = {}) {
-    dir = std::filesystem::path(testing::TempDir()) / ("runner_levels_" + std::to_string(::getpid()));
+    // Named after the test too: under node every process has the same pid,
+    // and ctest runs the tests side by side.
+    dir = std::filesystem::path(testing::TempDir()) /
+          ("runner_levels_" + std::to_string(::getpid()) + "_" +
+           testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(dir / "pyramid-01");
     std::ofstream(dir / "pyramid-01" / "01.level") << kOpenBoard;
     e.ui().setScreen(screen);

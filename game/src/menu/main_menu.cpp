@@ -208,7 +208,8 @@ void buildMainMenu(engine::Engine& e) {
   engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 80});
   ui.text("Effects Volume Label", &settingsFrame, "Effects Volume", {0, -10}, {800, 60}, 40);
   engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsFrame, {0, -70});
-  ui.button("Close Settings", &settingsFrame, "Close", {0, -220}, {360, 90},
+  // Tall enough to be a touch target where the window fits the frame to its width.
+  ui.button("Close Settings", &settingsFrame, "Close", {0, -210}, {400, 120},
             [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); })
       .addComponent<BackControl>();
   Object* musicObj = &musicSlider.object();

@@ -151,7 +151,7 @@ void WorldMapLayout::place() {
   next->setActive(true);
   engine::Object* group = pyramid(shown);
   // The other controls are drawn at least a touch target high (they are 90 high).
-  const float u = std::clamp(target / 90, 1.0f, W / 900);
+  float u = std::clamp(target / 90, 1.0f, W / 900);
   const float arrow = std::max(target, 110.0f) / 110;  // the turning controls are 110 square
   const float cap = 3 * target / kButtonSize;          // tiles no larger than three targets
   constexpr float kMargin = 12;
@@ -174,15 +174,19 @@ void WorldMapLayout::place() {
     return;
   }
 
-  // Tall: the title and the choice above, the start and the way back below.
-  const float low = 130 * u + kMargin, high = H - 160 * u - kMargin;
+  // Tall: the title and the choice above, the start and the way back below;
+  // where the three do not fit in a row a touch target high, the start stands
+  // over the other two.
+  const bool stacked = target / 90 > W / 900;
+  if (stacked) u = std::clamp(target / 90, 1.0f, W / 540);
+  const float low = (stacked ? 240 : 130) * u + kMargin, high = H - 160 * u - kMargin;
   const float s = std::min({(W - 2 * kMargin) / kPyramidContent.x, (high - low) / kPyramidContent.y, cap});
   const float y = (low + high) / 2 - kPyramidMiddleY * s;
   placeAt(group, {W / 2, y}, s);
   placeAt(title, {W / 2, H - 60 * u}, u);
   placeAt(label, {W / 2, H - 125 * u}, u);
   labelBox(std::min(1100.0f, W / u - 40), 50);
-  placeAt(startControl, {W / 2, 70 * u}, u);
+  placeAt(startControl, {W / 2, (stacked ? 180 : 70) * u}, u);
   placeAt(back, {150 * u, 70 * u}, u);
   placeAt(credits, {W - 150 * u, 70 * u}, u);
   // Beside the pyramid's own title, clear of its tiles.

@@ -9,9 +9,87 @@ float FitToWindow::growthFor(engine::Vec2 content, engine::Rect window) {
   return std::clamp(std::min(window.w / content.x, window.h / content.y), 1.0f, kMostGrowth);
 }
 
+namespace {
+
+// What a group holds, measured from its pivot at its own scale 1: the box of
+// its live descendants (leaving out backdrops as large as the group) and the
+// height of its smallest button.
+struct Holdings {
+  engine::Rect box;
+  float smallestButton = 0;
+  bool any = false;
+};
+
+engine::Rect united(const engine::Rect& a, const engine::Rect& b) {
+  const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+  return {x0, y0, std::max(a.right(), b.right()) - x0, std::max(a.top(), b.top()) - y0};
+}
+
+void gather(const engine::Object& o, const engine::Rect& group, engine::Vec2 pivot, engine::Vec2 scale, Holdings& h) {
+  for (const engine::Object* c : o.children()) {
+    if (!c->live()) continue;
+    if (const auto* rt = c->getComponent<engine::RectTransform>()) {
+      const engine::Rect r = rt->canvasRect();
+      if (!r.containsRect(group)) {
+        const engine::Rect local{(r.x - pivot.x) / scale.x, (r.y - pivot.y) / scale.y, r.w / scale.x, r.h / scale.y};
+        h.box = h.any ? united(h.box, local) : local;
+        h.any = true;
+        if (c->getComponent<engine::Button>() && (h.smallestButton == 0 || local.h < h.smallestButton))
+          h.smallestButton = local.h;
+      }
+    }
+    gather(*c, group, pivot, scale, h);
+  }
+}
+
+}  // namespace
+
 void FitToWindow::fit() {
-  const float s = growthFor(content, engine().ui().screen().canvasRect());
-  if (object().localScale().x != s) object().setLocalScale({s, s, 1});
+  engine::Object& group = object();
+  const engine::Screen& screen = engine().ui().screen();
+  const engine::Rect window = screen.canvasRect();
+  float s = growthFor(content, window);
+  auto* rt = group.getComponent<engine::RectTransform>();
+  if (!rt) {
+    if (group.localScale().x != s) group.setLocalScale({s, s, 1});
+    return;
+  }
+  if (!home_) home_ = rt->anchoredPosition;
+  const engine::Rect now = rt->canvasRect();
+  const engine::Vec2 scale = rt->canvasScale();
+  const float own = group.localScale().x, outer = own != 0 ? scale.y / own : 1;
+  const engine::Vec2 pivot{now.x + rt->pivot.x * now.w, now.y + rt->pivot.y * now.h};
+  // The pivot where the group would stand at home.
+  const engine::Vec2 homePivot{pivot.x - (rt->anchoredPosition.x - home_->x) * scale.x / own,
+                               pivot.y - (rt->anchoredPosition.y - home_->y) * scale.y / own};
+  Holdings h;
+  if (scale.x != 0 && scale.y != 0) {
+    gather(group, now, pivot, scale, h);
+    // A framed group (a window of its own) keeps its frame in the window too.
+    if (const auto* frame = group.getComponent<engine::Image>(); frame && frame->color.a > 0 && h.any &&
+                                                                  !now.containsRect(window)) {
+      const engine::Rect own{(now.x - pivot.x) / scale.x, (now.y - pivot.y) / scale.y, now.w / scale.x, now.h / scale.y};
+      h.box = united(h.box, own);
+    }
+  }
+  engine::Vec2 at = *home_;
+  if (h.any && h.smallestButton > 0 && outer > 0) {
+    constexpr float kEdge = 8;
+    const float touch = screen.minTarget() / (h.smallestButton * outer);
+    const float room = std::min((window.w - 2 * kEdge) / (h.box.w * outer), (window.h - 2 * kEdge) / (h.box.h * outer));
+    if (touch > s) s = std::max(s, std::min({touch, room, kMostGrowth}));
+    // Keep what it holds inside the window, moving the group as little as it can.
+    auto inside = [&](float from, float size, float lo, float hi) {
+      if (size > hi - lo) return (lo + hi) / 2 - (from + size / 2);
+      return from < lo ? lo - from : from + size > hi ? hi - (from + size) : 0.0f;
+    };
+    const float k = s * outer;
+    const float dx = inside(homePivot.x + h.box.x * k, h.box.w * k, window.x + kEdge, window.right() - kEdge);
+    const float dy = inside(homePivot.y + h.box.y * k, h.box.h * k, window.y + kEdge, window.top() - kEdge);
+    at = {home_->x + dx / outer, home_->y + dy / outer};
+  }
+  if (group.localScale().x != s) group.setLocalScale({s, s, 1});
+  if (!(rt->anchoredPosition == at)) rt->anchoredPosition = at;
 }
 
 void fitToWindow(engine::Object& group, engine::Vec2 content) { group.addComponent<FitToWindow>().content = content; }

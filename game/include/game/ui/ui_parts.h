@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/engine.h"
@@ -21,7 +22,10 @@ enum class CanvasArea { Box, Window };
 // Grows a centred group of controls to fill a window narrower or taller than
 // the 1920 by 1080 box (a phone held upright), so they stay large enough to
 // read and touch: uniformly, until `content` (the room they take, in canvas
-// units) meets the window's edges. In a 16:9 or wider window nothing changes.
+// units) meets the window's edges. In a 16:9 or wider window nothing changes
+// by that rule; but in any window too small for its smallest button to be a
+// touch target high (a phone on its side), the group grows further, as far as
+// what it holds still fits in the window, and moves to keep that in it.
 class FitToWindow : public engine::Component {
  public:
   engine::Vec2 content{1920, 1080};
@@ -34,6 +38,7 @@ class FitToWindow : public engine::Component {
 
  private:
   void fit();
+  std::optional<engine::Vec2> home_;  // where the group stands when it need not move
 };
 
 // Adds a FitToWindow of that content to `group`.
