@@ -108,6 +108,16 @@ function player(p) {
   return self;
 }
 
+// A phone that has loaded the page and tapped "Tap to play", in level 1-1
+// when `inLevel`.
+async function freshPlayer(viewport, inLevel = true) {
+  const p = player(await phone(browser, viewport));
+  await p.load();
+  await p.tapToPlay();
+  if (inLevel) await p.startLevel(1, 1);
+  return p;
+}
+
 for (const [shape, viewport] of [['upright', portrait], ['on its side', landscape]]) {
   test(`a phone held ${shape} wins 1-1 by swipes and finds 1-2 open after a reload`, async () => {
     const p = player(await phone(browser, viewport));
@@ -135,10 +145,7 @@ for (const [shape, viewport] of [['upright', portrait], ['on its side', landscap
 }
 
 test('a loss is undone, the phone turned mid-level leaves the board clear, and the board is drawn', async () => {
-  const p = player(await phone(browser, portrait));
-  await p.load();
-  await p.tapToPlay();
-  await p.startLevel(1, 1);
+  const p = await freshPlayer(portrait);
   await p.play(win11);
   await p.shown('WinPanel');
   await p.tap('Next Level');
@@ -186,10 +193,7 @@ test('a loss is undone, the phone turned mid-level leaves the board clear, and t
 });
 
 test('a held press takes one step, a second finger presses nothing, and the sound rests while the tab is hidden', async () => {
-  const p = player(await phone(browser, portrait));
-  await p.load();
-  await p.tapToPlay();
-  await p.startLevel(1, 1);
+  const p = await freshPlayer(portrait);
   const left = middle(await p.shown('ButtonLeft')), right = middle(await p.shown('ButtonRight'));
   await p.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ ...left, id: 1 }] });
   await new Promise((ok) => setTimeout(ok, 900));
@@ -213,9 +217,7 @@ test('a held press takes one step, a second finger presses nothing, and the soun
 });
 
 test('a volume dragged by touch is kept after a reload', async () => {
-  const p = player(await phone(browser, portrait));
-  await p.load();
-  await p.tapToPlay();
+  const p = await freshPlayer(portrait, false);
   await p.tap('Settings');
   const track = await p.shown('Music Volume');
   assert.ok(track.h >= 15, `a track a finger can take: ${JSON.stringify(track)}`);
