@@ -238,6 +238,41 @@ test('a volume dragged by touch is kept after a reload', async () => {
   await p.context.close();
 });
 
+test('two tabs of the page keep what each saved: a win in one outlives a volume changed in the other', async () => {
+  const a = await freshPlayer(portrait, false);
+  // A second tab of the same browser, open before the win.
+  const pageB = await a.context.newPage();
+  const b = player({ context: a.context, page: pageB, cdp: await a.context.newCDPSession(pageB), problems: [] });
+  await b.load();
+  await b.tapToPlay();
+
+  await a.page.bringToFront();
+  await a.startLevel(1, 1);
+  await a.play(win11);
+  await a.shown('WinPanel');
+
+  await b.page.bringToFront();
+  await b.tap('Settings');
+  const track = await b.shown('Music Volume');
+  const y = track.y + track.h / 2;
+  await finger.stroke(b.cdp, { x: track.x + track.w - 2, y }, { x: track.x + track.w * 0.5, y }, 8);
+  await b.tap('Close Settings');
+
+  await b.page.reload();
+  await b.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
+  await b.tapToPlay();
+  await b.tap('Play');
+  await b.scene('WorldMap');
+  assert.equal(await look.pressable(b.page, 'Level 1-2'), 1, 'the win in the first tab is kept');
+  await b.tap('Back');
+  await b.tap('Settings');
+  await b.shown('Music Volume');
+  const kept = await look.slider(b.page, 'Music Volume');
+  assert.ok(Math.abs(kept - 0.5) < 0.05, `the volume of the second tab is kept: ${kept}`);
+  assert.deepEqual(a.problems, []);
+  await a.context.close();
+});
+
 test('a browser that refuses to keep data says so in one line and play goes on', async () => {
   const p = player(await phone(browser, portrait));
   await p.page.addInitScript(() => {

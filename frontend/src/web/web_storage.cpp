@@ -1,6 +1,7 @@
 #include "web_storage.h"
 
 #include <emscripten.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,7 +93,13 @@ bool WebStorage::keep(const std::string& folder) {
   return ok;
 }
 
-int WebStorage::flock(int, int) { return 0; }
+// Every save begins here, holding the lock: what another tab kept since this
+// one last looked is brought in first, so the save merges with it (a level
+// won there stays won) instead of writing it over.
+int WebStorage::flock(int, int operation) {
+  if (operation & LOCK_EX) restore();
+  return 0;
+}
 
 int WebStorage::syncFolder(const std::string& path) {
   if (keep(path)) return 0;

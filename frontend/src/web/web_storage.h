@@ -6,8 +6,9 @@
 //
 // A tab runs one game on one thread: it is the only writer of its memory
 // file system, so the lock always succeeds and no other process's
-// temporary file can be there. Two tabs each keep their own copy and write
-// the whole file; the last save wins (progress kept in both is not merged).
+// temporary file can be there. Two tabs each keep their own copy; taking the
+// lock copies in what the other kept, so each save merges with it as saves
+// of two processes on a disk do.
 #pragma once
 
 #include <string>
