@@ -88,6 +88,20 @@ function player(p) {
     async play(letters) {
       for (const letter of letters) await self.swipe(letter);
     },
+    // The page loaded again, past "Tap to play".
+    async reload() {
+      await page.reload();
+      await page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
+      await self.tapToPlay();
+    },
+    // The music slider of the open settings dragged by a finger from its knob
+    // (at the right end, full volume) to `fraction` of its track.
+    async dragMusic(fraction) {
+      const track = await self.shown('Music Volume');
+      const y = track.y + track.h / 2;
+      await finger.stroke(cdp, { x: track.x + track.w - 2, y }, { x: track.x + track.w * fraction, y }, 8);
+      return look.slider(page, 'Music Volume');
+    },
     // What the sound is doing: the states of the page's audio contexts.
     async sound() {
       return page.evaluate(() => Object.values(AL.contexts).map((c) => c.audioCtx.state).join(','));
@@ -129,9 +143,7 @@ for (const [shape, viewport] of [['upright', portrait], ['on its side', landscap
     await p.shown('WinPanel');
     assert.match(await look.text(p.page, 'Result'), /12/);
 
-    await p.page.reload();
-    await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
-    await p.tapToPlay();
+    await p.reload();
     await p.tap('Play');
     await p.scene('WorldMap');
     assert.equal(await look.pressable(p.page, 'Level 1-2'), 1, 'level 1-2 is open');
@@ -221,16 +233,11 @@ test('a volume dragged by touch is kept after a reload', async () => {
   await p.tap('Settings');
   const track = await p.shown('Music Volume');
   assert.ok(track.h >= 15, `a track a finger can take: ${JSON.stringify(track)}`);
-  const y = track.y + track.h / 2;
-  // The knob sits at the right end (full volume); the finger drags it to 30%.
-  await finger.stroke(p.cdp, { x: track.x + track.w - 2, y }, { x: track.x + track.w * 0.3, y }, 8);
-  const dragged = await look.slider(p.page, 'Music Volume');
+  const dragged = await p.dragMusic(0.3);
   assert.ok(Math.abs(dragged - 0.3) < 0.05, `music at 30%, not ${dragged}`);
   await p.tap('Close Settings');
 
-  await p.page.reload();
-  await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
-  await p.tapToPlay();
+  await p.reload();
   await p.tap('Settings');
   await p.shown('Music Volume');
   const kept = await look.slider(p.page, 'Music Volume');
@@ -253,14 +260,10 @@ test('two tabs of the page keep what each saved: a win in one outlives a volume 
 
   await b.page.bringToFront();
   await b.tap('Settings');
-  const track = await b.shown('Music Volume');
-  const y = track.y + track.h / 2;
-  await finger.stroke(b.cdp, { x: track.x + track.w - 2, y }, { x: track.x + track.w * 0.5, y }, 8);
+  await b.dragMusic(0.5);
   await b.tap('Close Settings');
 
-  await b.page.reload();
-  await b.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
-  await b.tapToPlay();
+  await b.reload();
   await b.tap('Play');
   await b.scene('WorldMap');
   assert.equal(await look.pressable(b.page, 'Level 1-2'), 1, 'the win in the first tab is kept');
