@@ -198,10 +198,11 @@ TEST(GameScenesTest, MenuButtonsAreTouchTargetsOnPhonesAndSmallWindows) {
     engine::Screen screen;
     bool page;
   } cases[] = {{{1170, 2532, 144}, true}, {{2532, 1170, 144}, true}, {{800, 600, 48}, false}};
-  for (const auto& [screen, page] : cases) {
+  for (const auto& shape : cases) {
+    const engine::Screen& screen = shape.screen;
     Game g;
     PageApplication pageApp;
-    if (page) g.e.setApplication(&pageApp);
+    if (shape.page) g.e.setApplication(&pageApp);
     g.e.ui().setScreen(screen);
     const std::string size = std::to_string(screen.width) + "x" + std::to_string(screen.height);
     auto expectTargets = [&](const std::string& where) {
