@@ -88,6 +88,14 @@ function player(p) {
     async play(letters) {
       for (const letter of letters) await self.swipe(letter);
     },
+    // The tab hidden or shown, as switching tabs or apps does.
+    async setHidden(hidden) {
+      await page.evaluate((h) => {
+        Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+        Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+        document.dispatchEvent(new Event('visibilitychange'));
+      }, hidden);
+    },
     // The page loaded again, past "Tap to play".
     async reload() {
       await page.reload();
@@ -216,14 +224,9 @@ test('a held press takes one step, a second finger presses nothing, and the soun
   await new Promise((ok) => setTimeout(ok, 300));
   assert.equal(await p.turns(), 1, 'one step for the held finger, none for the second');
 
-  const visibility = (hidden) => p.page.evaluate((h) => {
-    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
-    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
-    document.dispatchEvent(new Event('visibilitychange'));
-  }, hidden);
-  await visibility(true);
+  await p.setHidden(true);
   await until('the sound suspended', async () => (await p.sound()) === 'suspended');
-  await visibility(false);
+  await p.setHidden(false);
   await until('the sound back', async () => (await p.sound()) === 'running');
   await p.context.close();
 });
@@ -245,7 +248,7 @@ test('a volume dragged by touch is kept after a reload', async () => {
   await p.context.close();
 });
 
-test('two tabs of the page keep what each saved: a win in one outlives a volume changed in the other', async () => {
+test('two tabs of the page keep what each saved: a win in one outlives the other tab hidden and a volume changed there', async () => {
   const a = await freshPlayer(portrait, false);
   // A second tab of the same browser, open before the win.
   const pageB = await a.context.newPage();
@@ -258,7 +261,11 @@ test('two tabs of the page keep what each saved: a win in one outlives a volume 
   await a.play(win11);
   await a.shown('WinPanel');
 
+  // The player looks at the second tab, then away and back: hiding a tab
+  // must not copy its older file over the first tab's win.
   await b.page.bringToFront();
+  await b.setHidden(true);
+  await b.setHidden(false);
   await b.tap('Settings');
   await b.dragMusic(0.5);
   await b.tap('Close Settings');

@@ -335,9 +335,10 @@ EM_BOOL WebGame::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, voi
   auto* self = static_cast<WebGame*>(p);
   self->hidden_ = e->hidden;
   if (self->tapped_) page_sound(e->hidden ? 0 : 1);
-  // What is saved is in the browser's storage already; this copy catches
-  // anything a refused write left behind.
-  if (e->hidden && self->store_) self->storage_.keep(engine::defaultDataDir());
+  // What is saved is in the browser's storage already. A save the browser
+  // refused is tried once more, as a save (merged with what another tab kept
+  // since), never by copying this tab's file over theirs.
+  if (e->hidden && self->store_ && self->store_->saveFailed()) self->store_->save();
   if (!e->hidden) self->wake(true);
   return EM_FALSE;
 }
