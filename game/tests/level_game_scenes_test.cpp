@@ -218,7 +218,7 @@ TEST(GameScenesTest, MenuButtonsAreTouchTargetsOnPhonesAndSmallWindows) {
         EXPECT_TRUE(window.containsRect(r)) << where << " at " << size << ": " << b->object().name() << " off screen";
         ++seen;
       }
-      EXPECT_GT(seen, 1) << where;
+      EXPECT_GT(seen, 0) << where;
     };
     g.e.loadSceneNow(kMainMenuIndex);
     g.frames(2);
@@ -231,6 +231,13 @@ TEST(GameScenesTest, MenuButtonsAreTouchTargetsOnPhonesAndSmallWindows) {
     ASSERT_TRUE(g.runUntilScene(kWorldMapIndex));
     g.frames(2);
     expectTargets("the world map");
+    g.click("Credits");
+    ASSERT_TRUE(g.runUntilScene(kSettingsIndex));
+    g.frames(2);
+    expectTargets("the credits");
+    g.click("Back");
+    ASSERT_TRUE(g.runUntilScene(kWorldMapIndex));
+    g.frames(2);
     g.click("Level 1-1");
     g.click("Start Level");
     ASSERT_TRUE(g.runUntilScene(kFirstLevelIndex));

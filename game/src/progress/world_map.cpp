@@ -273,7 +273,12 @@ void buildSettingsScene(engine::Engine& e) {
   const std::string rateUrl = std::string(kProjectPageUrl) + "rate";
   ui::makeButton(e, "ButtonRate", canvas, {0.5f, 0.5f}, {0, -120}, {420, 100}, "Rate Sandtomb",
                  [&link, rateUrl] { link.OpenHttpURL(rateUrl); });
-  ui::makeButton(e, "Back", canvas, {0, 0}, {150, 70}, {220, 90}, "Back", [&converter] { converter.levelToLoad(1); })
+  // The way back keeps to the window's corner, whatever the shape, and grows
+  // there to a touch target (the fitted content is as wide as its text).
+  engine::Object& corner = ui::makeElement(e, "BackCorner", window, {0, 0}, {40, 25}, {220, 90});
+  corner.getComponent<engine::RectTransform>()->pivot = {0, 0};
+  ui::fitToWindow(corner, {0, 0});
+  ui::makeButton(e, "Back", corner, {0.5f, 0.5f}, {0, 0}, {220, 90}, "Back", [&converter] { converter.levelToLoad(1); })
       .object()
       .addComponent<BackControl>();
 }

@@ -12,8 +12,8 @@ float FitToWindow::growthFor(engine::Vec2 content, engine::Rect window) {
 namespace {
 
 // What a group holds, measured from its pivot at its own scale 1: the box of
-// its live descendants (leaving out backdrops as large as the group) and the
-// height of its smallest button.
+// its live descendants (leaving out backdrops as large as the group, which
+// are no buttons) and the height of its smallest button.
 struct Holdings {
   engine::Rect box;
   float smallestButton = 0;
@@ -30,11 +30,12 @@ void gather(const engine::Object& o, const engine::Rect& group, engine::Vec2 piv
     if (!c->live()) continue;
     if (const auto* rt = c->getComponent<engine::RectTransform>()) {
       const engine::Rect r = rt->canvasRect();
-      if (!r.containsRect(group)) {
+      const bool button = c->getComponent<engine::Button>() != nullptr;
+      if (button || !r.containsRect(group)) {
         const engine::Rect local{(r.x - pivot.x) / scale.x, (r.y - pivot.y) / scale.y, r.w / scale.x, r.h / scale.y};
         h.box = h.any ? united(h.box, local) : local;
         h.any = true;
-        if (c->getComponent<engine::Button>() && (h.smallestButton == 0 || local.h < h.smallestButton))
+        if (button && (h.smallestButton == 0 || local.h < h.smallestButton))
           h.smallestButton = local.h;
       }
     }

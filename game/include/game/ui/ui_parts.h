@@ -41,7 +41,8 @@ class FitToWindow : public engine::Component {
   std::optional<engine::Vec2> home_;  // where the group stands when it need not move
 };
 
-// Adds a FitToWindow of that content to `group`.
+// Adds a FitToWindow of that content to `group`; with no content ({0, 0})
+// the group only grows to a touch target.
 void fitToWindow(engine::Object& group, engine::Vec2 content);
 
 // A centred group of `size` that grows to fit the window (FitToWindow), for
