@@ -1,7 +1,6 @@
 #include "game/menu/how_to_play.h"
 
 #include <algorithm>
-
 #include <vector>
 
 #include "game/input/input_router.h"

@@ -20,6 +20,11 @@ struct Holdings {
   bool any = false;
 };
 
+// A canvas rectangle measured from `pivot`, undoing `scale`.
+engine::Rect fromPivot(const engine::Rect& r, engine::Vec2 pivot, engine::Vec2 scale) {
+  return {(r.x - pivot.x) / scale.x, (r.y - pivot.y) / scale.y, r.w / scale.x, r.h / scale.y};
+}
+
 engine::Rect united(const engine::Rect& a, const engine::Rect& b) {
   const float x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
   return {x0, y0, std::max(a.right(), b.right()) - x0, std::max(a.top(), b.top()) - y0};
@@ -32,7 +37,7 @@ void gather(const engine::Object& o, const engine::Rect& group, engine::Vec2 piv
       const engine::Rect r = rt->canvasRect();
       const bool button = c->getComponent<engine::Button>() != nullptr;
       if (button || !r.containsRect(group)) {
-        const engine::Rect local{(r.x - pivot.x) / scale.x, (r.y - pivot.y) / scale.y, r.w / scale.x, r.h / scale.y};
+        const engine::Rect local = fromPivot(r, pivot, scale);
         h.box = h.any ? united(h.box, local) : local;
         h.any = true;
         if (button && (h.smallestButton == 0 || local.h < h.smallestButton))
@@ -58,20 +63,19 @@ void FitToWindow::fit() {
   if (!home_) home_ = rt->anchoredPosition;
   const engine::Rect now = rt->canvasRect();
   const engine::Vec2 scale = rt->canvasScale();
+  // The scale of what holds the group (its own scale is uniform).
   const float own = group.localScale().x, outer = own != 0 ? scale.y / own : 1;
   const engine::Vec2 pivot{now.x + rt->pivot.x * now.w, now.y + rt->pivot.y * now.h};
   // The pivot where the group would stand at home.
-  const engine::Vec2 homePivot{pivot.x - (rt->anchoredPosition.x - home_->x) * scale.x / own,
-                               pivot.y - (rt->anchoredPosition.y - home_->y) * scale.y / own};
+  const engine::Vec2 homePivot{pivot.x - (rt->anchoredPosition.x - home_->x) * outer,
+                               pivot.y - (rt->anchoredPosition.y - home_->y) * outer};
   Holdings h;
   if (scale.x != 0 && scale.y != 0) {
     gather(group, now, pivot, scale, h);
     // A framed group (a window of its own) keeps its frame in the window too.
     if (const auto* frame = group.getComponent<engine::Image>(); frame && frame->color.a > 0 && h.any &&
-                                                                  !now.containsRect(window)) {
-      const engine::Rect own{(now.x - pivot.x) / scale.x, (now.y - pivot.y) / scale.y, now.w / scale.x, now.h / scale.y};
-      h.box = united(h.box, own);
-    }
+                                                                  !now.containsRect(window))
+      h.box = united(h.box, fromPivot(now, pivot, scale));
   }
   engine::Vec2 at = *home_;
   if (h.any && h.smallestButton > 0 && outer > 0) {
