@@ -148,7 +148,8 @@ void AudioPlayer::update(engine::Engine& e) {
   for (engine::AudioSource* s : sources)
     if (s->clip && s->isActiveAndEnabled() && s->mainPlaying() && !buffer(s->clip->name)) makeFirst(s->clip->name);
   // Nothing is heard before the first frame is seen, so it waits for no sound.
-  if (updates_++ > 0) makeSome();
+  if (updatedOnce_) makeSome();
+  updatedOnce_ = true;
   for (auto& [src, t] : tracked_) t.seen = false;
   const auto& mixer = e.mixer();
   const bool paused = e.timeScale() == 0;

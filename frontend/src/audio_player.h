@@ -69,7 +69,7 @@ class AudioPlayer {
   bool muted_ = false;
   std::map<std::string, unsigned> buffers_;
   std::deque<Making> making_;  // the next to make first
-  long updates_ = 0;
+  bool updatedOnce_ = false;  // the first frame makes no sound
   std::map<const engine::AudioSource*, Tracked> tracked_;
   struct OneShotVoice {
     unsigned source = 0;
