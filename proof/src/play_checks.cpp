@@ -58,10 +58,6 @@ solver::State PlayChecker::modelState() const {
   if (board_.hasGate) {
     if (s_.gateClosed()) st.flags |= solver::State::kGateClosed;
     if (s_.pieces().gate && s_.pieces().gate->position().y <= board::kGateOpen) st.flags |= solver::State::kGateLowered;
-    const std::uint8_t bit = board_.gateBit[st.explorer];
-    const bool sees = (bit & kWallUp && p->isWallUp) || (bit & kWallDown && p->isWallDown) ||
-                      (bit & kWallLeft && p->isWallLeft) || (bit & kWallRight && p->isWallRight);
-    if (sees) st.flags |= solver::State::kExplorerSeesGateClosed;
   }
   for (std::size_t i = 0; i < s_.pieces().mummies.size(); ++i) {
     const Mummy* m = s_.pieces().mummies[i];
@@ -84,6 +80,10 @@ std::string PlayChecker::restingPlaces() const {
     if (p->OnBlock != cellName(p->PlayerPosX, p->PlayerPosZ))
       out << "the explorer's cell is '" << p->OnBlock << "' at (" << p->PlayerPosX << ", " << p->PlayerPosZ << "); ";
   }
+  // Whenever it may act, the explorer sees its cell's walls as they stand.
+  if (const Block_Script* c = p->blockPos;
+      c && (p->isWallUp != c->WallUp || p->isWallDown != c->WallDown || p->isWallLeft != c->WallLeft || p->isWallRight != c->WallRight))
+    out << "the explorer's walls are not those of its cell '" << p->OnBlock << "'; ";
   int i = 0;
   for (const Mummy* m : s_.pieces().mummies) {
     const engine::Vec3 q = m->object().position();

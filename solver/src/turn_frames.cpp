@@ -63,8 +63,11 @@ class FrameSim {
     gateClosed_ = s.flags & State::kGateClosed;
     gateY_ = (s.flags & State::kGateLowered) ? -10 : 0;
     placeAt(ex_, s.explorer, kExplorerRest);
-    explorerWalls_ = static_cast<std::uint8_t>(b.staticWalls[s.explorer] |
-                                               ((s.flags & State::kExplorerSeesGateClosed) ? b.gateBit[s.explorer] : 0));
+    // The explorer sees its cell's walls as they stand whenever it may act:
+    // a key plate's flip of its cell shows at once unless it is stepping,
+    // and its turn begins by reading them. Within a turn it acts only at the
+    // start, so that reading is all of the rule here.
+    explorerWalls_ = cellWalls(s.explorer);
     for (int i = 0; i < b.mummies; ++i) {
       SimMummy m;
       m.index = i;
@@ -120,7 +123,6 @@ class FrameSim {
     n.explorer = static_cast<std::uint8_t>(std::max(ex_.onBlock, 0));
     if (gateClosed_) n.flags |= State::kGateClosed;
     if (gateY_ <= -10) n.flags |= State::kGateLowered;
-    if (explorerWalls_ & b_.gateBit[n.explorer]) n.flags |= State::kExplorerSeesGateClosed;
     for (const SimMummy& m : mummies_) {
       if (!m.present || m.y == kRemovedHeight) n.removed |= static_cast<std::uint16_t>(1u << m.index);
       else n.mummy[static_cast<std::size_t>(m.index)] = static_cast<std::uint8_t>(m.onBlock);

@@ -122,8 +122,7 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
   const int twoCount = Twos >= 0 ? Twos : turns.twoStepCount();
   const std::uint64_t kept = static_cast<std::uint64_t>(s.removed) << 16;  // explorer, flags, cells per move
   const bool closedBefore = Gate && (s.flags & State::kGateClosed);
-  const bool seesBefore = Gate && (s.flags & State::kExplorerSeesGateClosed);
-  const auto& moves = b.explorerMove[s.explorer][seesBefore];
+  const auto& moves = b.explorerMove[s.explorer][closedBefore];
   // The gate's flags after a move, by whether the explorer flips it; a
   // lowered gate that flips closes, a closed one lowers.
   const unsigned gateAfter[2] = {static_cast<unsigned>(s.flags & (State::kGateClosed | State::kGateLowered)),
@@ -157,7 +156,6 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     const unsigned em = moves[static_cast<std::size_t>(mv)];
     const auto e = static_cast<std::size_t>(em & 0xFF);
     const bool flips = Gate && (em & Board::kMoveFlipsGate);
-    const bool closed = closedBefore != flips;
     // The explorer's own step onto a trap or off the board counts with the
     // mummies' flags.
     std::uint32_t all = em;
@@ -231,10 +229,7 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
     }
     const unsigned dead = ((all & MummyTurns::kCatches) | oneStepCatches) != 0;
     unsigned gate = 0;
-    if constexpr (Gate) {
-      const bool sees = mv == static_cast<int>(Move::Wait) ? seesBefore : closed;
-      gate = gateAfter[flips] | (b.gateBit[e] != 0 && sees ? State::kExplorerSeesGateClosed : 0u);
-    }
+    if constexpr (Gate) gate = gateAfter[flips];
     word0 |= static_cast<std::uint64_t>(e) | static_cast<std::uint64_t>(gate) << 8;
     // Kept unless refused or caught, as arithmetic: a branch here is a coin
     // toss. A refused move never wins (its table entry has one flag or the

@@ -66,7 +66,7 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
     (isTwoStep(m.kind) ? b.anyTwoStep : b.anyOneStep) = true;
     s.mummy[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(cellOf(m.pos));
   }
-  if (level.gate && level.gate->closedAtStart) s.flags = State::kGateClosed | State::kExplorerSeesGateClosed;
+  if (level.gate && level.gate->closedAtStart) s.flags = State::kGateClosed;
   else if (level.gate) s.flags = State::kGateLowered;
   b.start = normalized(b, s);
   for (int axis = 0; axis < 2; ++axis)
@@ -104,13 +104,13 @@ std::string prepareBoard(const LevelDesc& level, Board& b) {
       for (int k = 0; k < b.size; ++k) to[r * b.size + k] = static_cast<std::uint8_t>(byCol[k] + byRow[r]);
   }
   for (int c = 0; c < b.cells; ++c)
-    for (int sees = 0; sees < 2; ++sees)
+    for (int closed = 0; closed < 2; ++closed)
       for (int mv = 0; mv < 5; ++mv) {
-        std::uint32_t& out = b.explorerMove[static_cast<std::size_t>(c)][static_cast<std::size_t>(sees)][static_cast<std::size_t>(mv)];
+        std::uint32_t& out = b.explorerMove[static_cast<std::size_t>(c)][static_cast<std::size_t>(closed)][static_cast<std::size_t>(mv)];
         out = static_cast<std::uint32_t>(c);
         if (mv == static_cast<int>(Move::Wait)) continue;
         const Dir d = static_cast<Dir>(mv);
-        if (b.walls(c, sees) & wallBitOf(d)) out |= Board::kMoveRefused;
+        if (b.walls(c, closed) & wallBitOf(d)) out |= Board::kMoveRefused;
         else if (c == b.exitCell && d == b.exitSide) out |= Board::kMoveWins;
         else if (b.neighbour(c, d) < 0) out |= Board::kMoveUnusual;
         else {
@@ -127,7 +127,6 @@ State normalized(const Board& b, State s) {
   for (int i = 0; i < kMaxMummies; ++i)
     if (i >= b.mummies || (s.removed >> i & 1)) s.mummy[static_cast<std::size_t>(i)] = 0;
   if (!b.hasGate) s.flags = 0;
-  else if (!b.gateBit[s.explorer]) s.flags &= static_cast<std::uint8_t>(~State::kExplorerSeesGateClosed);
   return s;
 }
 

@@ -44,14 +44,12 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
   r.removal = r.blocked = r.slow = false;
   bool closed = s.flags & State::kGateClosed;
   bool lowered = s.flags & State::kGateLowered;
-  bool sees = s.flags & State::kExplorerSeesGateClosed;
   int e = s.explorer;
   bool won = false;
   if (m != Move::Wait) {
     const Dir d = static_cast<Dir>(m);
     const std::uint8_t bit = wallBitOf(d);
-    const std::uint8_t seen = static_cast<std::uint8_t>(b.staticWalls[static_cast<std::size_t>(e)] | (sees ? b.gateBit[static_cast<std::size_t>(e)] : 0));
-    if (seen & bit) {
+    if (b.walls(e, closed) & bit) {
       r.outcome = Outcome::Refused;
       return;
     }
@@ -59,7 +57,6 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
       // Won whatever the mummies do next: the explorer has left the board.
       // It keeps its last cell, which the mummies still chase.
       won = true;
-      sees = closed;  // the step into the exit still ends by reading the walls
     } else {
       const int n = b.neighbour(e, d);
       if (n < 0) {
@@ -80,7 +77,6 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
         lowered = !closed;
       }
       e = n;
-      sees = closed;
     }
   }
 
@@ -218,10 +214,7 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
     lowered = !closed;  // the last movement runs to its end before the next turn
   }
   // Assembled in registers and stored once: the search reads it back whole.
-  const std::uint64_t flags =
-      b.hasGate ? ((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0) |
-                   (sees && b.gateBit[static_cast<std::size_t>(e)] ? State::kExplorerSeesGateClosed : 0))
-                : 0;
+  const std::uint64_t flags = b.hasGate ? ((closed ? State::kGateClosed : 0) | (lowered ? State::kGateLowered : 0)) : 0;
   std::uint64_t lo = static_cast<std::uint64_t>(e) | flags << 8 | static_cast<std::uint64_t>(removed) << 16, hi = 0;
   for (int i = 0; i < b.mummies; ++i) {
     const std::uint64_t cell = (removed >> i & 1) ? 0 : static_cast<std::uint64_t>(paths[i].cell[2]);

@@ -222,8 +222,8 @@ struct Script {
 // before the turn. The gate is not recorded: a key plate flips once for each
 // piece that the undo takes off it (the explorer then stands above its
 // resting height), so a plate that a two-step mummy crossed in the undone
-// turn stays flipped. The gate object follows the flips, and the explorer,
-// put back on another cell, copies that cell's walls.
+// turn stays flipped. The gate object follows the flips; the explorer sees
+// every flip of its own cell.
 State undoTurn(const Board& b, const State& now, const State& before) {
   State s = before;
   if (!b.hasGate) return s;
@@ -259,9 +259,7 @@ State undoTurn(const Board& b, const State& now, const State& before) {
       moving |= m.opening || m.closing;
     }
   }
-  const bool sees = now.explorer == before.explorer ? (now.flags & State::kExplorerSeesGateClosed) : closed;
-  s.flags = static_cast<std::uint8_t>((closed ? State::kGateClosed : 0) | (gateY <= -10 ? State::kGateLowered : 0) |
-                                      (sees ? State::kExplorerSeesGateClosed : 0));
+  s.flags = static_cast<std::uint8_t>((closed ? State::kGateClosed : 0) | (gateY <= -10 ? State::kGateLowered : 0));
   return normalized(b, s);
 }
 
@@ -403,10 +401,41 @@ constexpr long kNormalLevels = 1000;
 constexpr long kNormalLevels = 5000;
 #endif
 
+// A kind-1 mummy that steps onto the key plate on its first turn, and the
+// gate, open at the start, on the side of the explorer's cell away from the
+// exit. The kind 3 in the corner, walled in, hands the turn back on the
+// third frame of a turn, before the kind 1 reaches the plate.
+const char* kGateBesideTheExplorer =
+    "+-+-+-+-+-+-+-+-+\n"
+    "|. . . . . . . 3|\n"
+    "+ + + + + + + +-+\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + + +\n"
+    "|. . . . . . . .|\n"
+    "+ + + + + + + +g+\n"
+    "|. . . 1 K . . E|\n"
+    "+-+-+-+-+-+-+-+X+\n";
+
+// The drawing with the gate drawn as `gate`, with or without the kind 3.
+std::string gateBesideTheExplorer(char gate, bool walledInTwoStep) {
+  std::string drawing = kGateBesideTheExplorer;
+  std::replace(drawing.begin(), drawing.end(), 'g', gate);
+  if (!walledInTwoStep) std::replace(drawing.begin(), drawing.end(), '3', '.');
+  return drawing;
+}
+
 // The smallest boards on which the model and the game once disagreed.
 struct Reproducer {
   const char* what;
-  const char* drawing;
+  std::string drawing;
   const char* moves;
 };
 
@@ -450,26 +479,14 @@ const Reproducer kReproducers[] = {
      "|. . . . . . . .|\n"
      "+-+-+-+-+-+-+-+X+\n",
      "WZ"},
-    {"the step into the exit ends, like every step, with the explorer reading its cell's walls: "
-     "a gate closed behind its back since its last step counts from then on",
-     "+-+-+-+-+-+-+-+-+\n"
-     "|. . . . . . . .|\n"
-     "+ + + + + + + + +\n"
-     "|. . . . . . . .|\n"
-     "+ + + + + + + + +\n"
-     "|. . . . . . . .|\n"
-     "+ + + + + + + + +\n"
-     "|. . . . . . . .|\n"
-     "+ + + + + + + + +\n"
-     "|. . . . . . . .|\n"
-     "+ + + + + + + + +\n"
-     "|. . . . . . . .|\n"
-     "+ + + + + + + + +\n"
-     "|. . . . . . . .|\n"
-     "+ + + + + + + +g+\n"
-     "|. . . 1 K . . E|\n"
-     "+-+-+-+-+-+-+-+X+\n",
-     "WU"},
+    {"a gate that a mummy closes after the explorer's last step stops the explorer at once "
+     "(it sees its cell's walls as they stand whenever it may act)",
+     gateBesideTheExplorer('g', false), "WDU"},
+    {"a gate that a mummy opens after the explorer's last step lets the explorer through at once",
+     gateBesideTheExplorer('G', false), "WD"},
+    {"a gate that a mummy closes after a two-step mummy handed the turn back still stops the explorer "
+     "(the explorer sees a key plate flip its cell's walls)",
+     gateBesideTheExplorer('g', true), "WDU"},
     {"the exit wins even when a two-step mummy then walks onto the explorer's last cell",
      "+-+-+-+-+-+-+-+-+\n"
      "|. . . . . . . .|\n"

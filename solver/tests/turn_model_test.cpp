@@ -274,7 +274,7 @@ const char* kGate =
     "|. . . . . . . .|\n"
     "+-+-+-+-+-+-+-+X+\n";
 
-TEST(TurnModel, KeyPlatesFlipTheGateAndTheExplorerSeesItLate) {
+TEST(TurnModel, KeyPlatesFlipTheGateAndTheExplorerSeesItAtOnce) {
   const Board b = boardOf(kGate);
   const int explorer = drawn(b, 6, 0);
   ASSERT_EQ(b.start.explorer, explorer);
@@ -288,9 +288,10 @@ TEST(TurnModel, KeyPlatesFlipTheGateAndTheExplorerSeesItLate) {
     EXPECT_EQ(r.next.mummy[0], drawn(b, 2, 6));
     EXPECT_FALSE(r.next.flags & State::kGateClosed);
     EXPECT_TRUE(r.next.flags & State::kGateLowered);
-    // The explorer's own copy of its walls still shows the gate closed.
-    EXPECT_TRUE(r.next.flags & State::kExplorerSeesGateClosed);
-    EXPECT_EQ(play(b, r.next, Move::Up).outcome, Outcome::Refused);
+    // The mummy opened it since the explorer's last step: it goes through.
+    const TurnResult through = play(b, r.next, Move::Up);
+    ASSERT_EQ(through.outcome, Outcome::Going);
+    EXPECT_EQ(through.next.explorer, drawn(b, 7, 0));
   }
   // The explorer steps onto a plate itself: the gate opens at once.
   const std::string own = withDigit(withDigit(kGate, '1', '.'), 'K', '.');
@@ -304,7 +305,6 @@ TEST(TurnModel, KeyPlatesFlipTheGateAndTheExplorerSeesItLate) {
     const TurnResult back = play(k, r.next, Move::Right);  // off the plate: nothing flips
     ASSERT_EQ(back.outcome, Outcome::Going);
     EXPECT_FALSE(back.next.flags & State::kGateClosed);
-    EXPECT_FALSE(back.next.flags & State::kExplorerSeesGateClosed);
     EXPECT_EQ(play(k, back.next, Move::Up).outcome, Outcome::Going);  // through the open gate
   }
 }

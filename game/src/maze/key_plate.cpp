@@ -55,6 +55,10 @@ void Key_Script::TriggerDoor() {
       closedoor = true;
     }
   }
+  // The explorer sees a gate move on its own cell as it happens.
+  if (Player)
+    for (const Block_Script* cell : {blockWallUp, blockWallDown, blockWallLeft, blockWallRight})
+      if (cell) Player->wallsFlipped(*cell);
 }
 
 void Key_Script::update() {

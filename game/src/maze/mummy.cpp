@@ -87,7 +87,7 @@ void Mummy::handBack() {
   EnemyTurn = false;
   StepCount = 0;
   if (twoStep()) {
-    Player->PlayerTurn = true;
+    Player->beginTurn();
   } else {
     Player->PlayerTurn1 = true;
     if (Player->turnComesBackFromOneStepMummies()) Player->oneStepMummyHandedBack();

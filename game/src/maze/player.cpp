@@ -85,7 +85,16 @@ void Player_Script::PassPlayerTurn() {
   PlayerTurn1 = false;
   ++Move;
   // With no mummy at all the turn comes straight back.
-  if (!anyMummy_) PlayerTurn = true;
+  if (!anyMummy_) beginTurn();
+}
+
+void Player_Script::beginTurn() {
+  PlayerTurn = true;
+  SeeWall();
+}
+
+void Player_Script::wallsFlipped(const Block_Script& cell) {
+  if (&cell == blockPos && !imMoving) copyWalls(cell);
 }
 
 void Player_Script::FixPosOverlap() {
@@ -98,7 +107,7 @@ void Player_Script::oneStepMummyHandedBack() {
   if (anyTwoStepMummy_) return;
   for (const Mummy* m : oneStepMummies_)
     if (m->EnemyTurn) return;
-  PlayerTurn = true;
+  beginTurn();
 }
 
 void Player_Script::copyWalls(const Block_Script& cell) {

@@ -33,15 +33,14 @@ inline constexpr int kMaxCells = 144;  // 12 by 12
 // act. Cells are row * size + col.
 struct State {
   std::uint8_t explorer = 0;
-  std::uint8_t flags = 0;     // kGateClosed | kGateLowered | kExplorerSeesGateClosed
+  std::uint8_t flags = 0;     // kGateClosed | kGateLowered
   std::uint16_t removed = 0;  // bit i: mummy i lifted to height 100 (out of play)
   std::array<std::uint8_t, kMaxMummies> mummy{};  // cell of each mummy (0 when removed)
 
   static constexpr std::uint8_t kGateClosed = 1;   // the gate's wall flags are set
   static constexpr std::uint8_t kGateLowered = 2;  // the gate object rests at -10
-  // The explorer's own copy of the gate wall, which it refreshes only at the
-  // end of its own steps; kept only while it stands on one of the gate's cells.
-  static constexpr std::uint8_t kExplorerSeesGateClosed = 4;
+  // The explorer needs no flag of its own: it sees the gate as it stands
+  // whenever it may act.
 
   friend bool operator==(const State& a, const State& b) { return std::memcmp(&a, &b, sizeof(State)) == 0; }
 };
@@ -114,8 +113,8 @@ struct Board {
   static constexpr std::uint16_t kStepBlocked = 1 << 8, kStepUnusual = 1 << 9;
   static constexpr int kStepDirShift = 12;
   std::array<std::array<std::uint16_t, 9>, kMaxCells> step[2][2];
-  // The explorer's five moves from a cell, as it sees the gate (closed or
-  // not): the cell it ends on, with the flags below.
+  // The explorer's five moves from a cell, with the gate closed or not: the
+  // cell it ends on, with the flags below.
   // kMoveUnusual and kMoveDies are the bits of a mummy turn's kUnusual and
   // kCatches (MummyTurns), so that playTurns() merges them with the mummies'.
   static constexpr std::uint32_t kMoveUnusual = 1u << 17, kMoveDies = 1u << 18, kMoveRefused = 1u << 20,

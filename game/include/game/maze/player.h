@@ -45,6 +45,14 @@ class Player_Script : public engine::Component {
   void PassPlayerTurn();
   void FixPosOverlap();
 
+  // The explorer's turn comes back: it may act, and it sees the walls of its
+  // cell as they stand now, gates that a mummy moved included.
+  void beginTurn();
+  // A key plate has flipped a wall flag of `cell`. Standing on it, the
+  // explorer sees the change at once; a step under way reads the walls at
+  // its end, so that no wall rises in front of it halfway.
+  void wallsFlipped(const Block_Script& cell);
+
   // Wins and losses reported so far (counted whether or not a level
   // controller is there to hear them).
   int winsReported() const { return winsReported_; }
