@@ -366,9 +366,10 @@ class FrameSim {
       }
     }
     walk(m);
-    // Catches are by cell name, mid-step included; a lifted mummy catches
-    // nobody, and nobody catches an explorer gone through the exit.
-    if (m.onBlock >= 0 && m.onBlock == ex_.onBlock && m.y != kRemovedHeight && !isWin_) isDeath_ = true;
+    // Catches are by cell name, mid-step included; nobody catches an explorer
+    // gone through the exit. A mummy lifted this turn keeps the name it had:
+    // the explorer's only if it caught it already.
+    if (m.onBlock >= 0 && m.onBlock == ex_.onBlock && !isWin_) isDeath_ = true;
   }
 
   // --- the explorer and its control ----------------------------------------------

@@ -195,9 +195,8 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       }
       continue;
     }
-    // A one-step mummy touched by a two-step mummy leaves play; it catches
-    // the explorer only when the touch comes after it entered the cell
-    // (frame D + 4).
+    // A one-step mummy touched by a two-step mummy leaves play; one that
+    // enters the explorer's cell has caught it by then (playTurn() says why).
     // Mostly nothing touches: one test for every pair, then the pairs.
     std::uint8_t touches[kOnes * kTwos];
     unsigned none = kNoTouch;
@@ -208,14 +207,6 @@ void fiveTurns(const MummyTurns& turns, const State& s, const OneStepChaser* one
       }
     bool removal = false;
     if (none != kNoTouch) [[unlikely]] {
-      // Catches again, one mummy at a time: a lift before it enters the
-      // explorer's cell (frame D + 4) takes its catch away.
-      oneStepCatches = 0;
-      for (int a = 0; a < oneCount; ++a) {
-        bool liftedFirst = false;
-        for (int k = 0; k < twoCount; ++k) liftedFirst |= touches[a * twoCount + k] <= 4;
-        oneStepCatches |= static_cast<unsigned>((oneTurn[mv][a] >> MummyTurns::kCatchCellShift) == e && !liftedFirst);
-      }
       for (int a = 0; a < oneCount; ++a)
         for (int k = 0; k < twoCount; ++k) {
           const std::uint8_t t = touches[a * twoCount + k];

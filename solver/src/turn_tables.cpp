@@ -177,15 +177,16 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
   for (int i = 0; i < b.mummies; ++i)
     if (!(s.removed >> i & 1)) r.blocked |= paths[i].blocked;
 
-  // One-step mummies touched by a two-step mummy leave play on the frame of
-  // the contact; one that enters the explorer's cell (after 4 units, frame
-  // D + 4) catches it unless lifted by then.
+  // One-step mummies touched by a two-step mummy leave play. One that steps
+  // into the explorer's cell catches it, lifted or not: it takes the cell's
+  // name on frame D + 4, and a two-step mummy can touch it that early only
+  // head-on from the very cell it steps into.
   std::uint16_t removed = s.removed;
   for (int i = 0; i < b.mummies; ++i) {
     if (s.removed >> i & 1) continue;
     const Path& p = paths[i];
     const bool twoStep = isTwoStep(b.kind[static_cast<std::size_t>(i)]);
-    int liftedOn = 1000;  // frame (after D) on which the contact begins
+    bool lifted = false;
     if (!twoStep && b.anyTwoStep) {
       for (int j = 0; j < b.mummies; ++j) {
         if ((s.removed >> j & 1) || !isTwoStep(b.kind[static_cast<std::size_t>(j)])) continue;
@@ -196,14 +197,14 @@ void playTurn(const Board& b, const State& s, Move m, TurnResult& r) {
         auto dirOrNone = [](int d) { return d < 0 ? 4 : d; };
         const std::uint8_t t = kTouches[static_cast<std::size_t>(
             touchOffset(dx, dz) * kTouchSteps + touchSteps(dirOrNone(p.dir[0]), dirOrNone(q.dir[0]), dirOrNone(q.dir[1])))];
-        if (t != kNoTouch) liftedOn = std::min(liftedOn, static_cast<int>(t));  // firstTouch() + 1
+        lifted |= t != kNoTouch;
       }
     }
-    if (liftedOn < 1000) {
+    if (lifted) {
       removed = static_cast<std::uint16_t>(removed | (1u << i));
       r.removal = true;
     }
-    const bool catches = twoStep ? (p.cell[1] == e || p.cell[2] == e) : (p.cell[1] == e && liftedOn > 4);
+    const bool catches = twoStep ? (p.cell[1] == e || p.cell[2] == e) : p.cell[1] == e;
     if (catches && !won) {
       r.outcome = Outcome::Dead;
       return;

@@ -186,8 +186,8 @@ class MummyTurns {
   static constexpr std::uint32_t kBlocked = 1u << 16;  // some step was blocked
   static constexpr std::uint32_t kUnusual = 1u << 17;  // onto a key plate or off the board
   static constexpr std::uint32_t kCatches = 1u << 18;  // on the explorer's cell at some point, lift or not
-  // One-step turns: the cell whose entering catches the explorer (unless a
-  // two-step mummy lifts it first), 0xFF for none.
+  // One-step turns: the cell whose entering catches the explorer, 0xFF for
+  // none.
   static constexpr int kCatchCellShift = 24;
   // Two-step rows: never 0 once worked out.
   static constexpr std::uint32_t kFilled = 1u << 31;
