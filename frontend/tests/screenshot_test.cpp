@@ -324,7 +324,7 @@ Expected expectedLayout(const std::string& drawing, int w, int h, bool tilted) {
     return engine::Rect{a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
   };
   Expected out;
-  out.board = toImage(e.findObjectOfType<GameManager>()->layout().board);
+  out.board = toImage(e.findObjectOfExactType<GameManager>()->layout().board);
   for (const ControlPlace& place : kControlLayout)
     if (engine::Object* o = e.find(place.name)) out.controls.push_back(toImage(o->getComponent<engine::RectTransform>()->canvasRect()));
   return out;

@@ -373,7 +373,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   writeStoreField(j, e_.settings());
 
   j.key("startOptions");
-  if (auto* so = e_.findObjectOfType<StartOptions>())
+  if (auto* so = e_.findObjectOfExactType<StartOptions>())
     j.beginObject()
         .field("sceneToStart", so->sceneToStart)
         .field("inMainMenu", so->inMainMenu)
@@ -387,7 +387,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   j.endObject();
 
   std::vector<std::string> music;
-  for (auto* src : e_.findObjectsOfType<engine::AudioSource>())
+  for (auto* src : e_.findObjectsOfExactType<engine::AudioSource>())
     if (src->isActiveAndEnabled() && src->mixerGroup == "music" && src->mainPlaying()) music.push_back(src->clip->name);
   j.key("music");
   if (music.empty()) {
@@ -412,7 +412,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   j.endArray();
 
   j.key("player");
-  if (auto* p = e_.findObjectOfType<Player_Script>()) {
+  if (auto* p = e_.findObjectOfExactType<Player_Script>()) {
     j.beginObject().field("col", p->PlayerPosX).field("row", p->PlayerPosZ);
     if (p->OnBlock.empty())
       j.nullField("cell");
@@ -426,7 +426,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
 
   // What the player reads on screen: the turns against par, and the control
   // that keys and the gamepad would press.
-  const auto* counter = e_.findObjectOfType<TurnCounter>();
+  const auto* counter = e_.findObjectOfExactType<TurnCounter>();
   const engine::Object* focus = host_.input().focused();
   j.key("hud").beginObject();
   if (counter)

@@ -473,7 +473,7 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
   json += "],\"controls\":{";
   bool first = true;
   if (theGame)
-    for (engine::Button* b : theGame->engine().findObjectsOfType<engine::Button>()) {
+    for (engine::Button* b : theGame->engine().findObjectsOfExactType<engine::Button>()) {
       const engine::Object& o = b->object();
       const auto* rt = o.getComponent<engine::RectTransform>();
       if (!rt || !o.live() || !sandtomb::InputRouter::onScreen(o)) continue;
@@ -502,7 +502,7 @@ EMSCRIPTEN_KEEPALIVE int sandtomb_pressable(const char* name) {
 
 // The explorer's turn has come: a step pressed now is taken at once.
 EMSCRIPTEN_KEEPALIVE int sandtomb_ready() {
-  const auto* stand = theGame ? theGame->engine().findObjectOfType<sandtomb::ButtonStand>() : nullptr;
+  const auto* stand = theGame ? theGame->engine().findObjectOfExactType<sandtomb::ButtonStand>() : nullptr;
   return stand && stand->readyForPress() ? 1 : 0;
 }
 

@@ -308,7 +308,7 @@ engine::Object* InputRouter::backControl() const {
   const auto canvases = engine::UiSystem::canvases(e_);
   engine::Object* back = nullptr;
   int top = -1;
-  for (BackControl* b : e_.findObjectsOfType<BackControl>())
+  for (BackControl* b : e_.findObjectsOfExactType<BackControl>())
     if (reachable(b->object()))
       if (const int layer = layerOf(b->object(), canvases); layer > top) {
         top = layer;

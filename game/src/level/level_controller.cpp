@@ -12,7 +12,7 @@ constexpr int kAdvertDelaySeconds = 2;
 void LevelController::start() {
   engine::Engine& e = engine();
 
-  advert = e.findObjectOfType<engine::InterstitialAdvert>();
+  advert = e.findObjectOfExactType<engine::InterstitialAdvert>();
   if (advert) advert->loadAdvert();
 
   if (engine::Object* sceneCamera = e.find("Main Camera")) e.destroy(*sceneCamera);
@@ -28,7 +28,7 @@ void LevelController::start() {
   if (engine::Object* stand = e.find("StandText"))
     if (auto* label = stand->getComponent<engine::Text>()) label->text = "Wait";
 
-  advert = e.findObjectOfType<engine::InterstitialAdvert>();
+  advert = e.findObjectOfExactType<engine::InterstitialAdvert>();
 
   if (LevelController* registered = instance(e); !registered)
     e.setRegistered(this);

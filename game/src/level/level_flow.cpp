@@ -51,7 +51,7 @@ template <class Controller, void (Controller::*Op)()>
 std::function<void()> callOnController(engine::Engine& e) {
   // Looked up when pressed: the registered controller of this scene.
   return [&e] {
-    if (auto* c = e.findObjectOfType<Controller>()) (c->*Op)();
+    if (auto* c = e.findObjectOfExactType<Controller>()) (c->*Op)();
   };
 }
 

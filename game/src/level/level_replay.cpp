@@ -36,12 +36,12 @@ void LevelReplay::delivered(const engine::Engine& e, const engine::Object& contr
 }
 
 bool LevelReplay::afterFrame(engine::Engine& e) {
-  const Player_Script* p = e.findObjectOfType<Player_Script>();
+  const Player_Script* p = e.findObjectOfExactType<Player_Script>();
   if (p && explorerReady(p) && !p->isDeath && !p->isWin) {
     readyFrame_ = frameOf(e);
     readyInputs_ = inputs_.size();
   }
-  const LossUndo* undo = e.findObjectOfType<LossUndo>();
+  const LossUndo* undo = e.findObjectOfExactType<LossUndo>();
   return undo && undo->requested;
 }
 

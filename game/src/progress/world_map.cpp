@@ -90,7 +90,7 @@ void placeAt(engine::Object* o, engine::Vec2 centre, float scale) {
 }  // namespace
 
 void WorldMapLayout::start() {
-  const auto* chosen = engine().findObjectOfType<StartOptions>();
+  const auto* chosen = engine().findObjectOfExactType<StartOptions>();
   if (chosen)
     if (auto p = pyramidOf(chosen->sceneToStart)) shown = *p;
   place();
@@ -197,7 +197,7 @@ void WorldMapLayout::place() {
 
 void SelectedLevelLabel::update() {
   auto* label = object().getComponent<engine::Text>();
-  auto* options = engine().findObjectOfType<StartOptions>();
+  auto* options = engine().findObjectOfExactType<StartOptions>();
   if (!label) return;
   // A locked level the focus rests on says what opens it.
   if (engine::Object* focus = engine().ui().selected(); focus && focus->live())
@@ -226,7 +226,7 @@ void buildWorldMap(engine::Engine& e) {
   for (int p = 1; p <= kPyramidCount; ++p) buildPyramid(e, canvas, p, first);
 
   // The focus starts on the level last chosen (the first one on a first visit).
-  const auto* chosen = e.findObjectOfType<StartOptions>();
+  const auto* chosen = e.findObjectOfExactType<StartOptions>();
   engine::Object* focus = chosen && isLevelScene(chosen->sceneToStart)
                               ? e.find(levelSceneName(chosen->sceneToStart))
                               : (first ? &first->object() : nullptr);
@@ -239,7 +239,7 @@ void buildWorldMap(engine::Engine& e) {
   // Starting goes through the start menu controller, which survives from the
   // main menu and fades into the selected level.
   ui::makeButton(e, "Start Level", canvas, {0.5f, 0}, {0, 70}, {320, 90}, "Start", [&e] {
-    if (auto* options = e.findObjectOfType<StartOptions>()) options->StartButtonClicked();
+    if (auto* options = e.findObjectOfExactType<StartOptions>()) options->StartButtonClicked();
   });
   ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30)
       .object()

@@ -7,7 +7,7 @@
 namespace sandtomb {
 
 void PyramidButton::start() {
-  StartOpt = engine().findObjectOfType<StartOptions>();
+  StartOpt = engine().findObjectOfExactType<StartOptions>();
   GetPyramidNo();
   levelPassed = engine().settings().getInt(progress::levelPassedKey(pyramidNo), 0);
   btn_ClickableChecker();
