@@ -48,9 +48,11 @@ class DesktopGame {
 
   Options opts_;
   GLFWwindow* window_ = nullptr;
-  FrontendHost game_;
+  // The store and the application go before the game whose engine points
+  // at them, so they outlive it.
   std::unique_ptr<engine::FileSettingsStore> store_;
   DesktopApplication app_;
+  FrontendHost game_;
   int samples_ = 0;  // of the window's framebuffer
   bool woken_ = false, mustDraw_ = true;
   std::string stickHeld_;

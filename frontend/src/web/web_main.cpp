@@ -141,10 +141,12 @@ class WebGame {
   static EM_BOOL onResize(int type, const EmscriptenUiEvent* e, void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
 
-  FrontendHost game_;
+  // The store and the application go before the game whose engine points
+  // at them, so they outlive it.
   WebStorage storage_;
   std::unique_ptr<engine::FileSettingsStore> store_;
   WebApplication app_;
+  FrontendHost game_;
   GLFWwindow* window_ = nullptr;
   Finger finger_;
   int width_ = 0, height_ = 0;  // the canvas's pixels

@@ -267,15 +267,6 @@ void Mummy::SeeWall() {
   isWallRight = blockPos->WallRight;
 }
 
-void Mummy::PassEnemyTurn() {
-  StepCount += 1;
-  if (StepCount >= static_cast<float>(kind_.stepsPerTurn)) {
-    EnemyTurn = false;
-    if (Player) (twoStep() ? Player->PlayerTurn : Player->PlayerTurn1) = true;
-    StepCount = 0;
-  }
-}
-
 // ---- undo --------------------------------------------------------------------
 
 void Mummy::SavePosition() {

@@ -76,7 +76,6 @@ class Mummy : public engine::Component {
   void EnemyMoveLeft() { walk(Dir::Left); }
   void EnemyMoveRight() { walk(Dir::Right); }
   void SeeWall();
-  void PassEnemyTurn();
   void SavePosition();
   void UndoMove();
 
