@@ -214,6 +214,20 @@ TEST(Interaction, UndoAfterALossRestoresTheTurnBeforeItWithItsHistory) {
   }
 }
 
+TEST(Interaction, UndoAfterALossPlaysTheLevelsOwnControlsAgainAndNothingElse) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  // The view is tilted and the game paused and resumed before the losing step.
+  ASSERT_TRUE(g.run("key V; key Escape; key Escape; key Down; wait 30; key Right; wait 40; key Z; wait 5", 4))
+      << g.error;
+  EXPECT_EQ(field(field(g.after("key V"), "camera"), "view"), "\"tilted\"");
+  EXPECT_NE(field(g.after("key Escape"), "buttons").find("Resume"), std::string::npos) << "the pause panel came up";
+  const std::string back = g.last();
+  EXPECT_EQ(field(field(back, "player"), "cell"), "\"Block_4_6\"");
+  EXPECT_EQ(field(field(back, "camera"), "view"), "\"tilted\"") << "the view is part of the level run";
+  EXPECT_EQ(field(back, "buttons").find("Resume"), std::string::npos) << "the pause is not played again";
+  EXPECT_EQ(field(back, "timeScale"), "1.0");
+}
+
 TEST(Interaction, APressDuringTheMummiesTurnIsPlayedWhenItComesBack) {
   Game g({{kHowToPlaySeenKey, kTipsSeen}});
   // No waits: each key comes while the explorer still walks or the mummy moves.
