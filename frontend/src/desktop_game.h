@@ -42,7 +42,7 @@ class DesktopGame {
   engine::Screen screen() const;
   void waitWhileIdle();
   void toggleFullscreen();
-  void scriptedInputs();
+  bool scriptedInputs();  // false when one could not be given
   engine::Vec2 cursorCanvas() const;
   bool writeScreenshot();
 

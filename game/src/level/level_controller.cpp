@@ -1,6 +1,7 @@
 #include "game/level/level_controller.h"
 
 #include "engine/ui.h"
+#include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
 
 namespace sandtomb {
@@ -52,6 +53,9 @@ void LevelController::YouWin() {
   // level file) has no place to record.
   if (isLevelScene(sceneIndex) && levelPassed < place)
     engine().settings().setInt(progress::levelPassedKey(pyramidNo), place);
+  // The world map opens on the level to play next, chosen for its start.
+  if (isLevelScene(sceneIndex) && isLevelScene(sceneIndex + 1))
+    if (auto* chooser = engine().findObjectOfExactType<StartOptions>()) chooser->sceneToStart = sceneIndex + 1;
   if (engine().find("Coffin")) return;
   startAdvertPacing();
 }

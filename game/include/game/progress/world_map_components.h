@@ -3,14 +3,16 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "game/input/input_router.h"
 
 namespace sandtomb {
 
 class StartOptions;
 
 // A level button: unlocked once the level before it in its pyramid is won;
-// a press selects its level as the one the start menu controller loads.
-class PyramidButton : public engine::Component {
+// a press selects its level as the one the start menu controller loads, and
+// a confirmed press (Enter on it, a double click) starts it as well.
+class PyramidButton : public engine::Component, public ChoiceControl {
  public:
   bool Pressed = false;
   int Scene = 0;  // build index of the level
