@@ -25,6 +25,9 @@ class PyramidButton : public engine::Component, public ChoiceControl {
   // could be started through its locked button.
   void onPress() override;
   void onRelease() override;
+  // A confirmed press that never arrived (the tile went out of view first)
+  // confirms nothing later.
+  void onDisable() override { confirmed = false; }
 
   void GetPyramidNo();
   void btn_ClickableChecker();
