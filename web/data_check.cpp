@@ -31,7 +31,8 @@ void checkLevels() {
   for (int pyramid = 1; pyramid <= sandtomb::kPyramidCount; ++pyramid)
     for (int place = 1; place <= sandtomb::kLevelsPerPyramid; ++place) {
       e.loadSceneNow(sandtomb::buildIndexOf(pyramid, place));
-      if (!e.findObjectOfType<sandtomb::Player_Script>()) problem(sandtomb::levelName(pyramid, place) + " did not load");
+      if (!e.findObjectOfExactType<sandtomb::Player_Script>())
+        problem(sandtomb::levelName(pyramid, place) + " did not load");
     }
 }
 

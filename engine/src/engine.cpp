@@ -360,7 +360,7 @@ double Engine::secondsToNextEvent() const {
     }
   }
   for (const Invocation& inv : invocations_) next = std::min(next, inGameTime(inv.due));
-  for (const AudioSource* s : findObjectsOfType<AudioSource>()) {
+  for (const AudioSource* s : findObjectsOfExactType<AudioSource>()) {
     const double end = s->secondsToNextEnd();
     if (end != kNever) next = std::min(next, timeScale_ > 0 ? end / timeScale_ : kNever);
   }

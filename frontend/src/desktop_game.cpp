@@ -142,6 +142,7 @@ bool DesktopGame::start(std::string& error) {
   begin.app = &app_;
   begin.mute = opts_.mute;
   begin.verbose = opts_.verbose;
+  begin.scripted = opts_.frames > 0;
   if (!game_.startGame(begin, error)) return false;
   mark("scene");
   lastFrame_ = nextDeadline_ = Clock::now();
@@ -268,8 +269,10 @@ bool DesktopGame::writeScreenshot() {
 }
 
 // Scripted inputs: down on their frame, up on the next. A control named on
-// the command line is pressed where the pointer would press it.
-void DesktopGame::scriptedInputs() {
+// the command line is pressed where the pointer would press it (one drawn
+// nowhere is handed the press); one missing or covered on its frame ends
+// the run, as a step of the headless runner does.
+bool DesktopGame::scriptedInputs() {
   InputRouter& in = game_.input();
   for (auto& s : opts_.inputs) {
     if (s.frame != frameNo_ && s.frame + 1 != frameNo_) continue;
@@ -277,12 +280,20 @@ void DesktopGame::scriptedInputs() {
     if (s.isKey) {
       if (down) keyDown(s.name);
       else keyUp(s.name);
-    } else if (engine::Object* o = game_.engine().find(s.name)) {
-      const engine::Vec2 p = InputRouter::middleOf(*o);
-      if (down) in.pointerDown(p);
-      else in.pointerUp(p);
+      continue;
     }
+    engine::Object* o = in.controlNamed(s.name);
+    if (down && (!o || (InputRouter::onScreen(*o) && !in.reachable(*o)))) {
+      const std::string why = o ? in.coveredBy(*o) : "no active control named '" + s.name + "'";
+      std::fprintf(stderr, "sandtomb: --press %d:%s: %s\n", s.frame, s.name.c_str(), why.c_str());
+      exitCode_ = 4;
+      return false;
+    }
+    if (o && !InputRouter::onScreen(*o)) in.deliver(*o, down);
+    else if (down) in.pointerDown(InputRouter::middleOf(*o));
+    else in.pointerUp(o ? InputRouter::middleOf(*o) : engine::Vec2{});
   }
+  return true;
 }
 
 void DesktopGame::wake(bool redraw) {
@@ -316,7 +327,7 @@ bool DesktopGame::frame() {
   if (!scripted && !scriptPending && game_.atRest()) waitWhileIdle();
   ++frameNo_;
   glfwPollEvents();
-  scriptedInputs();
+  if (!scriptedInputs()) return false;
   pollGamepads();
 
   auto now = Clock::now();

@@ -42,15 +42,17 @@ class DesktopGame {
   engine::Screen screen() const;
   void waitWhileIdle();
   void toggleFullscreen();
-  void scriptedInputs();
+  bool scriptedInputs();  // false when one could not be given
   engine::Vec2 cursorCanvas() const;
   bool writeScreenshot();
 
   Options opts_;
   GLFWwindow* window_ = nullptr;
-  FrontendHost game_;
+  // The store and the application go before the game whose engine points
+  // at them, so they outlive it.
   std::unique_ptr<engine::FileSettingsStore> store_;
   DesktopApplication app_;
+  FrontendHost game_;
   int samples_ = 0;  // of the window's framebuffer
   bool woken_ = false, mustDraw_ = true;
   std::string stickHeld_;

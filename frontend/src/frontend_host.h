@@ -30,6 +30,9 @@ struct GameStart {
   engine::SettingsStore* store = nullptr;
   engine::Application* app = nullptr;
   bool mute = false, verbose = false;
+  // Runs whose time is their frames alone (--frames): a double press is
+  // timed by the frames, as headless, not by the wall clock.
+  bool scripted = false;
 };
 
 class FrontendHost {

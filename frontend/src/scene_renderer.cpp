@@ -272,7 +272,7 @@ bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
   glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   float phase = static_cast<float>(e.time()) * 2.0f * std::numbers::pi_v<float> * 2.2f;
   std::size_t drawn = 0;
-  for (auto* r : e.findObjectsOfType<engine::Renderable>()) {
+  for (auto* r : e.findObjectsOfExactType<engine::Renderable>()) {
     if (!r->enabled()) continue;
     const engine::Object& o = r->object();
     engine::Vec3 s = o.worldScale() * r->size;

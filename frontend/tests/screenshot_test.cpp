@@ -118,8 +118,9 @@ struct Shot {
   bool ok = false;
 };
 
-// Runs the game as its own process, without a shell in between.
-bool runGame(const std::vector<std::string>& args) {
+// Runs the game as its own process, without a shell in between; its exit
+// status, or -1 when it did not exit by itself.
+int gameStatus(const std::vector<std::string>& args) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -137,18 +138,22 @@ bool runGame(const std::vector<std::string>& args) {
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&quiet);
-  if (rc != 0) return false;
+  if (rc != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Shot run(const std::string& level, const std::string& name, int frames, std::vector<std::string> extra = {},
-         int w = kW, int h = kH) {
-  Shot s;
+bool runGame(const std::vector<std::string>& args) { return gameStatus(args) == 0; }
+
+// The game's command line for `frames` frames of the level, its last frame
+// written to `png`.
+std::vector<std::string> gameArgs(const std::string& level, const std::string& name, int frames,
+                                  const std::vector<std::string>& extra, int w, int h, std::string& png) {
   std::string dir = ::testing::TempDir() + "sandtomb-shots-" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
-  std::string levelPath = dir + "/" + name + ".level", png = dir + "/" + name + ".png";
+  std::string levelPath = dir + "/" + name + ".level";
+  png = dir + "/" + name + ".png";
   std::ofstream(levelPath) << level;
   // Plain edges: what these tests look for does not need smoothing, and a
   // software renderer draws plain frames several times faster.
@@ -156,7 +161,15 @@ Shot run(const std::string& level, const std::string& name, int frames, std::vec
                                 "--size", std::to_string(w) + "x" + std::to_string(h), "--frames",
                                 std::to_string(frames), "--screenshot", png, "--antialias", "off"};
   args.insert(args.end(), extra.begin(), extra.end());
-  s.ok = runGame(args) && readPng(png, s.img) && s.img.width == w && s.img.height == h;
+  return args;
+}
+
+Shot run(const std::string& level, const std::string& name, int frames, std::vector<std::string> extra = {},
+         int w = kW, int h = kH) {
+  Shot s;
+  std::string png;
+  s.ok = runGame(gameArgs(level, name, frames, extra, w, h, png)) && readPng(png, s.img) && s.img.width == w &&
+         s.img.height == h;
   return s;
 }
 
@@ -292,6 +305,22 @@ TEST_F(Screens, WinPanelAppearsAfterTheExit) {
   EXPECT_GT(changed, total / 2);
 }
 
+// A scripted press is refused as a step of the headless runner is: a control
+// that is missing, or covered by a panel, on its frame ends the run.
+TEST_F(Screens, AScriptedPressOfAMissingOrCoveredControlEndsTheRun) {
+  const std::string nearExit = variant(variant(kLevel, kDrawingLine + 11, 7, '.'), kDrawingLine + 15, 7, 'E');
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"--press", "3:ButtonCamera"}, 0},
+      {{"--press", "3:NoSuchButton"}, 4},
+      {{"--key", "5:Down", "--press", "50:ButtonUp"}, 4},  // under the win panel
+  };
+  for (const auto& [extra, status] : cases) {
+    SCOPED_TRACE(extra.back());
+    std::string png;
+    EXPECT_EQ(gameStatus(gameArgs(nearExit, "scripted", 60, extra, kW, kH, png)), status);
+  }
+}
+
 // An empty n by n board, the explorer in the middle, the exit in the
 // drawing's bottom border.
 std::string emptyBoard(int n) { return "title: Open floor\n" + test::emptyBoard(n); }
@@ -324,7 +353,7 @@ Expected expectedLayout(const std::string& drawing, int w, int h, bool tilted) {
     return engine::Rect{a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
   };
   Expected out;
-  out.board = toImage(e.findObjectOfType<GameManager>()->layout().board);
+  out.board = toImage(e.findObjectOfExactType<GameManager>()->layout().board);
   for (const ControlPlace& place : kControlLayout)
     if (engine::Object* o = e.find(place.name)) out.controls.push_back(toImage(o->getComponent<engine::RectTransform>()->canvasRect()));
   return out;

@@ -109,7 +109,7 @@ TEST(LevelLayoutTest, TheCrossIsMirroredAndTheBoardFillsMostOfTheWindow) {
     EXPECT_GT(rect("ButtonLeft").center().x, rect("ButtonRight").center().x) << where;
     EXPECT_FLOAT_EQ(rect("ButtonUp").center().x, rect("ButtonDown").center().x) << where;
     // The board keeps the larger share of the window's short side.
-    const LevelLayout& layout = level.e.findObjectOfType<GameManager>()->layout();
+    const LevelLayout& layout = level.e.findObjectOfExactType<GameManager>()->layout();
     const engine::Rect window = level.e.ui().screen().canvasRect();
     EXPECT_GT(std::max(layout.board.w / window.w, layout.board.h / window.h), 0.55f) << where;
     const engine::Rect& v = layout.viewport;

@@ -36,7 +36,7 @@ struct SettingsScene {
     e.loadSceneNow(2);
     e.frame();
   }
-  StoredSettingsConverter_Script& converter() { return *e.findObjectOfType<StoredSettingsConverter_Script>(); }
+  StoredSettingsConverter_Script& converter() { return *e.findObjectOfExactType<StoredSettingsConverter_Script>(); }
 };
 
 TEST(SavedProgressTest, RatingButtonAppearsFromFifteenLevelsOfPyramidTwo) {

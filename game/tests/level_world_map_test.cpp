@@ -34,7 +34,7 @@ struct MapScene {
     e.loadSceneNow(0);
     e.loadSceneNow(1);
     e.frame();
-    options = e.findObjectOfType<StartOptions>();
+    options = e.findObjectOfExactType<StartOptions>();
   }
   engine::Object& level(int pyramid, int place) {
     engine::Object* obj = e.find(levelName(pyramid, place));
@@ -149,7 +149,7 @@ TEST(WorldMapTest, OutsideTheLevelsTheScenesPyramidNumberIsKept) {
 
 TEST(WorldMapTest, MapControllerOperations) {
   MapScene s(std::map<int, int>{{4, 2}});
-  auto* control = s.e.findObjectOfType<MainManuControlScript>();
+  auto* control = s.e.findObjectOfExactType<MainManuControlScript>();
   ASSERT_NE(control, nullptr);
   ASSERT_EQ(control->pyramidBtn1, s.level(1, 1).getComponent<PyramidButton>());
   control->pyramidBtn1->Scene = 40;

@@ -73,8 +73,8 @@ PlaySession::PlaySession(const LevelDesc& level, std::function<void(PlaySession&
   e_.registerScene(3, levelSceneName(3), [this](engine::Engine& e) { buildLevelScene(e, level_); });
   e_.loadSceneNow(3);
   pieces_.find(e_);
-  undo_ = e_.findObjectOfType<ButtonUndo>();
-  plates_ = e_.findObjectsOfType<Key_Script>();
+  undo_ = e_.findObjectOfExactType<ButtonUndo>();
+  plates_ = e_.findObjectsOfExactType<Key_Script>();
   for (const Key_Script* k : plates_)
     for (Block_Script* c : {k->blockWallUp, k->blockWallDown, k->blockWallLeft, k->blockWallRight})
       if (c && std::find(cells_.begin(), cells_.end(), c) == cells_.end()) cells_.push_back(c);

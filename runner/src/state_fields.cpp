@@ -66,7 +66,7 @@ void putRect(JsonWriter& j, const engine::Rect& r) {
 
 void writeLayoutField(JsonWriter& j, const engine::Engine& e) {
   j.key("layout");
-  const GameManager* manager = e.findObjectOfType<GameManager>();
+  const GameManager* manager = e.findObjectOfExactType<GameManager>();
   if (!manager || manager->layout().controls.empty()) {
     j.null();
     return;

@@ -235,7 +235,7 @@ TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
   EXPECT_NE(lines[9].find("\"timeScale\": 1"), std::string::npos);
   EXPECT_NE(lines[13].find("\"startOptions\": {\"sceneToStart\": 1, \"inMainMenu\": true"), std::string::npos);
   EXPECT_NE(lines[13].find("\"music\": [\"menu_theme\"]"), std::string::npos);
-  EXPECT_EQ(e.findObjectsOfType<StartOptions>().size(), 1u);
+  EXPECT_EQ(e.findObjectsOfExactType<StartOptions>().size(), 1u);
 }
 
 TEST(GameRunner, TheLayoutKeepsEveryControlOffTheBoardInBothViews) {

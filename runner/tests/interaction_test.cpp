@@ -214,6 +214,20 @@ TEST(Interaction, UndoAfterALossRestoresTheTurnBeforeItWithItsHistory) {
   }
 }
 
+TEST(Interaction, UndoAfterALossPlaysTheLevelsOwnControlsAgainAndNothingElse) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  // The view is tilted and the game paused and resumed before the losing step.
+  ASSERT_TRUE(g.run("key V; key Escape; key Escape; key Down; wait 30; key Right; wait 40; key Z; wait 5", 4))
+      << g.error;
+  EXPECT_EQ(field(field(g.after("key V"), "camera"), "view"), "\"tilted\"");
+  EXPECT_NE(field(g.after("key Escape"), "buttons").find("Resume"), std::string::npos) << "the pause panel came up";
+  const std::string back = g.last();
+  EXPECT_EQ(field(field(back, "player"), "cell"), "\"Block_4_6\"");
+  EXPECT_EQ(field(field(back, "camera"), "view"), "\"tilted\"") << "the view is part of the level run";
+  EXPECT_EQ(field(back, "buttons").find("Resume"), std::string::npos) << "the pause is not played again";
+  EXPECT_EQ(field(back, "timeScale"), "1.0");
+}
+
 TEST(Interaction, APressDuringTheMummiesTurnIsPlayedWhenItComesBack) {
   Game g({{kHowToPlaySeenKey, kTipsSeen}});
   // No waits: each key comes while the explorer still walks or the mummy moves.
@@ -235,6 +249,51 @@ TEST(Interaction, ALevelStartReachesTheWorldMapAndItsTiles) {
   EXPECT_NE(field(g.lines[0], "buttons").find("\"Pause\""), std::string::npos) << "the pause control came along";
   EXPECT_EQ(field(field(g.after("press Level 1-2"), "startOptions"), "sceneToStart"), "4");
   EXPECT_EQ(field(g.last(), "scene"), "{\"name\": \"Level 1-2\", \"index\": 4}");
+}
+
+// On the world map Enter or the gamepad's A on an open level starts it, and
+// so does a double press of the pointer; one press, two slow presses or a
+// locked level only choose. Level 1-1 is won: 1-2 is open, 1-3 locked.
+TEST(Interaction, TheWorldMapStartsALevelByEnterOrADoublePress) {
+  const std::map<std::string, int> store{{kHowToPlaySeenKey, kTipsSeen}, {"LevelPassed1", 1}};
+  Game probe(store);
+  ASSERT_TRUE(probe.run("wait 1", kWorldMapIndex)) << probe.error;
+  const engine::Vec2 tile = InputRouter::middleOf(*probe.e.find("Level 1-2"));
+  const std::string point = "point " + std::to_string(tile.x) + " " + std::to_string(tile.y);
+  struct Case {
+    const char* how;
+    std::string script;
+    const char* scene;
+    const char* chosen;  // the start menu controller's sceneToStart
+  };
+  const Case cases[] = {
+      {"Enter", "key Right; key Enter", "Level 1-2", "4"},
+      {"the gamepad's A", "key PadRight; key PadA", "Level 1-2", "4"},
+      {"a double tap", point + "; " + point, "Level 1-2", "4"},
+      {"a double click", "press Level 1-2; press Level 1-2", "Level 1-2", "4"},
+      {"one tap", point, "WorldMap", "4"},
+      {"two slow taps", point + "; wait 40; " + point, "WorldMap", "4"},
+      {"Enter on a locked level", "key Right; key Right; key Enter", "WorldMap", "1"},
+      {"a double click on a locked level", "press Level 1-3; press Level 1-3", "WorldMap", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Game g(store);
+    ASSERT_TRUE(g.run(c.script + "; wait 90", kWorldMapIndex)) << g.error;
+    EXPECT_EQ(field(field(g.last(), "scene"), "name"), std::string("\"") + c.scene + "\"");
+    EXPECT_EQ(field(field(g.last(), "startOptions"), "sceneToStart"), c.chosen);
+  }
+}
+
+TEST(Interaction, AfterAWinTheWorldMapOpensOnTheNextLevel) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  ASSERT_TRUE(g.run("key Down; wait 30; press Won World Map; until-scene WorldMap; wait 2; key Enter;"
+                    " until-scene Level 1-2",
+                    buildIndexOf(1, 1)))
+      << g.error;
+  const std::string map = g.after("wait 2");
+  EXPECT_EQ(field(field(map, "hud"), "focused"), "\"Level 1-2\"");
+  EXPECT_EQ(field(field(map, "startOptions"), "sceneToStart"), "4");
 }
 
 TEST(Interaction, AnOwnLevelFileShowsItsTitleAndWritesNoProgress) {
@@ -291,7 +350,7 @@ struct Walk {
 TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
   const Walk walks[] = {
       {"keys", "key Down; key Enter; key Enter; key Up; key Enter; until-scene WorldMap; wait 30;"
-               " key Enter; key Down; key Down; key Right; key Enter; until-scene Level 1-1; key Down; wait 30;"
+               " key Enter; until-scene Level 1-1; key Down; wait 30;"
                " key Enter; until-scene Level 1-2; key Down; wait 30; key Right; wait 40; key Z; key Down; wait 30;"
                " key Down; wait 30; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Enter;"
                " key Left; key Left; key Down; key Left; key Escape; key Down; key Enter; until-scene WorldMap;"
@@ -304,7 +363,7 @@ TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
                   " drag Effects Volume 0.6; press Close Settings; press Back To World Map; until-scene WorldMap;"
                   " press Back; until-scene MainMenu; press Quit"},
       {"gamepad", "key PadDown; key PadA; key PadA; key PadUp; key PadA; until-scene WorldMap; wait 30;"
-                  " key PadA; key PadDown; key PadDown; key PadRight; key PadA; until-scene Level 1-1; key PadDown;"
+                  " key PadA; until-scene Level 1-1; key PadDown;"
                   " wait 30; key PadA; until-scene Level 1-2; key PadDown; wait 30; key PadRight; wait 40; key PadB;"
                   " key PadDown; wait 30; key PadDown; wait 30; key PadA; until-scene Level 1-3; key PadStart;"
                   " key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"

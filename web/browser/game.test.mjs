@@ -141,7 +141,7 @@ async function freshPlayer(viewport, inLevel = true) {
 }
 
 for (const [shape, viewport] of [['upright', portrait], ['on its side', landscape]]) {
-  test(`a phone held ${shape} wins 1-1 by swipes and finds 1-2 open after a reload`, async () => {
+  test(`a phone held ${shape} wins 1-1 by swipes, finds 1-2 open after a reload and starts it by a double tap`, async () => {
     const p = player(await phone(browser, viewport));
     await p.load();
     await p.tapToPlay();
@@ -159,6 +159,10 @@ for (const [shape, viewport] of [['upright', portrait], ['on its side', landscap
     // The world map's tiles are large enough for a finger.
     const tile = await p.shown('Level 1-2');
     assert.ok(tile.w >= 44 && tile.h >= 44, `a 44 CSS pixel tile, not ${tile.w}x${tile.h}`);
+    // A double tap on an open level starts it.
+    await p.tap('Level 1-2');
+    await p.tap('Level 1-2');
+    await p.scene('Level 1-2');
     assert.deepEqual(p.problems, []);
     await p.context.close();
   });

@@ -141,10 +141,12 @@ class WebGame {
   static EM_BOOL onResize(int type, const EmscriptenUiEvent* e, void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
 
-  FrontendHost game_;
+  // The store and the application go before the game whose engine points
+  // at them, so they outlive it.
   WebStorage storage_;
   std::unique_ptr<engine::FileSettingsStore> store_;
   WebApplication app_;
+  FrontendHost game_;
   GLFWwindow* window_ = nullptr;
   Finger finger_;
   int width_ = 0, height_ = 0;  // the canvas's pixels
@@ -473,7 +475,7 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
   json += "],\"controls\":{";
   bool first = true;
   if (theGame)
-    for (engine::Button* b : theGame->engine().findObjectsOfType<engine::Button>()) {
+    for (engine::Button* b : theGame->engine().findObjectsOfExactType<engine::Button>()) {
       const engine::Object& o = b->object();
       const auto* rt = o.getComponent<engine::RectTransform>();
       if (!rt || !o.live() || !sandtomb::InputRouter::onScreen(o)) continue;
@@ -502,7 +504,7 @@ EMSCRIPTEN_KEEPALIVE int sandtomb_pressable(const char* name) {
 
 // The explorer's turn has come: a step pressed now is taken at once.
 EMSCRIPTEN_KEEPALIVE int sandtomb_ready() {
-  const auto* stand = theGame ? theGame->engine().findObjectOfType<sandtomb::ButtonStand>() : nullptr;
+  const auto* stand = theGame ? theGame->engine().findObjectOfExactType<sandtomb::ButtonStand>() : nullptr;
   return stand && stand->readyForPress() ? 1 : 0;
 }
 

@@ -7,7 +7,7 @@
 namespace sandtomb {
 
 void GameManager::awake() {
-  player = engine().findObjectOfType<Player_Script>();
+  player = engine().findObjectOfExactType<Player_Script>();
   anim = object().getComponent<engine::Animator>();
   // Laid out as soon as the scene is built: a key pressed before its first
   // frame finds the controls where the player sees them.
@@ -22,7 +22,7 @@ void GameManager::start() { layOut(); }
 void GameManager::layOut() {
   const auto view = boardViewOf(engine());
   if (!view) return;
-  const auto* pauseHandler = engine().findObjectOfType<PauseHandler>();
+  const auto* pauseHandler = engine().findObjectOfExactType<PauseHandler>();
   engine::Object* pause = pauseHandler ? pauseHandler->pauseControl : nullptr;
   const Key key{engine().ui().screen(), *view, pause != nullptr};
   if (laidOutFor_ != key) {

@@ -1,6 +1,7 @@
 #include "game/level/level_controller.h"
 
 #include "engine/ui.h"
+#include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
 
 namespace sandtomb {
@@ -12,7 +13,7 @@ constexpr int kAdvertDelaySeconds = 2;
 void LevelController::start() {
   engine::Engine& e = engine();
 
-  advert = e.findObjectOfType<engine::InterstitialAdvert>();
+  advert = e.findObjectOfExactType<engine::InterstitialAdvert>();
   if (advert) advert->loadAdvert();
 
   if (engine::Object* sceneCamera = e.find("Main Camera")) e.destroy(*sceneCamera);
@@ -28,7 +29,7 @@ void LevelController::start() {
   if (engine::Object* stand = e.find("StandText"))
     if (auto* label = stand->getComponent<engine::Text>()) label->text = "Wait";
 
-  advert = e.findObjectOfType<engine::InterstitialAdvert>();
+  advert = e.findObjectOfExactType<engine::InterstitialAdvert>();
 
   if (LevelController* registered = instance(e); !registered)
     e.setRegistered(this);
@@ -52,6 +53,9 @@ void LevelController::YouWin() {
   // level file) has no place to record.
   if (isLevelScene(sceneIndex) && levelPassed < place)
     engine().settings().setInt(progress::levelPassedKey(pyramidNo), place);
+  // The world map opens on the level to play next, chosen for its start.
+  if (isLevelScene(sceneIndex) && isLevelScene(sceneIndex + 1))
+    if (auto* chooser = engine().findObjectOfExactType<StartOptions>()) chooser->sceneToStart = sceneIndex + 1;
   if (engine().find("Coffin")) return;
   startAdvertPacing();
 }

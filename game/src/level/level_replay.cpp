@@ -1,27 +1,13 @@
 #include "game/level/level_replay.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include "game/maze/controls.h"
 #include "game/maze/pieces_in_play.h"
 #include "game/maze/player.h"
+#include "game/maze/replayed_control.h"
 
 namespace sandtomb {
-
-namespace {
-
-// The controls whose presses make the level what it is: the turns, undo and
-// the camera's view.
-constexpr std::array<std::string_view, 7> kPlayedControls{"ButtonUp",    "ButtonDown", "ButtonLeft",  "ButtonRight",
-                                                         "ButtonStand", "ButtonUndo", "ButtonCamera"};
-
-bool played(std::string_view name) {
-  return std::find(kPlayedControls.begin(), kPlayedControls.end(), name) != kPlayedControls.end();
-}
-
-}  // namespace
 
 void LevelReplay::sceneLoaded(const engine::Engine& e) {
   inputs_.clear();
@@ -32,16 +18,16 @@ void LevelReplay::sceneLoaded(const engine::Engine& e) {
 }
 
 void LevelReplay::delivered(const engine::Engine& e, const engine::Object& control, bool press) {
-  if (played(control.name())) inputs_.push_back({frameOf(e), control.name(), press});
+  if (control.getComponent<ReplayedControl>()) inputs_.push_back({frameOf(e), control.name(), press});
 }
 
 bool LevelReplay::afterFrame(engine::Engine& e) {
-  const Player_Script* p = e.findObjectOfType<Player_Script>();
+  const Player_Script* p = e.findObjectOfExactType<Player_Script>();
   if (p && explorerReady(p) && !p->isDeath && !p->isWin) {
     readyFrame_ = frameOf(e);
     readyInputs_ = inputs_.size();
   }
-  const LossUndo* undo = e.findObjectOfType<LossUndo>();
+  const LossUndo* undo = e.findObjectOfExactType<LossUndo>();
   return undo && undo->requested;
 }
 

@@ -36,12 +36,12 @@ int Dont_Destroy_OnLoad::CheckForMultiple(const std::string& nameToAdd) {
 }
 
 void MenuObject::onEnable() {
-  auto* kit = engine().findObjectOfType<MenuPanels>();
+  auto* kit = engine().findObjectOfExactType<MenuPanels>();
   if (kit && kit->selectionSystem) SetFirstSelected();
 }
 
 void MenuObject::SetFirstSelected() {
-  auto* kit = engine().findObjectOfType<MenuPanels>();
+  auto* kit = engine().findObjectOfExactType<MenuPanels>();
   if (kit && kit->selectionSystem) kit->selectionSystem->setSelected(firstSelectedObject);
 }
 

@@ -1,5 +1,7 @@
 #include "game/progress/world_map_components.h"
 
+#include <utility>
+
 #include "engine/ui.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
@@ -7,7 +9,7 @@
 namespace sandtomb {
 
 void PyramidButton::start() {
-  StartOpt = engine().findObjectOfType<StartOptions>();
+  StartOpt = engine().findObjectOfExactType<StartOptions>();
   GetPyramidNo();
   levelPassed = engine().settings().getInt(progress::levelPassedKey(pyramidNo), 0);
   btn_ClickableChecker();
@@ -24,8 +26,11 @@ void PyramidButton::btn_ClickableChecker() {
 
 void PyramidButton::onPress() {
   Pressed = true;
+  const bool start = std::exchange(confirmed, false);
   if (auto* button = object().getComponent<engine::Button>(); button && !button->interactable) return;
-  if (StartOpt) StartOpt->sceneToStart = Scene;
+  if (!StartOpt) return;
+  StartOpt->sceneToStart = Scene;
+  if (start) StartOpt->StartButtonClicked();
 }
 
 void PyramidButton::onRelease() { Pressed = false; }

@@ -25,7 +25,7 @@ void GameHost::startAt(int buildIndex) {
   if (buildIndex == kMainMenuIndex) return;
   // The menu object marks itself to survive loads in its start step.
   frame();
-  if (auto* so = e_.findObjectOfType<StartOptions>()) {
+  if (auto* so = e_.findObjectOfExactType<StartOptions>()) {
     if (isPlayScene(buildIndex)) so->sceneToStart = buildIndex;
     so->inMainMenu = false;
     so->HideDelayed();

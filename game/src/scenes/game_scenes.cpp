@@ -30,7 +30,7 @@ void buildUnreadableLevel(engine::Engine& e, const std::string& problem) {
   engine::Object& canvas = ui::makeFittedContent(e, window, {1800, 1080});
   ui::makeLabel(e, "Notice", canvas, {0.5f, 0.5f}, {0, 120}, {1600, 120}, "This level could not be read.", 56);
   ui::makeLabel(e, "Problem", canvas, {0.5f, 0.5f}, {0, 20}, {1800, 80}, problem, 28);
-  ui::makeButton(e, "Back", canvas, {0.5f, 0.5f}, {0, -140}, {360, 100}, "World map",
+  ui::makeButton(e, "Back", canvas, {.position = {0, -140}, .size = {360, 100}}, "World map",
                  [&e] { e.loadScene("WorldMap"); })
       .object()
       .addComponent<BackControl>();

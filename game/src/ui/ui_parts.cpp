@@ -141,10 +141,9 @@ engine::Text& makeLabel(engine::Engine& e, std::string name, engine::Object& par
   return label;
 }
 
-engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
-                           engine::Vec2 position, engine::Vec2 size, std::string label,
-                           std::function<void()> onClick) {
-  engine::Object& obj = makeElement(e, std::move(name), parent, anchor, position, size);
+engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, const Placement& at,
+                           std::string label, std::function<void()> onClick) {
+  engine::Object& obj = makeElement(e, std::move(name), parent, at.anchor, at.position, at.size);
   obj.addComponent<engine::Image>();
   auto& button = obj.addComponent<engine::Button>();
   if (onClick) button.addListener(std::move(onClick));

@@ -34,9 +34,6 @@ class LevelReplay {
   // Loads the level afresh and plays it up to the start of the losing turn.
   void takeBackLoss(engine::Engine& e);
 
-  // Presses and releases written down in this level run.
-  std::size_t inputCount() const { return inputs_.size(); }
-
  private:
   struct Input {
     std::uint64_t frame;  // of the level run, counted from 0

@@ -3,14 +3,16 @@
 #pragma once
 
 #include "engine/engine.h"
+#include "game/input/input_router.h"
 
 namespace sandtomb {
 
 class StartOptions;
 
 // A level button: unlocked once the level before it in its pyramid is won;
-// a press selects its level as the one the start menu controller loads.
-class PyramidButton : public engine::Component {
+// a press selects its level as the one the start menu controller loads, and
+// a confirmed press (Enter on it, a double click) starts it as well.
+class PyramidButton : public engine::Component, public ChoiceControl {
  public:
   bool Pressed = false;
   int Scene = 0;  // build index of the level
@@ -23,6 +25,9 @@ class PyramidButton : public engine::Component {
   // could be started through its locked button.
   void onPress() override;
   void onRelease() override;
+  // A confirmed press that never arrived (the tile went out of view first)
+  // confirms nothing later.
+  void onDisable() override { confirmed = false; }
 
   void GetPyramidNo();
   void btn_ClickableChecker();

@@ -63,9 +63,17 @@ engine::Object& makePanel(engine::Engine& e, std::string name, engine::Object& p
 engine::Text& makeLabel(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
                         engine::Vec2 position, engine::Vec2 size, std::string text, float fontSize = 36);
 
+// Where a control stands on its parent: anchored at `anchor` (0..1 on both
+// axes, the middle unless said), `position` canvas units from there, `size`
+// units large. Written with its names: {.anchor = {0, 1}, .size = {240, 80}}.
+struct Placement {
+  engine::Vec2 anchor{0.5f, 0.5f};
+  engine::Vec2 position{};
+  engine::Vec2 size{};
+};
+
 // A button with a centred label child named "Text".
-engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
-                           engine::Vec2 position, engine::Vec2 size, std::string label,
-                           std::function<void()> onClick = {});
+engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, const Placement& at,
+                           std::string label, std::function<void()> onClick = {});
 
 }  // namespace sandtomb::ui
