@@ -52,7 +52,8 @@ int checkCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   std::vector<std::string> paths;
   Args args("check", "PATH...",
             "Checks level files, and the .level files in folders: each loads, can be won, has the fewest turns that "
-            "win it as its par, and the game itself wins with those moves. Exit status 0 when all pass.");
+            "win it as its par, and the game itself wins with those moves. Exit status 0 when all pass, 1 when any "
+            "fails or no level was found, 2 for bad arguments.");
   args.positionals("level file or folder", 1, static_cast<std::size_t>(-1), paths);
   if (auto status = args.parse(argc, argv, out, err)) return *status;
   const std::vector<std::string> files = expandLevelPaths(paths);
@@ -79,7 +80,7 @@ int checkCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
       out << "FAIL " << reason << "\n";
     }
   }
-  out << "checked " << files.size() << " levels: " << files.size() - static_cast<std::size_t>(failed) << " passed, "
+  out << "checked " << files.size() << (files.size() == 1 ? " level: " : " levels: ") << files.size() - static_cast<std::size_t>(failed) << " passed, "
       << failed << " failed\n";
   return failed == 0 && !files.empty() ? kExitOk : kExitBadInput;
 }

@@ -42,7 +42,8 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   long long maxFrames = 100000;
   Args args("run", "[options]",
             "Plays the whole game headless from a start scene, one JSON line of its state after each step. Exit "
-            "status 4 when a step could not be carried out, 5 when a change could not be saved.");
+            "status 0 after the run, 1 for a level, script or level folder that cannot be used, 2 for bad "
+            "arguments, 4 when a step could not be carried out, 5 when a change could not be saved.");
   args.text("--scene", "NAME|INDEX", scene, "the scene to start in (default 0, the start menu)")
       .text("--level", "P-L", levelText, "start in level L of pyramid P, as the desktop game's --level",
             [&levelIndex](const std::string& v) { return levelOption(v, levelIndex); })

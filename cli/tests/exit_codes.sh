@@ -38,6 +38,7 @@ grep -q "broken.level:2:6: " "$dir/err" || { echo "FAIL: no FILE:LINE:COLUMN mes
 expect 2 "$cli" solve
 expect 2 "$cli" solve "$dir/open.level" --bogus
 expect 0 "$cli" check "$dir/open.level"
+grep -qx "checked 1 level: 1 passed, 0 failed" "$dir/out" || { echo "FAIL: one level's summary"; cat "$dir/out"; fail=1; }
 expect 1 "$cli" check "$dir"
 grep -q "wrongpar.level: par is 9 but the solver wins in 8" "$dir/out" || { echo "FAIL: par mismatch not named"; cat "$dir/out"; fail=1; }
 grep -q "checked 4 levels: 1 passed, 3 failed" "$dir/out" || { echo "FAIL: summary"; cat "$dir/out"; fail=1; }
