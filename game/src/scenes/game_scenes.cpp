@@ -39,7 +39,6 @@ void buildUnreadableLevel(engine::Engine& e, const std::string& problem) {
 }  // namespace
 
 std::string defaultLevelsDir() {
-  // The source tree's levels; an installed game passes its own folder.
   return std::string(SANDTOMB_SOURCE_DIR) + "/content/levels";
 }
 
