@@ -257,22 +257,23 @@ void buildWorldMap(engine::Engine& e) {
   }
 }
 
-void buildSettingsScene(engine::Engine& e) {
+void buildSettingsScene(engine::Engine& e, const std::string& website) {
   engine::Object& window = ui::makeCanvas(e, "SettingsCanvas", 0, ui::CanvasArea::Window);
   ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
   engine::Object& canvas = ui::makeFittedContent(e, window, {1100, 1080});
   ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56);
-  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1000, 300},
-                "Sandtomb\nDesign, code, art and sound by the Sandtomb developers", 34);
+  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1000, 300}, creditsText(), 34);
 
   engine::Object& converterObj = e.createObject("StoredSettingsConverter");
   auto& converter = converterObj.addComponent<StoredSettingsConverter_Script>();
 
-  // Offered once most of pyramid 2 is won (the converter hides it before).
-  auto& link = converterObj.addComponent<OpenHttpURL_Script>();
-  const std::string rateUrl = std::string(kProjectPageUrl) + "rate";
-  ui::makeButton(e, "ButtonRate", canvas, {0.5f, 0.5f}, {0, -120}, {420, 100}, "Rate Sandtomb",
-                 [&link, rateUrl] { link.OpenHttpURL(rateUrl); });
+  // Offered once most of pyramid 2 is won (the converter hides it before),
+  // where the game has a website to rate it on.
+  if (!website.empty()) {
+    auto& link = converterObj.addComponent<OpenHttpURL_Script>();
+    ui::makeButton(e, "ButtonRate", canvas, {0.5f, 0.5f}, {0, -120}, {420, 100}, "Rate Sandtomb",
+                   [&link, website] { link.OpenHttpURL(website); });
+  }
   // The way back keeps to the window's corner, whatever the shape, and grows
   // there to a touch target (the fitted content is as wide as its text).
   engine::Object& corner = ui::makeElement(e, "BackCorner", window, {0, 0}, {40, 25}, {220, 90});

@@ -2,12 +2,17 @@
 // closing screen after the last level.
 #pragma once
 
+#include <string>
+
 #include "engine/engine.h"
+#include "game/menu/about.h"
 
 namespace sandtomb {
 
 void buildWorldMap(engine::Engine& e);
-void buildSettingsScene(engine::Engine& e);
+// Settings and credits; the rating control opens `website`, and where there
+// is none it is left out.
+void buildSettingsScene(engine::Engine& e, const std::string& website = websiteUrl());
 void buildEndingScene(engine::Engine& e);
 
 // Places the world map for the window. When all ten pyramids fit with tiles
