@@ -14,7 +14,7 @@
 #                          (the tests' npm packages come from the npm
 #                          registry: scripts/web.sh browser-test)
 #   scripts/deps.sh fuzz   clang 14 and its compiler runtime, for libFuzzer and
-#                          the sanitizers of scripts/fuzz.sh
+#                          the sanitizers of scripts/fuzz.sh, and stb
 # When another apt or dpkg holds the package locks (a fresh machine running
 # its own updates, or two set-ups at once), it says so and waits for them,
 # up to APT_LOCK_WAIT seconds (default 600). APT_LOCKS names the lock files
@@ -28,7 +28,7 @@ play=(g++ cmake ninja-build pkg-config
 testing=(libgtest-dev libbenchmark-dev clang-14
          xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream time)
 web=(cmake ninja-build emscripten googletest fonttools fonts-dejavu-core libstb-dev libglm-dev)
-fuzzing=(cmake ninja-build clang-14 libclang-rt-14-dev)
+fuzzing=(cmake ninja-build clang-14 libclang-rt-14-dev libstb-dev)
 browser=(chromium)
 # A node that came with its own npm (not Debian's) is kept as it is.
 command -v npm >/dev/null 2>&1 || browser+=(nodejs npm)
