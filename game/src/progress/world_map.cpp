@@ -210,13 +210,16 @@ void SelectedLevelLabel::update() {
         }
       }
   const int b = options ? options->sceneToStart : 0;
-  if (auto p = pyramidOf(b))
+  if (auto p = pyramidOf(b)) {
     label->text = "Selected: " + levelName(*p, placeInPyramid(b, *p));
-  else
+    if (const std::string title = titles ? titles(b) : std::string(); !title.empty())
+      label->text += " \u2013 " + title;
+  } else {
     label->text = "Choose a level";
+  }
 }
 
-void buildWorldMap(engine::Engine& e) {
+void buildWorldMap(engine::Engine& e, LevelTitleSource titles) {
   // It fills the window: its layout keeps the tiles large enough to touch.
   engine::Object& canvas = ui::makeCanvas(e, "WorldMapCanvas", 0, ui::CanvasArea::Window);
   ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
@@ -241,9 +244,10 @@ void buildWorldMap(engine::Engine& e) {
   ui::makeButton(e, "Start Level", canvas, {0.5f, 0}, {0, 70}, {320, 90}, "Start", [&e] {
     if (auto* options = e.findObjectOfType<StartOptions>()) options->StartButtonClicked();
   });
-  ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30)
-      .object()
-      .addComponent<SelectedLevelLabel>();
+  // A long title is drawn smaller, or cut short, to stay in the label's box.
+  auto& selected = ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30);
+  selected.smallestFontSize = 20;
+  selected.object().addComponent<SelectedLevelLabel>().titles = std::move(titles);
   ui::makeButton(e, "Back", canvas, {0, 0}, {150, 70}, {220, 90}, "Back", [&e] { e.loadScene("MainMenu"); })
       .object()
       .addComponent<BackControl>();
