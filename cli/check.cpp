@@ -96,7 +96,8 @@ int checkCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // Titles are measured in the face the game draws them in, found as the game finds it.
   std::string fontProblem;
   engine::FontFace face;
-  const std::string dataRoot = findDataRoot({executableDir(), "", "", std::getenv("SANDTOMB_DATA")}, {kFontFile}, fontProblem);
+  const std::string dataRoot =
+      findDataRoot({executableDir(), "", "", std::getenv("SANDTOMB_DATA")}, {kFontFile}, fontProblem);
   if (!dataRoot.empty()) face.load(dataRoot + "/" + kFontFile, fontProblem);
   bool toldNoFont = false;
   int failed = 0, warned = 0;

@@ -94,7 +94,8 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   // the game finds it: never a build or source tree an installed copy came from.
   if (levelsDir.empty()) {
     std::string problem;
-    const std::string root = findDataRoot({executableDir(), "", "", std::getenv("SANDTOMB_DATA")}, {kFirstLevelFile}, problem);
+    const std::string root =
+        findDataRoot({executableDir(), "", "", std::getenv("SANDTOMB_DATA")}, {kFirstLevelFile}, problem);
     if (root.empty()) {
       err << "sandtomb-cli run: cannot find the game's levels: " << problem
           << "; name their folder with --levels DIR, or the data folder with SANDTOMB_DATA\n";

@@ -138,7 +138,8 @@ void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& le
   constexpr float kGap = 4;
   float below = -kGap;
   if (p && !level.title.empty()) {
-    auto& title = ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {}, kSignTitleBox, level.title, kSignTitleText);
+    auto& title =
+        ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {}, kSignTitleBox, level.title, kSignTitleText);
     title.smallestFontSize = kSignTitleSmallest;
     hangUnder(title, below);
     below -= kSignTitleBox.y;
