@@ -32,13 +32,16 @@ list(JOIN SANDTOMB_GLYPH_RANGES "," _unicodes)
 # And every character of the shipped levels' titles, which the page draws
 # from these faces too (the atlas packs them when a level shows its title).
 file(GLOB _titled_levels CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/pyramid-*/*.level)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_titled_levels})
 set(_titles "")
 foreach(level ${_titled_levels})
   file(STRINGS ${level} _title REGEX "^title:" ENCODING UTF-8)
   string(APPEND _titles "${_title}\n")
 endforeach()
 set(_titles_file ${CMAKE_BINARY_DIR}/web-data-titles.txt)
-file(CONFIGURE OUTPUT ${_titles_file} CONTENT "${_titles}")
+# Written as it stands, and touched only when it changes (the fonts are cut again then).
+file(WRITE ${_titles_file}.new "${_titles}")
+configure_file(${_titles_file}.new ${_titles_file} COPYONLY)
 
 # Host files, outside the toolchain's sysroot.
 find_program(SANDTOMB_PYFTSUBSET pyftsubset NO_CMAKE_FIND_ROOT_PATH)
