@@ -6,6 +6,7 @@
 # either; bench/idle-bench.sh measures the game as played, with it).
 # Usage: bench/frontend-bench.sh [BUILD_DIR] [RUNS]
 set -euo pipefail
+case "${1:-}" in -h | --help) sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/.."
 build=${1:-build}
 runs=${2:-3}

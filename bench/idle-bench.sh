@@ -14,6 +14,7 @@
 # Usage: bench/idle-bench.sh [BUILD_DIR]   (REST_SECONDS=10 by default; any
 # build of the game and sandtomb-cli, so older builds compare too)
 set -euo pipefail
+case "${1:-}" in -h | --help) sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"; exit 0 ;; esac
 cd "$(dirname "$0")/.."
 build=${1:-build}
 game="$build/frontend/sandtomb"

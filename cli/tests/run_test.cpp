@@ -67,5 +67,27 @@ TEST(RunCommand, AnOwnLevelFileIsWonWithoutWritingProgress) {
   EXPECT_NE(missing.err.find("none.level"), std::string::npos);
 }
 
+// The pyramids' levels come from --levels, else from the data folder beside
+// the program (the build's, here); a folder without them is refused.
+TEST(RunCommand, ReadsThePyramidsFromTheFolderNamed) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("run_levels_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "mine/pyramid-01");
+  std::ofstream(dir / "mine/pyramid-01/01.level") << oneStep();
+  std::filesystem::create_directories(dir / "none");
+  const RunOutput mine({"--levels", (dir / "mine").string(), "--level", "1-1", "--script", "wait 1"});
+  const RunOutput shipped({"--level", "1-1", "--script", "wait 1"});
+  const RunOutput empty({"--levels", (dir / "none").string(), "--level", "1-1"});
+  std::filesystem::remove_all(dir);
+
+  const std::string drawn = "\"hud\": {\"turn\": 0, \"par\": null";  // the drawn level has no par; 1-1 has
+  ASSERT_EQ(mine.status, 0) << mine.err;
+  EXPECT_TRUE(mine.has(1, drawn));
+  ASSERT_EQ(shipped.status, 0) << shipped.err;
+  EXPECT_FALSE(shipped.has(1, drawn));
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("none: no pyramid-01/01.level there"), std::string::npos) << empty.err;
+  EXPECT_TRUE(empty.lines.empty());
+}
+
 }  // namespace
 }  // namespace sandtomb

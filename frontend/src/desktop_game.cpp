@@ -52,9 +52,11 @@ DesktopGame::~DesktopGame() {
 }
 
 bool DesktopGame::start(std::string& error) {
-  std::string dataRoot = findDataRoot(dataRootCandidates(executableDir(), opts_.assetsDir, std::getenv("SANDTOMB_DATA")));
+  std::string problem;
+  const std::string dataRoot = findDataRoot({executableDir(), opts_.assetsDir, "--assets", std::getenv("SANDTOMB_DATA")},
+                                            {kFontFile, kFirstLevelFile}, problem);
   if (dataRoot.empty()) {
-    error = "cannot find the game's data folder (assets/fonts/DejaVuSans.ttf); use --assets DIR or SANDTOMB_DATA";
+    error = "cannot find the game's data: " + problem + "; name its folder with --assets DIR or SANDTOMB_DATA";
     return false;
   }
   LevelDesc fileLevel;
@@ -70,7 +72,7 @@ bool DesktopGame::start(std::string& error) {
   }
 
   // The glyphs are packed while the window opens.
-  std::string fontsDir = dataRoot + "/assets/fonts";
+  std::string fontsDir = dataRoot + "/" + kFontsFolder;
   auto fontReady = std::async(std::launch::async, [this, fontsDir] { return game_.loadFonts(fontsDir); });
   if (!glfwInit()) {
     error = "no display: the game needs a graphical session (set DISPLAY, or run it under xvfb-run)";
@@ -132,7 +134,7 @@ bool DesktopGame::start(std::string& error) {
   app_.verbose = opts_.verbose;
 
   GameStart begin;
-  begin.levelsDir = dirExists(dataRoot + "/levels") ? dataRoot + "/levels" : defaultLevelsDir();
+  begin.levelsDir = dataRoot + "/" + kLevelsFolder;
   if (haveFileLevel) {
     begin.ownLevel = fileLevel;
     begin.firstScene = kOwnLevelIndex;

@@ -43,25 +43,5 @@ TEST(Paths, SettingsFileFollowsXdgRules) {
   }
 }
 
-TEST(Paths, DataFolderIsFoundNextToTheInstalledBinary) {
-  auto c = dataRootCandidates("/opt/st/bin", "", nullptr);
-  ASSERT_GE(c.size(), 2u);
-  EXPECT_EQ(c[0], "/opt/st/share/sandtomb");
-  // The option and the variable come first, in that order.
-  c = dataRootCandidates("/usr/bin", "/my/assets", "/env/assets");
-  ASSERT_GE(c.size(), 3u);
-  EXPECT_EQ(c[0], "/my/assets");
-  EXPECT_EQ(c[1], "/env/assets");
-  EXPECT_EQ(c[2], "/usr/share/sandtomb");
-  // A binary outside a bin folder looks beside its parent.
-  c = dataRootCandidates("/work/build/frontend", "", "");
-  EXPECT_EQ(c[0], "/work/build/frontend/../share/sandtomb");
-  // Only a folder that holds the font counts; the build tree does, and it is the last resort.
-  EXPECT_EQ(c.back(), SANDTOMB_BUILD_DATA_DIR);
-  EXPECT_EQ(findDataRoot({"/no/such/folder", SANDTOMB_BUILD_DATA_DIR}), SANDTOMB_BUILD_DATA_DIR);
-  EXPECT_EQ(findDataRoot({SANDTOMB_SOURCE_DIR "/frontend"}), "") << "the source tree holds no fonts";
-  EXPECT_EQ(findDataRoot({"/no/such/folder"}), "");
-}
-
 }  // namespace
 }  // namespace sandtomb::frontend

@@ -321,6 +321,26 @@ TEST_F(Screens, AScriptedPressOfAMissingOrCoveredControlEndsTheRun) {
   }
 }
 
+// A title's letters beyond the common set are drawn as themselves, not as
+// the '?' a letter no face holds is drawn as (the sign of one's own level
+// shows its title).
+TEST_F(Screens, TitlesShowEveryLetterTheFontsHold) {
+  auto titled = [](const std::string& title, const char* name) {
+    return run("title: " + title + std::string(kLevel).substr(std::string(kLevel).find('\n')), name, 3);
+  };
+  Shot plain = titled(".", "title-plain");
+  Shot marks = titled("???? ????", "title-marks");
+  Shot greek = titled("\xce\xa9\xce\xa9\xce\xa9\xce\xa9 \xe2\x98\xa5\xe2\x98\xa5\xe2\x98\xa5\xe2\x98\xa5", "title-ankh");
+  Shot none = titled("\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad \xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad",
+                     "title-none");
+  ASSERT_TRUE(plain.ok && marks.ok && greek.ok && none.ok);
+  // Their ink: those letters hold two thirds more than question marks do;
+  // drawn as question marks, as much.
+  const int marksInk = difference(plain.img, marks.img).count, greekInk = difference(plain.img, greek.img).count;
+  EXPECT_GT(greekInk, marksInk * 13 / 10) << "drawn as '?': " << greekInk << " against " << marksInk;
+  EXPECT_EQ(difference(marks.img, none.img).count, 0) << "a letter no face holds is drawn as '?'";
+}
+
 // An empty n by n board, the explorer in the middle, the exit in the
 // drawing's bottom border.
 std::string emptyBoard(int n) { return "title: Open floor\n" + test::emptyBoard(n); }

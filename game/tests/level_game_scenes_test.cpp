@@ -145,7 +145,11 @@ TEST(GameScenesTest, FromTheMainMenuThroughTheMapIntoALevelAndBack) {
   auto* options = g.e.findObjectOfExactType<StartOptions>();
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->sceneToStart, 4);
+  // The choice is named by the level's title, from its file; a broken one has none.
+  auto choice = [&g] { return g.e.find("SelectedLevel")->getComponent<engine::Text>()->text; };
+  EXPECT_EQ(choice(), "Selected: Level 1-2");
   g.click("Level 1-1");
+  EXPECT_EQ(choice(), "Selected: Level 1-1 \u2013 First steps");
   g.click("Start Level");
   ASSERT_TRUE(g.runUntilScene(3));
   g.frames(2);

@@ -142,5 +142,28 @@ TEST(LevelLayoutTest, ThePhonesSignIsLegible) {
   }
 }
 
+// The sign stacks its number, the title's box (two lines, a longer title
+// drawn smaller) and the turns, each under the last, within the room the
+// layout gives the sign.
+TEST(LevelLayoutTest, TheSignsTitleAndTurnsStackInsideItsBlock) {
+  Level level(emptyBoard(10, 'b'));
+  for (Shape shape : kShapes) {
+    level.show({shape.w, shape.h});
+    const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    auto rectOf = [&](const char* name) {
+      return level.e.find(name)->getComponent<engine::RectTransform>()->canvasRect();
+    };
+    const engine::Rect number = rectOf("LevelNumber"), title = rectOf("LevelTitle"), turns = rectOf("TurnCounter");
+    const float k = level.e.find("LevelNumber")->localScale().x;
+    const engine::Rect block{number.x, number.top() - kSignBlock.y * k, kSignBlock.x * k, kSignBlock.y * k};
+    EXPECT_NEAR(title.h, kSignTitleBox.y * k, 0.01f) << where;
+    EXPECT_LE(title.top(), number.y + 0.01f) << where;
+    EXPECT_LE(turns.top(), title.y + 0.01f) << where;
+    EXPECT_GE(turns.y, block.y - 0.01f) << where;
+    EXPECT_TRUE(block.containsRect(title) && block.containsRect(turns)) << where;
+  }
+  EXPECT_EQ(level.e.find("LevelTitle")->getComponent<engine::Text>()->smallestFontSize, kSignTitleSmallest);
+}
+
 }  // namespace
 }  // namespace sandtomb

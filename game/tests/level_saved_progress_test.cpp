@@ -26,13 +26,15 @@ Store intsOf(const engine::SettingsStore& s) {
   return out;
 }
 
-// The settings scene over a store holding `initial`.
+constexpr const char* kWebsite = "https://home.example/sandtomb";
+
+// The settings scene over a store holding `initial`, in a game with a website.
 struct SettingsScene {
   engine::Engine e;
   explicit SettingsScene(const Store& initial) {
     for (auto& [k, v] : initial) e.settings().setInt(k, v);
     e.registerScene(1, "WorldMap", [](engine::Engine&) {});
-    e.registerScene(2, "Settings", buildSettingsScene);
+    e.registerScene(2, "Settings", [](engine::Engine& eng) { buildSettingsScene(eng, kWebsite); });
     e.loadSceneNow(2);
     e.frame();
   }
@@ -140,7 +142,7 @@ TEST(SavedProgressTest, ResetsWriteThroughTheSettingsFile) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(SavedProgressTest, RatingButtonOpensTheRatingPage) {
+TEST(SavedProgressTest, RatingButtonOpensTheWebsite) {
   SettingsScene s({{"LevelPassed2", 15}});
   engine::Object* rate = s.e.find("ButtonRate");
   ASSERT_NE(rate, nullptr);
@@ -149,7 +151,18 @@ TEST(SavedProgressTest, RatingButtonOpensTheRatingPage) {
   s.e.releaseControl(*rate);
   s.e.frame();
   ASSERT_EQ(s.e.app().openedUrls().size(), 1u);
-  EXPECT_NE(s.e.app().openedUrls()[0].find("rate"), std::string::npos);
+  EXPECT_EQ(s.e.app().openedUrls()[0], kWebsite);
+}
+
+// A game with no website has nowhere to be rated: no rating control, at any progress.
+TEST(SavedProgressTest, NoRatingButtonWithoutAWebsite) {
+  engine::Engine e;
+  e.settings().setInt("LevelPassed2", 16);
+  e.registerScene(2, "Settings", [](engine::Engine& eng) { buildSettingsScene(eng, ""); });
+  e.loadSceneNow(2);
+  e.frame();
+  EXPECT_EQ(e.find("ButtonRate"), nullptr);
+  EXPECT_NE(e.find("Back"), nullptr);
 }
 
 TEST(SavedProgressTest, ConverterLoadsAScene) {

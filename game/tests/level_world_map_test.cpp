@@ -29,7 +29,7 @@ struct MapScene {
       menu.addComponent<StartOptions>();
       en.dontDestroyOnLoad(menu);
     });
-    e.registerScene(1, "WorldMap", buildWorldMap);
+    e.registerScene(1, "WorldMap", [](engine::Engine& en) { buildWorldMap(en); });
     e.registerScene(2, "Settings", [](engine::Engine&) {});
     e.loadSceneNow(0);
     e.loadSceneNow(1);

@@ -77,7 +77,8 @@ function player(p) {
       await self.tap('Play');
       await self.scene('WorldMap');
       await self.tap(`Level ${pyramid}-${place}`);
-      assert.equal(await look.text(page, 'SelectedLevel'), `Selected: Level ${pyramid}-${place}`);
+      // The choice names the level and its title ("Selected: Level 1-1 – First Steps in the Dust").
+      assert.match(await look.text(page, 'SelectedLevel'), new RegExp(`^Selected: Level ${pyramid}-${place} \u2013 \\S`));
       await self.tap('Start Level');
       await self.scene(`Level ${pyramid}-${place}`);
       // A level that brings something new explains it first.

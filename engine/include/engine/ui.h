@@ -110,6 +110,9 @@ class Text : public Component {
   float fontSize = 36;
   enum class Align { Left, Center, Right } align = Align::Center;
   bool raycastTarget = false;
+  // Above 0: a text too long for its box is drawn smaller, down to this
+  // size, and past that cut short with an ellipsis (engine/text_layout.h).
+  float smallestFontSize = 0;
 };
 
 // A pressable control. onClick fires when a press is released while the

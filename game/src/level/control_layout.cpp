@@ -324,7 +324,7 @@ void applyLevelLayout(engine::Engine& e, const LevelLayout& layout, const BoardV
     const ControlPlace* place = controlPlace(c.name);
     if (!rt || !place) continue;
     const bool sign = c.name == "LevelNumber";
-    // The sign's own line is the top of its block; its title hangs under it.
+    // The sign's own line is the top of its block; its title and turns hang under it.
     const Vec2 base = place->size;
     const float k = c.rect.w / base.x;
     Rect r = c.rect;
@@ -335,15 +335,14 @@ void applyLevelLayout(engine::Engine& e, const LevelLayout& layout, const BoardV
     rt->sizeDelta = base;
     rt->anchoredPosition = {r.x + c.anchor.x * r.w - (window.x + c.anchor.x * window.w),
                             r.y + c.anchor.y * r.h - (window.y + c.anchor.y * window.h)};
-    if (engine::Object* title = sign ? o->findChild("LevelTitle") : nullptr)
-      if (auto* trt = title->getComponent<engine::RectTransform>()) {
-        trt->setAnchor({0.5f, 0});
-        trt->pivot = {0.5f, 1};
-        trt->anchoredPosition = {0, -4};
-        trt->sizeDelta = {base.x, 74};
-      }
   }
   if (engine::Camera* cam = engine::mainCamera(e)) cam->framing = engine::Camera::Framing{view.boxMin, view.boxMax, layout.viewport};
+}
+
+SignTitle signTitle(const engine::FontFace& face, std::string_view title) {
+  const engine::Vec2 name = controlPlace("LevelNumber")->size;
+  return {engine::fitText(face, title, kSignTitleBox.x, kSignTitleBox.y, kSignTitleText, kSignTitleSmallest),
+          engine::fitText(face, title, name.x, name.y, kSignNameText, kSignTitleSmallest)};
 }
 
 std::vector<CellPicture> cellPictures(const engine::Engine& e) {

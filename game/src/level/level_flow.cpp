@@ -128,11 +128,26 @@ void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& le
   const auto p = pyramidOf(b);
   if (p) text = levelName(*p, placeInPyramid(b, *p));
   // In the top-right corner until the level's layout places it.
-  auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, 44);
-  if (p && !level.title.empty())
-    ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {0, -25}, {600, 50}, level.title, kSignTitleText);
-  // The turns go with the sign, under its title.
-  auto& turns = ui::makeLabel(e, "TurnCounter", sign.object(), {0.5f, 0}, {0, -75}, {600, 50}, "", 34);
+  auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, kSignNameText);
+  // A title, however long, stays on the sign (signTitle says how): in its
+  // box hanging under the number, and the turns under that, in the block's
+  // spare line (kSignBlock).
+  sign.smallestFontSize = kSignTitleSmallest;
+  auto hangUnder = [](engine::Text& label, float top) {
+    label.object().getComponent<engine::RectTransform>()->pivot = {0.5f, 1};
+    label.object().getComponent<engine::RectTransform>()->anchoredPosition = {0, top};
+  };
+  constexpr float kGap = 4;
+  float below = -kGap;
+  if (p && !level.title.empty()) {
+    auto& title =
+        ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {}, kSignTitleBox, level.title, kSignTitleText);
+    title.smallestFontSize = kSignTitleSmallest;
+    hangUnder(title, below);
+    below -= kSignTitleBox.y;
+  }
+  auto& turns = ui::makeLabel(e, "TurnCounter", sign.object(), {0.5f, 0}, {}, {kSignTitleBox.x, 50}, "", 34);
+  hangUnder(turns, below);
   turns.object().addComponent<TurnCounter>().par = level.par;
 }
 

@@ -125,7 +125,7 @@ void defineMenuClips(engine::Engine& e) {
     if (!e.audio().find(kTrackClips[i])) e.audio().define(kTrackClips[i], kTrackSeconds[i]);
 }
 
-void buildMainMenu(engine::Engine& e) {
+void buildMainMenu(engine::Engine& e, const std::string& website) {
   defineMenuClips(e);
   MenuBuilder ui{e, sandstoneSkin()};
 
@@ -189,8 +189,12 @@ void buildMainMenu(engine::Engine& e) {
   Object& play = ui.button("Play", &mainPanel, "Play", {0, 160}, wide, [&options] { options.StartButtonClicked(); });
   ui.button("How To Play", &mainPanel, "How to play", {0, 45}, wide, [&howTo] { howTo.Show(); });
   Object& settingsControl = ui.button("Settings", &mainPanel, "Settings", {0, -70}, wide, nullptr);
-  const std::string url = kProjectPageUrl;
-  ui.button("Website", &mainPanel, "Website", {0, -185}, wide, [&link, url] { link.OpenHttpURL(url); });
+  if (website.empty()) {
+    AboutPage& about = buildAboutPage(e, &menu);
+    ui.button("Website", &mainPanel, "About", {0, -185}, wide, [&about] { about.Show(); });
+  } else {
+    ui.button("Website", &mainPanel, "Website", {0, -185}, wide, [&link, website] { link.OpenHttpURL(website); });
+  }
   Object& quitControl = ui.button("Quit", &mainPanel, "Quit", {0, -300}, wide, [&quit] { quit.Quit(); });
   if (!e.app().canQuit()) quitControl.setActive(false);
   mainPanel.addComponent<MenuObject>().firstSelectedObject = &play;

@@ -210,13 +210,16 @@ void SelectedLevelLabel::update() {
         }
       }
   const int b = options ? options->sceneToStart : 0;
-  if (auto p = pyramidOf(b))
+  if (auto p = pyramidOf(b)) {
     label->text = "Selected: " + levelName(*p, placeInPyramid(b, *p));
-  else
+    if (const std::string title = titles ? titles(b) : std::string(); !title.empty())
+      label->text += " \u2013 " + title;
+  } else {
     label->text = "Choose a level";
+  }
 }
 
-void buildWorldMap(engine::Engine& e) {
+void buildWorldMap(engine::Engine& e, LevelTitleSource titles) {
   // It fills the window: its layout keeps the tiles large enough to touch.
   engine::Object& canvas = ui::makeCanvas(e, "WorldMapCanvas", 0, ui::CanvasArea::Window);
   ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
@@ -242,9 +245,10 @@ void buildWorldMap(engine::Engine& e) {
                  [&e] {
                    if (auto* options = e.findObjectOfExactType<StartOptions>()) options->StartButtonClicked();
                  });
-  ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30)
-      .object()
-      .addComponent<SelectedLevelLabel>();
+  // A long title is drawn smaller, or cut short, to stay in the label's box.
+  auto& selected = ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30);
+  selected.smallestFontSize = 20;
+  selected.object().addComponent<SelectedLevelLabel>().titles = std::move(titles);
   ui::makeButton(e, "Back", canvas, {.anchor = {0, 0}, .position = {150, 70}, .size = {220, 90}}, "Back",
                  [&e] { e.loadScene("MainMenu"); })
       .object()
@@ -260,22 +264,23 @@ void buildWorldMap(engine::Engine& e) {
   }
 }
 
-void buildSettingsScene(engine::Engine& e) {
+void buildSettingsScene(engine::Engine& e, const std::string& website) {
   engine::Object& window = ui::makeCanvas(e, "SettingsCanvas", 0, ui::CanvasArea::Window);
   ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
   engine::Object& canvas = ui::makeFittedContent(e, window, {1100, 1080});
   ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56);
-  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1000, 300},
-                "Sandtomb\nDesign, code, art and sound by the Sandtomb developers", 34);
+  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1000, 300}, creditsText(), 34);
 
   engine::Object& converterObj = e.createObject("StoredSettingsConverter");
   auto& converter = converterObj.addComponent<StoredSettingsConverter_Script>();
 
-  // Offered once most of pyramid 2 is won (the converter hides it before).
-  auto& link = converterObj.addComponent<OpenHttpURL_Script>();
-  const std::string rateUrl = std::string(kProjectPageUrl) + "rate";
-  ui::makeButton(e, "ButtonRate", canvas, {.position = {0, -120}, .size = {420, 100}}, "Rate Sandtomb",
-                 [&link, rateUrl] { link.OpenHttpURL(rateUrl); });
+  // Offered once most of pyramid 2 is won (the converter hides it before),
+  // where the game has a website to rate it on.
+  if (!website.empty()) {
+    auto& link = converterObj.addComponent<OpenHttpURL_Script>();
+    ui::makeButton(e, "ButtonRate", canvas, {.position = {0, -120}, .size = {420, 100}}, "Rate Sandtomb",
+                   [&link, website] { link.OpenHttpURL(website); });
+  }
   // The way back keeps to the window's corner, whatever the shape, and grows
   // there to a touch target (the fitted content is as wide as its text).
   engine::Object& corner = ui::makeElement(e, "BackCorner", window, {0, 0}, {40, 25}, {220, 90});

@@ -1,6 +1,8 @@
 #include "game/scenes/game_scenes.h"
 
 #include <cstdio>
+#include <map>
+#include <memory>
 
 #include "game/input/input_router.h"
 #include "game/level/level_flow.h"
@@ -16,10 +18,12 @@ namespace sandtomb {
 
 namespace {
 
-std::string twoDigits(int n) {
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%02d", n);
-  return buf;
+// LEVELS/pyramid-NN/NN.level of a level's build index.
+std::string levelFileOf(const std::string& levelsDir, int buildIndex) {
+  const int pyramid = pyramidOf(buildIndex).value_or(0);
+  char file[48];
+  std::snprintf(file, sizeof file, "/pyramid-%02d/%02d.level", pyramid, placeInPyramid(buildIndex, pyramid));
+  return levelsDir + file;
 }
 
 // A level whose file cannot be read: say so, and offer the way back.
@@ -39,7 +43,6 @@ void buildUnreadableLevel(engine::Engine& e, const std::string& problem) {
 }  // namespace
 
 std::string defaultLevelsDir() {
-  // The source tree's levels; an installed game passes its own folder.
   return std::string(SANDTOMB_SOURCE_DIR) + "/content/levels";
 }
 
@@ -52,8 +55,16 @@ void registerGameScenes(engine::Engine& e, const std::string& levelsDir) {
     upgrade.addComponent<StoredSettingsConverter_Script>();
     upgrade.addComponent<OldProgressUpgrade>();
   });
-  e.registerScene(1, "WorldMap", [](engine::Engine& eng) {
-    buildWorldMap(eng);
+  // The world map names the level chosen by its title, read from its file
+  // the first time it is chosen.
+  auto titles = std::make_shared<std::map<int, std::string>>();
+  e.registerScene(1, "WorldMap", [titles, levelsDir](engine::Engine& eng) {
+    buildWorldMap(eng, [titles, levelsDir](int buildIndex) {
+      auto [at, added] = titles->try_emplace(buildIndex);
+      if (added)
+        if (const LevelLoad load = loadLevelFile(levelFileOf(levelsDir, buildIndex))) at->second = load.level->title;
+      return at->second;
+    });
     addInterfaceSounds(eng);
   });
   e.registerScene(2, "Settings", [](engine::Engine& eng) {
@@ -67,7 +78,7 @@ void registerGameScenes(engine::Engine& e, const std::string& levelsDir) {
 
   for (int pyramid = 1; pyramid <= kPyramidCount; ++pyramid) {
     for (int place = 1; place <= kLevelsPerPyramid; ++place) {
-      const std::string path = levelsDir + "/pyramid-" + twoDigits(pyramid) + "/" + twoDigits(place) + ".level";
+      const std::string path = levelFileOf(levelsDir, buildIndexOf(pyramid, place));
       e.registerScene(buildIndexOf(pyramid, place), levelName(pyramid, place),
                       [path](engine::Engine& eng) {
                         LevelLoad load = loadLevelFile(path);
