@@ -316,9 +316,12 @@ bool DesktopGame::frame() {
   bool last = scripted && frameNo_ >= opts_.frames;
   if (last && !opts_.screenshot.empty() && !writeScreenshot()) exitCode_ = 1;
   if (drawn) glfwSwapBuffers(window_);
-  // For the memory benchmark: resident memory and the heap in use every N frames.
+  // For the memory benchmark: resident memory and the heap in use every N
+  // frames, and the scene, so that it can tell its rounds went where it sent them.
   static const long traceEvery = std::getenv("SANDTOMB_TRACE_MEMORY") ? std::atol(std::getenv("SANDTOMB_TRACE_MEMORY")) : 0;
-  if (traceEvery > 0 && frameNo_ % traceEvery == 0) std::fprintf(stderr, "memory: frame %d %ld kB resident %zu heap\n", frameNo_, residentKb(), mallinfo2().uordblks / 1024);
+  if (traceEvery > 0 && frameNo_ % traceEvery == 0)
+    std::fprintf(stderr, "memory: frame %d %ld kB resident %zu heap in %s\n", frameNo_, residentKb(),
+                 mallinfo2().uordblks / 1024, game_.engine().activeScene().name.c_str());
   if (frameNo_ == 1) {
     firstFrameAt_ = Clock::now();
     if (scripted)
