@@ -5,9 +5,9 @@
 #     level sits untouched (a level opened with --level, and one reached
 #     from the start menu);
 #  2. frame cost: CPU ms a drawn frame on the start menu, the world map and a
-#     12 by 12 board, against an empty window (from the difference between a
-#     short and a long --frames run, so start-up cancels out), multisampled
-#     as played and plain;
+#     12 by 12 board, against an empty window drawn the same way (from the
+#     difference between a short and a long --frames run, so start-up cancels
+#     out), multisampled as played and plain;
 #  3. memory: resident memory after 10 and after 100 rounds of start menu,
 #     world map and level 1-1, in the game (SANDTOMB_TRACE_MEMORY; a build
 #     without it gives its peak instead) and headless (peak). Each round of
@@ -91,7 +91,8 @@ row "level 1-1 (--level 1-1)" at_rest 3 --level 1-1
 row "level 1-1 (from the start menu)" at_rest 6 "${to_level[@]}"
 
 echo "CPU ms a drawn frame (1920x1080):"
-row "empty window" frame_cost 100 400 "$work/empty_window" FRAMES 1920 1080
+row "empty window (msaa)" frame_cost 100 400 "$work/empty_window" FRAMES 1920 1080 4
+row "empty window (off)" frame_cost 100 400 "$work/empty_window" FRAMES 1920 1080
 # A game from before --antialias draws --frames runs plain.
 modes=(msaa off)
 "$game" --help | grep -q -- --antialias || modes=(plain)
