@@ -82,6 +82,7 @@ Object& Engine::createObject(std::string name, Object* parent) {
 void Engine::destroy(Object& obj) {
   if (obj.destroyed_) return;
   obj.destroyed_ = true;
+  ui_.layoutChanged();
   toDestroy_.push_back(&obj);
   for (Object* c : obj.children_) destroy(*c);
 }
@@ -129,6 +130,7 @@ void Engine::registerComponent(Component& c) {
   byType_[c.type_].push_back(&c);
   pendingCreation_.push_back(&c);
   if (c.steps_.update) updatersDirty_ = true;
+  ui_.layoutChanged();
 }
 
 void Engine::renamed(Object& obj, const std::string& oldName) {
@@ -145,6 +147,7 @@ void Engine::renamed(Object& obj, const std::string& oldName) {
 }
 
 void Engine::activeChanged(Object& obj, bool nowActive) {
+  ui_.layoutChanged();
   for (std::size_t i = 0; i < obj.components_.size(); ++i) {
     Component* c = obj.components_[i].get();
     if (!c->awoken_ || !c->enabled_) continue;
@@ -163,6 +166,7 @@ void Engine::activeChanged(Object& obj, bool nowActive) {
 void Engine::triggerChanged(Object&) { contactState_->membershipDirty = true; }
 
 void Engine::unregisterComponent(Component& c) {
+  ui_.layoutChanged();
   auto it = byType_.find(c.type_);
   if (it != byType_.end()) {
     auto& v = it->second;

@@ -196,31 +196,17 @@ void DesktopGame::onCursor(double x, double y) {
 }
 
 bool DesktopGame::pollGamepads() {
-  bool changed = false;
   for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid) {
     GLFWgamepadstate st;
     if (!glfwJoystickIsGamepad(jid) || !glfwGetGamepadState(jid, &st)) continue;
-    for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b) {
-      bool down = st.buttons[b] == GLFW_PRESS;
-      bool& was = padButtons_[jid * 64 + b];
-      if (down == was) continue;
-      was = down;
-      changed = true;
-      std::string name = gamepadButtonName(b);
-      if (name.empty()) continue;
-      if (down) keyDown(name);
-      else keyUp(name);
-    }
-    std::string dir = stickDirection(st.axes[GLFW_GAMEPAD_AXIS_LEFT_X], st.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], stickHeld_);
-    if (dir != stickHeld_) {
-      changed = true;
-      if (!stickHeld_.empty()) keyUp(stickHeld_);
-      if (!dir.empty()) keyDown(dir);
-      stickHeld_ = dir;
-    }
-    break;  // the first gamepad plays
+    PadState pad;
+    for (int b = 0; b < kPadButtons; ++b) pad.buttons[b] = st.buttons[b] == GLFW_PRESS;
+    pad.stickX = st.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+    pad.stickY = st.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+    // The first gamepad plays.
+    return gamepad_.read(pad, [this](const std::string& name, bool down) { down ? keyDown(name) : keyUp(name); });
   }
-  return changed;
+  return false;
 }
 
 bool DesktopGame::gamepadPresent() const {
@@ -343,9 +329,12 @@ bool DesktopGame::frame() {
   bool last = scripted && frameNo_ >= opts_.frames;
   if (last && !opts_.screenshot.empty() && !writeScreenshot()) exitCode_ = 1;
   if (drawn) glfwSwapBuffers(window_);
-  // For the memory benchmark: resident memory and the heap in use every N frames.
+  // For the memory benchmark: resident memory and the heap in use every N
+  // frames, and the scene, so that it can tell its rounds went where it sent them.
   static const long traceEvery = std::getenv("SANDTOMB_TRACE_MEMORY") ? std::atol(std::getenv("SANDTOMB_TRACE_MEMORY")) : 0;
-  if (traceEvery > 0 && frameNo_ % traceEvery == 0) std::fprintf(stderr, "memory: frame %d %ld kB resident %zu heap\n", frameNo_, residentKb(), mallinfo2().uordblks / 1024);
+  if (traceEvery > 0 && frameNo_ % traceEvery == 0)
+    std::fprintf(stderr, "memory: frame %d %ld kB resident %zu heap in %s\n", frameNo_, residentKb(),
+                 mallinfo2().uordblks / 1024, game_.engine().activeScene().name.c_str());
   if (frameNo_ == 1) {
     firstFrameAt_ = Clock::now();
     if (scripted)

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "desktop_application.h"
 #include "frontend_host.h"
+#include "key_names.h"
 #include "options.h"
 
 struct GLFWwindow;
@@ -55,8 +55,7 @@ class DesktopGame {
   FrontendHost game_;
   int samples_ = 0;  // of the window's framebuffer
   bool woken_ = false, mustDraw_ = true;
-  std::string stickHeld_;
-  std::map<int, bool> padButtons_;
+  GamepadKeys gamepad_;
   double cursorX_ = 0, cursorY_ = 0;
   int windowedX_ = 100, windowedY_ = 100, windowedW_ = 1280, windowedH_ = 720;
   int frameNo_ = 0;

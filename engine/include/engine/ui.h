@@ -163,7 +163,19 @@ class UiSystem {
  public:
   // The front end reports its window here (headless: 1920 by 1080).
   const Screen& screen() const { return screen_; }
-  void setScreen(const Screen& s) { screen_ = s; }
+  void setScreen(const Screen& s) {
+    if (s == screen_) return;
+    screen_ = s;
+    layoutChanged();
+  }
+
+  // Counts what can move interface elements: a new window size, an object
+  // shown, hidden, reparented or destroyed, a component added or removed (a
+  // scene load does all of these). What lays elements out does it again only
+  // when the count has moved; code that moves elements some other way while
+  // a layout stands calls layoutChanged.
+  std::uint64_t layoutVersion() const { return layoutVersion_; }
+  void layoutChanged() { ++layoutVersion_; }
 
   Object* selected() const { return selected_; }
   void setSelected(Object* obj) { selected_ = obj; }
@@ -190,6 +202,7 @@ class UiSystem {
   Object* selected_ = nullptr;
   Object* hovered_ = nullptr;
   Screen screen_;
+  std::uint64_t layoutVersion_ = 0;
   std::vector<std::pair<std::uint64_t, PressListener>> pressListeners_;
   std::uint64_t nextPressToken_ = 1;
 };

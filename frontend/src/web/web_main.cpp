@@ -154,8 +154,7 @@ class WebGame {
   bool woken_ = true, mustDraw_ = true, resting_ = false, firstDrawn_ = false;
   bool tapped_ = false, hidden_ = false, saveNoticeShown_ = false;
   double lastFrame_ = 0, restUntil_ = 0;
-  std::string stickHeld_;
-  bool padButtons_[32] = {};
+  GamepadKeys gamepad_;
 };
 
 WebGame* theGame = nullptr;
@@ -351,34 +350,27 @@ bool WebGame::pollGamepads() {
   constexpr int kStandardToPad[17] = {kPadA, kPadB, kPadX, kPadY, kPadLeftBumper, kPadRightBumper, -1, -1,
                                       kPadBack, kPadStart, kPadLeftThumb, kPadRightThumb, kPadDpadUp,
                                       kPadDpadDown, kPadDpadLeft, kPadDpadRight, kPadGuide};
-  bool changed = false;
   const int pads = emscripten_get_num_gamepads();
   for (int i = 0; i < pads; ++i) {
-    EmscriptenGamepadEvent pad;
-    if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
-    if (std::string(pad.mapping) != "standard") continue;
-    for (int b = 0; b < std::min(pad.numButtons, 17); ++b) {
-      const bool down = pad.digitalButton[b];
-      if (down == padButtons_[b] || kStandardToPad[b] < 0) continue;
-      padButtons_[b] = down;
-      changed = true;
-      const std::string name = gamepadButtonName(kStandardToPad[b]);
-      if (name.empty()) continue;
-      if (down) keyDown(name);
-      else game_.input().keyUp(name);
+    EmscriptenGamepadEvent gp;
+    if (emscripten_get_gamepad_status(i, &gp) != EMSCRIPTEN_RESULT_SUCCESS || !gp.connected) continue;
+    if (std::string(gp.mapping) != "standard") continue;
+    PadState pad;
+    for (int b = 0; b < std::min(gp.numButtons, 17); ++b)
+      if (kStandardToPad[b] >= 0) pad.buttons[kStandardToPad[b]] = gp.digitalButton[b];
+    if (gp.numAxes >= 2) {
+      pad.stickX = static_cast<float>(gp.axis[0]);
+      pad.stickY = static_cast<float>(gp.axis[1]);
     }
-    if (pad.numAxes >= 2) {
-      const std::string dir = stickDirection(static_cast<float>(pad.axis[0]), static_cast<float>(pad.axis[1]), stickHeld_);
-      if (dir != stickHeld_) {
-        changed = true;
-        if (!stickHeld_.empty()) game_.input().keyUp(stickHeld_);
-        if (!dir.empty()) keyDown(dir);
-        stickHeld_ = dir;
-      }
-    }
-    break;  // the first gamepad plays
+    // The first gamepad plays.
+    return gamepad_.read(pad, [this](const std::string& name, bool down) {
+      if (down)
+        keyDown(name);
+      else
+        game_.input().keyUp(name);
+    });
   }
-  return changed;
+  return false;
 }
 
 void WebGame::noticeSaving() {

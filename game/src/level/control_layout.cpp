@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/ui.h"
+#include "game/input/directions.h"
 
 namespace sandtomb {
 
@@ -84,15 +85,18 @@ Group line(Vec2 anchor, bool across, const std::vector<std::pair<const char*, Ve
   return g;
 }
 
+// A cross whose every control stands on the side of it that its step goes
+// towards on the screen.
 Group directionPad(const Sizes& s) {
   const float a = s.of("ButtonUp").x, step = a + kGap;
   Group g;
   g.anchor = {0, 0};
   g.w = g.h = 3 * a + 2 * kGap;
-  g.items = {{"ButtonDown", {step, 2 * step, a, a}},
-             {"ButtonUp", {step, 0, a, a}},
-             {"ButtonRight", {0, step, a, a}},
-             {"ButtonLeft", {2 * step, step, a, a}}};
+  for (const Direction& d : kDirections) {
+    const float x = d.screen == 'L' ? 0 : d.screen == 'R' ? 2 * step : step;
+    const float y = d.screen == 'D' ? 0 : d.screen == 'U' ? 2 * step : step;
+    g.items.push_back({d.control, {x, y, a, a}});
+  }
   return g;
 }
 

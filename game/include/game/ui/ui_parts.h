@@ -2,6 +2,7 @@
 // world map and the settings scene.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -32,13 +33,19 @@ class FitToWindow : public engine::Component {
   static constexpr float kMostGrowth = 3.0f;
 
   void onEnable() override { fit(); }
-  void update() override { fit(); }
+  // Fitted again only when the window or what the interface holds has
+  // changed: measuring the group walks all it holds.
+  void update() override {
+    if (fittedAt_ != engine().ui().layoutVersion()) fit();
+  }
   // The scale for a window of `window` canvas units.
   static float growthFor(engine::Vec2 content, engine::Rect window);
 
  private:
   void fit();
+  bool place();  // true when the group moved or changed its scale
   std::optional<engine::Vec2> home_;  // where the group stands when it need not move
+  std::uint64_t fittedAt_ = 0;        // the interface's layout version it was fitted at
 };
 
 // Adds a FitToWindow of that content to `group`; with no content ({0, 0})
