@@ -503,6 +503,7 @@ void FileSettingsStore::tellDamage(std::size_t skipped) {
                          : std::to_string(skipped) + (skipped == 1 ? " line" : " lines") +
                                " of your saved data could not be read";
   if (!keptAside_.empty()) notice_ += "; a copy is kept as " + nameOf(keptAside_);
+  untold_ = true;
 }
 
 // Temporary files of writers that are gone, beside `file`. Every writer

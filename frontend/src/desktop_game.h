@@ -29,6 +29,8 @@ class DesktopGame {
   void onKey(int key, int action, int mods);
   void onMouseButton(int button, int action);
   void onCursor(double x, double y);
+  void onClose();
+  void onFocus(bool focused);
   // Something happened that a frame must look at (and draw, if `redraw`).
   void wake(bool redraw);
   // Frames drawn so far (a frame at rest draws nothing).
@@ -49,7 +51,7 @@ class DesktopGame {
   Options opts_;
   GLFWwindow* window_ = nullptr;
   FrontendHost game_;
-  std::unique_ptr<engine::FileSettingsStore> store_;
+  std::unique_ptr<engine::SettingsStore> store_;
   DesktopApplication app_;
   int samples_ = 0;  // of the window's framebuffer
   bool woken_ = false, mustDraw_ = true;

@@ -43,6 +43,18 @@ TEST(Paths, SettingsFileFollowsXdgRules) {
   }
 }
 
+// With no home there is no data folder, and the store says so: it keeps the
+// data while the game runs, and every change stays unsaved.
+TEST(Paths, WithoutAHomeTheStoreStaysInMemoryAndSaysSo) {
+  std::unique_ptr<engine::SettingsStore> store = openSettingsIn("");
+  EXPECT_EQ(store->saveError(), "no home folder");
+  EXPECT_FALSE(store->unsavedChanges());
+  store->setInt("LevelPassed1", 1);
+  EXPECT_EQ(store->getInt("LevelPassed1"), 1);
+  EXPECT_TRUE(store->unsavedChanges()) << "a quit asks first";
+  EXPECT_FALSE(store->saveBeforeQuit(engine::SettingsStore::kQuitLockWait));
+}
+
 TEST(Paths, DataFolderIsFoundNextToTheInstalledBinary) {
   auto c = dataRootCandidates("/opt/st/bin", "", nullptr);
   ASSERT_GE(c.size(), 2u);

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -44,10 +45,13 @@ class SettingsStore {
   // Why the values are not safely kept, in a few words ("disk full"), for the
   // player to read after "Progress could not be saved: "; empty when they are.
   virtual std::string saveError() const { return {}; }
-  // What the player should know of the saved data besides a failed save,
-  // once ("12 lines of your saved data could not be read; a copy is kept as
+  // What the player should know of the saved data besides a failed save
+  // ("12 lines of your saved data could not be read; a copy is kept as
   // settings.txt.damaged-1"); empty when there is nothing to tell.
   virtual std::string notice() const { return {}; }
+  // The notice, handed out once (then empty until there is a new one): the
+  // screen that tells it keeps it as long as it shows it.
+  virtual std::string takeNotice() { return {}; }
   // Changes that would be lost if the game ended now.
   virtual bool unsavedChanges() const { return false; }
   // A save waits for a later frame: changes held back, or the lock taken.
@@ -177,6 +181,7 @@ class FileSettingsStore : public SettingsStore {
 
   std::string saveError() const override { return saveError_; }
   std::string notice() const override { return notice_; }
+  std::string takeNotice() override { return std::exchange(untold_, false) ? notice_ : std::string(); }
   // The last save's failure with the file and the system's words, or empty.
   const std::string& lastError() const { return lastError_; }
   // The last save failed and no later one has made it good.
@@ -221,6 +226,7 @@ class FileSettingsStore : public SettingsStore {
   std::vector<std::string> loadProblems_;
   std::string keptAside_, keptAsideBytes_;
   std::string saveError_, lastError_, notice_;
+  bool untold_ = false;
   std::set<std::string, std::less<>> dirty_, resets_;
   double now_ = 0;
   bool heldBack_ = false;  // changes wait for heldBackUntil_

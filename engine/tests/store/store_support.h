@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -153,6 +155,12 @@ class FaultyOps : public engine::FileOps {
     stuck_.reset();
     match_ = Call{op, std::move(path)};
   }
+  // No call fails from now on (the disk has room again).
+  void heal() {
+    failAt_ = static_cast<std::size_t>(-1);
+    stuck_.reset();
+    match_.reset();
+  }
   // No flushes to the disk, for runs of many thousands of saves where only
   // the store's own logic is tried.
   bool noSync = false;
@@ -228,6 +236,52 @@ class FaultyOps : public engine::FileOps {
   bool always_ = false;
   std::optional<Call> stuck_, match_;
   std::map<int, std::string> paths_;
+};
+
+// A small disk of the game's own: a 64 KiB file system mounted where the
+// test may (as root, in a mount namespace of its own, so nothing else sees
+// it, and the programs it starts see it too), filled as a player's disk
+// fills; elsewhere the full disk's error is injected into the store's calls.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& dir) : dir_(dir) {
+    fs::create_directories(dir_);
+#ifndef __EMSCRIPTEN__
+    mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("sandtomb-test", dir_.c_str(), "tmpfs", 0, "size=64k") == 0;
+#endif
+  }
+  ~SmallDisk() {
+#ifndef __EMSCRIPTEN__
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+#endif
+  }
+  bool real() const { return mounted_; }
+  // The file system under the store: the real one on the small disk.
+  engine::FileOps* ops() { return mounted_ ? nullptr : &faults_; }
+  void fill() {
+    if (!mounted_) {
+      faults_.failOn(FaultyOps::Op::Write, dir_.string(), ENOSPC, true);
+      return;
+    }
+    const int fd = ::open((dir_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  void makeRoom() {
+    if (mounted_)
+      fs::remove(dir_ / "filler");
+    else
+      faults_.heal();
+  }
+
+ private:
+  fs::path dir_;
+  bool mounted_ = false;
+  FaultyOps faults_;
 };
 
 // SANDTOMB_PROOF_SCALE: unset, the short counts of the default run; "full",

@@ -1,6 +1,7 @@
 #include "game/level/level_controller.h"
 
 #include "engine/ui.h"
+#include "game/menu/quit_question.h"
 #include "game/progress/progress_keys.h"
 
 namespace sandtomb {
@@ -101,6 +102,6 @@ void LevelController::LoadMainMenu() { engine().loadScene("MainMenu"); }
 
 void LevelController::LoadWorldMap() { engine().loadScene("WorldMap"); }
 
-void LevelController::QuitGame() { engine().app().quit(); }
+void LevelController::QuitGame() { askToQuit(engine()); }
 
 }  // namespace sandtomb

@@ -84,6 +84,8 @@ class InputRouter {
   void deliver(engine::Object& control, bool press);
   // Told of every press and release handed to a control.
   std::function<void(const engine::Object& control, bool press)> onDeliver;
+  // The quit key; the application quits at once when it is not set.
+  std::function<void()> onQuit;
 
  private:
   struct Hold {
