@@ -34,6 +34,10 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kDataRoot = "/sandtomb";
+// Where the settings file lives in the page's memory: the browser's storage
+// keeps its files under their paths, so this one never changes (it is where
+// the page's HOME put it).
+constexpr const char* kDataDir = "/home/web_user/.local/share/sandtomb";
 
 EM_JS(void, page_open_link, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
@@ -169,7 +173,7 @@ WebGame* theGame = nullptr;
 bool WebGame::start(std::string& error) {
   // Saved data first: the store reads its file when it is made.
   const bool kept = storage_.restore();
-  const std::string dataDir = engine::defaultDataDir();
+  const std::string dataDir = kDataDir;
   engine::makeDirectories(dataDir);
   engine::FileStoreOptions options = progress::settingsFileOptions();
   options.ops = &storage_;
