@@ -337,6 +337,29 @@ for (const [why, refuse] of Object.entries(refusals)) {
   });
 }
 
+// Saved data the page can only partly read (lines ending in CR alone, one
+// line damaged): the rest opens the map, and the game says what it kept.
+test('partly damaged saved data opens what it can and says so at the top', async () => {
+  const p = player(await phone(browser, { width: 390, height: 664 }));
+  await p.page.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.setItem('sandtomb:/home/web_user/.local/share/sandtomb/settings.txt',
+                         '# sandtomb settings 1\rint LevelPassed1 2\rint LevelPassed2 x\r');
+  });
+  await p.load();
+  await p.tapToPlay();
+  assert.equal(await look.text(p.page, 'SaveNotice'),
+               '1 line of your saved data could not be read; a copy is kept as settings.txt.damaged-1');
+  const banner = await p.shown('SaveNoticeBanner');
+  assert.ok(banner.x >= 0 && banner.x + banner.w <= 390 && banner.w > 390 * 0.9, `across the phone: ${JSON.stringify(banner)}`);
+  await p.tap('Play');
+  await p.scene('WorldMap');
+  assert.equal(await look.pressable(p.page, 'Level 1-3'), 1, 'the lines it could read');
+  assert.deepEqual(p.problems, []);
+  await p.context.close();
+});
+
 // A win the browser refused to keep is kept once it lets the page save again,
 // when the page is hidden or goes away.
 for (const event of ['visibilitychange', 'pagehide']) {

@@ -410,7 +410,7 @@ TEST(StoreProof, CutAndChangedFilesLoadKeepEveryGoodLineAndAreKeptAsideFirst) {
   const double cutSeconds = secondsSince(t);
 
   std::mt19937 rng(4);
-  const std::string likely = std::string(" \t\r\n#-.0123456789intfloatLevelPassedmusicVol\xEF\xBB\xBF\xFF\xFE", 52) + '\0';
+  const std::string likely = std::string(" \t\r\n#-.0123456789intfloatLevelPassedmusicVol\xEF\xBB\xBF\xFF\xFE") + '\0';
   for (long n = 0; n < changes; ++n) {
     const ShapedText& st = shaped[static_cast<std::size_t>(n) % shaped.size()];
     std::string text = st.bytes;
