@@ -142,7 +142,8 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "sandtomb-cli run: " << runner.error() << "\n";
     return kExitIncomplete;
   }
-  if (store && store->saveFailed()) {
+  // What is held back (a slider's value) is saved before the end, as at quit.
+  if (store && (!store->saveBeforeQuit(engine::SettingsStore::kQuitLockWait) || store->saveFailed())) {
     err << "sandtomb-cli run: progress could not be saved: " << store->saveError() << " (" << store->lastError()
         << ")\n";
     return kExitNotSaved;

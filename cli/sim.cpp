@@ -67,7 +67,8 @@ int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (file) e.setSettings(file.get());
     runSimulation(e, *load.level, opt, out);
   }
-  if (file && file->saveFailed()) {
+  // What is held back (a slider's value) is saved before the end, as at quit.
+  if (file && (!file->saveBeforeQuit(engine::SettingsStore::kQuitLockWait) || file->saveFailed())) {
     err << "sandtomb-cli sim: progress could not be saved: " << file->saveError() << " (" << file->lastError()
         << ")\n";
     return kExitNotSaved;

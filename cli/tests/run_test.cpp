@@ -1,5 +1,6 @@
 // `sandtomb-cli run`'s starts in a level: as from the start menu, and a level
-// file of one's own that writes no progress.
+// file of one's own that writes no progress; a step that cannot be carried
+// out, a press or a move under a panel, is no success.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -87,6 +88,16 @@ TEST(RunCommand, ReadsThePyramidsFromTheFolderNamed) {
   EXPECT_EQ(empty.status, 1);
   EXPECT_NE(empty.err.find("none: no pyramid-01/01.level there"), std::string::npos) << empty.err;
   EXPECT_TRUE(empty.lines.empty());
+}
+
+TEST(RunCommand, AStepUnderAPanelFailsWithTheReason) {
+  for (const char* step : {"press ButtonDown", "move D", "move --screen D"}) {
+    SCOPED_TRACE(step);
+    RunOutput r({"--level", "1-1", "--script", std::string("press Got It; press Pause; ") + step});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("is covered by"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.has(3, "\"error\": ")) << "the step's own line says it";
+  }
 }
 
 }  // namespace

@@ -348,7 +348,7 @@ void Engine::flushCreation() { runCreation(); }
 
 double Engine::secondsToNextEvent() const {
   if (hasPendingLoad() || !pendingCreation_.empty() || !pendingStart_.empty() || !inputQueue_.empty() ||
-      !keyQueue_.empty() || !toDestroy_.empty() || mixer_.blending())
+      !keyQueue_.empty() || !toDestroy_.empty() || mixer_.blending() || settings_->savePending())
     return 0;
   constexpr double kNever = std::numeric_limits<double>::infinity();
   // Game time stands still while the time scale is 0.
@@ -599,6 +599,7 @@ void Engine::frame(double seconds) {
   runUpdates();
   runRoutines();
   endOfFrame();
+  settings_->frame(realTime_);
 }
 
 }  // namespace engine

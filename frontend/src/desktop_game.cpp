@@ -13,7 +13,6 @@
 #include "engine/components.h"
 #include "game/common/build_index.h"
 #include "game/input/key_map.h"
-#include "game/progress/progress_keys.h"
 #include "game/scenes/game_scenes.h"
 #include "image_util.h"
 #include "key_names.h"
@@ -43,6 +42,8 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 DesktopGame::DesktopGame(Options o) : opts_(std::move(o)) { startedAt_ = Clock::now(); }
 
 DesktopGame::~DesktopGame() {
+  // However the game ends, what is held back (a slider's value) is saved.
+  if (store_) store_->saveBeforeQuit(engine::SettingsStore::kQuitLockWait);
   game_.audio().shutdown();
   if (window_) {
     game_.shutdownDrawing();
@@ -109,7 +110,12 @@ bool DesktopGame::start(std::string& error) {
   // window is drawn again.
   glfwSetWindowRefreshCallback(window_, [](GLFWwindow* win) { self(win)->wake(true); });
   glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* win, int, int) { self(win)->wake(true); });
-  glfwSetWindowFocusCallback(window_, [](GLFWwindow* win, int) { self(win)->wake(false); });
+  // Closing the window is a quit like the others: it may be asked about.
+  glfwSetWindowCloseCallback(window_, [](GLFWwindow* win) {
+    glfwSetWindowShouldClose(win, GLFW_FALSE);
+    self(win)->onClose();
+  });
+  glfwSetWindowFocusCallback(window_, [](GLFWwindow* win, int focused) { self(win)->onFocus(focused != 0); });
   glfwSetScrollCallback(window_, [](GLFWwindow* win, double, double) { self(win)->wake(false); });
 
   auto mark = [this](const char* what) {
@@ -128,9 +134,7 @@ bool DesktopGame::start(std::string& error) {
   }
   mark("drawing");
 
-  std::string dataDir = dataFolder(opts_.dataDir);
-  if (!engine::makeDirectories(dataDir)) std::fprintf(stderr, "sandtomb: cannot create %s; progress will not be kept\n", dataDir.c_str());
-  store_ = std::make_unique<engine::FileSettingsStore>(settingsPath(opts_.dataDir), progress::settingsFileOptions());
+  store_ = openSettingsIn(dataFolder(opts_.dataDir));
   app_.verbose = opts_.verbose;
 
   GameStart begin;
@@ -249,8 +253,9 @@ bool DesktopGame::writeScreenshot() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-  if (!writePng(opts_.screenshot, fw, fh, px.data(), true)) {
-    std::fprintf(stderr, "sandtomb: cannot write %s\n", opts_.screenshot.c_str());
+  std::string why;
+  if (!writePng(opts_.screenshot, fw, fh, px.data(), true, &why)) {
+    std::fprintf(stderr, "sandtomb: cannot write %s: %s\n", opts_.screenshot.c_str(), why.c_str());
     return false;
   }
   return true;
@@ -282,6 +287,17 @@ bool DesktopGame::scriptedInputs() {
     else in.pointerUp(o ? InputRouter::middleOf(*o) : engine::Vec2{});
   }
   return true;
+}
+
+void DesktopGame::onClose() {
+  wake(true);
+  game_.requestQuit();
+}
+
+// Back in the window, the map shows what other games saved meanwhile.
+void DesktopGame::onFocus(bool focused) {
+  wake(false);
+  if (focused && store_) store_->reload();
 }
 
 void DesktopGame::wake(bool redraw) {

@@ -29,6 +29,8 @@ class DesktopGame {
   void onKey(int key, int action, int mods);
   void onMouseButton(int button, int action);
   void onCursor(double x, double y);
+  void onClose();
+  void onFocus(bool focused);
   // Something happened that a frame must look at (and draw, if `redraw`).
   void wake(bool redraw);
   // Frames drawn so far (a frame at rest draws nothing).
@@ -50,7 +52,7 @@ class DesktopGame {
   GLFWwindow* window_ = nullptr;
   // The store and the application go before the game whose engine points
   // at them, so they outlive it.
-  std::unique_ptr<engine::FileSettingsStore> store_;
+  std::unique_ptr<engine::SettingsStore> store_;
   DesktopApplication app_;
   FrontendHost game_;
   int samples_ = 0;  // of the window's framebuffer

@@ -53,6 +53,8 @@ class FrontendHost {
   bool startGame(const GameStart& start, std::string& error);
 
   InputRouter& input() { return host_.input(); }
+  // The player asks to quit (the window's close button, say).
+  void requestQuit() { host_.requestQuit(); }
   engine::Engine& engine() { return engine_; }
   const engine::Engine& engine() const { return engine_; }
   AudioPlayer& audio() { return audio_; }

@@ -43,5 +43,17 @@ TEST(Paths, SettingsFileFollowsXdgRules) {
   }
 }
 
+// With no home there is no data folder, and the store says so: it keeps the
+// data while the game runs, and every change stays unsaved.
+TEST(Paths, WithoutAHomeTheStoreStaysInMemoryAndSaysSo) {
+  std::unique_ptr<engine::SettingsStore> store = openSettingsIn("");
+  EXPECT_EQ(store->saveError(), "no home folder");
+  EXPECT_FALSE(store->unsavedChanges());
+  store->setInt("LevelPassed1", 1);
+  EXPECT_EQ(store->getInt("LevelPassed1"), 1);
+  EXPECT_TRUE(store->unsavedChanges()) << "a quit asks first";
+  EXPECT_FALSE(store->saveBeforeQuit(engine::SettingsStore::kQuitLockWait));
+}
+
 }  // namespace
 }  // namespace sandtomb::frontend

@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -32,6 +34,7 @@
 #include "image_util.h"
 #include "levelfile/level_file.h"
 #include "maze_fixture.h"
+#include "store_support.h"
 
 extern char** environ;
 
@@ -119,8 +122,8 @@ struct Shot {
 };
 
 // Runs the game as its own process, without a shell in between; its exit
-// status, or -1 when it did not exit by itself.
-int gameStatus(const std::vector<std::string>& args) {
+// status, with what it wrote on standard error in `errors` (when given).
+int gameStatus(const std::vector<std::string>& args, std::string* errors = nullptr) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -131,16 +134,23 @@ int gameStatus(const std::vector<std::string>& args) {
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  const std::string errPath = ::testing::TempDir() + "sandtomb-game-err-" + std::to_string(getpid());
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, errors ? errPath.c_str() : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&quiet);
   if (rc != 0) return -1;
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
+  if (errors) {
+    std::ifstream in(errPath);
+    errors->assign(std::istreambuf_iterator<char>(in), {});
+    std::remove(errPath.c_str());
+  }
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -513,6 +523,25 @@ TEST_F(Screens, EdgesAreSmoothedByMultisamplingOrTheFilter) {
       }
     EXPECT_GT(softened, 1500) << "edges blended";
     EXPECT_LT(softened, kW * kH / 10) << "the picture itself unchanged";
+  }
+}
+
+// A picture that cannot be written is no success: the game says why and
+// leaves no empty file behind.
+TEST_F(Screens, AScreenshotOntoAFullDiskFails) {
+  const std::string dir = ::testing::TempDir() + "sandtomb-full-" + std::to_string(getpid());
+  store_test::SmallDisk disk(dir);
+  // Without a small disk of its own, the device that is always full.
+  const std::string png = disk.real() ? dir + "/shot.png" : "/dev/full";
+  disk.fill();
+  std::string errors;
+  const int status = gameStatus({SANDTOMB_EXE, "--data-dir", dir + "/data", "--mute", "--size", "320x240", "--frames",
+                                 "2", "--screenshot", png, "--antialias", "off"},
+                                &errors);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(errors.find("cannot write " + png + ": No space left on device"), std::string::npos) << errors;
+  if (disk.real()) {
+    EXPECT_FALSE(std::filesystem::exists(png)) << "no empty picture";
   }
 }
 

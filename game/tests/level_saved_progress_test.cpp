@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/menu/how_to_play.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/stored_settings_converter.h"
 #include "game/progress/world_map.h"
@@ -139,6 +140,29 @@ TEST(SavedProgressTest, ResetsWriteThroughTheSettingsFile) {
     EXPECT_EQ(store.getInt("LevelPassed1"), 16);
     EXPECT_EQ(store.saveError(), "");
   }
+  std::filesystem::remove_all(dir);
+}
+
+// Two games (or tabs) dismissing tips: each keeps the other's, as each keeps
+// the other's wins, and settings take the last write.
+TEST(SavedProgressTest, TwoGamesMergeEachKeyByItsRule) {
+  const auto dir = std::filesystem::temp_directory_path() / ("sandtomb-merge-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "settings.txt").string();
+  std::filesystem::remove(file);
+  engine::FileSettingsStore a(file, progress::settingsFileOptions()), b(file, progress::settingsFileOptions());
+  a.setInt(kHowToPlaySeenKey, 131);
+  b.setInt(kHowToPlaySeenKey, 129 | 4);  // opened before a's tips, then one more dismissed
+  a.setInt("LevelPassed1", 5);
+  b.setInt("LevelPassed1", 3);
+  a.setFloat("musicVol", 0.2f);
+  b.setFloat("musicVol", 0.7f);
+  a.saveBeforeQuit(engine::SettingsStore::kQuitLockWait);
+  b.saveBeforeQuit(engine::SettingsStore::kQuitLockWait);
+  engine::FileSettingsStore disk(file);
+  EXPECT_EQ(disk.getInt(kHowToPlaySeenKey), 131 | 4);
+  EXPECT_EQ(disk.getInt("LevelPassed1"), 5);
+  EXPECT_EQ(disk.getFloat("musicVol"), 0.7f);
   std::filesystem::remove_all(dir);
 }
 

@@ -225,11 +225,13 @@ GameRunner::Result GameRunner::playMoves(const std::string& letters) {
     return Result::Failed;
   }
   // The moves press the controls as the pointer would: not through a panel.
+  // A move that cannot press its control fails the step, as a press does.
+  std::string refused;
   TurnDriver driver(
       pieces, [this](char) { return advance(); },
-      [this](engine::Object& control, bool press) {
+      [this, &refused](engine::Object& control, bool press) {
         if (press && InputRouter::onScreen(control) && !host_.input().reachable(control)) {
-          keyNote_ = host_.input().coveredBy(control);
+          if (refused.empty()) refused = host_.input().coveredBy(control);
           return;
         }
         host_.input().deliver(control, press);
@@ -240,7 +242,12 @@ GameRunner::Result GameRunner::playMoves(const std::string& letters) {
       error_ = std::string("no active control '") + moveControlName(letter) + "' for the move '" + letter + "'";
       return Result::Failed;
     }
-    switch (driver.playMove(e_, letter, control)) {
+    const TurnDriver::Result played = driver.playMove(e_, letter, control);
+    if (!refused.empty()) {
+      error_ = std::string("the move '") + letter + "': " + refused;
+      return Result::Failed;
+    }
+    switch (played) {
       case TurnDriver::Result::Stalled:
         keyNote_ = std::string("stalled before the move '") + letter + "'";
         stalled_ = true;

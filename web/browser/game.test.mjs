@@ -288,31 +288,142 @@ test('two tabs of the page keep what each saved: a win in one outlives the other
   await a.context.close();
 });
 
-test('a browser that refuses to keep data says so in one line and play goes on', async () => {
-  const p = player(await phone(browser, portrait));
-  await p.page.addInitScript(() => {
+// A browser that will not keep the page's data, for either reason a player
+// meets: its storage full (the quota), or blocked for the page.
+const refusals = {
+  'its storage full': () => {
     Storage.prototype.setItem = function () {
       throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
     };
-    // Every notice the page puts up, as the player saw it.
-    window.noticesShown = [];
-    addEventListener('DOMContentLoaded', () => {
-      const line = document.getElementById('notice');
-      new MutationObserver(() => {
-        if (!line.hidden) noticesShown.push({ text: line.textContent, height: line.getBoundingClientRect().height });
-      }).observe(line, { attributes: true, childList: true });
+  },
+  'storage blocked': () => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
     });
+  },
+};
+const refusalWords = { 'its storage full': /storage for this page is full/, 'storage blocked': /storage blocked by the browser/ };
+
+for (const [why, refuse] of Object.entries(refusals)) {
+  test(`a browser with ${why} says so, whole and wrapped, and play goes on`, async () => {
+    const p = player(await phone(browser, { width: 390, height: 664 }));
+    await p.page.addInitScript(refuse);
+    await p.page.addInitScript(() => {
+      // Every notice the page puts up, as the player saw it.
+      window.noticesShown = [];
+      addEventListener('DOMContentLoaded', () => {
+        const line = document.getElementById('notice');
+        new MutationObserver(() => {
+          if (!line.hidden)
+            noticesShown.push({ text: line.textContent, cut: line.scrollWidth > line.clientWidth,
+                                height: line.getBoundingClientRect().height });
+        }).observe(line, { attributes: true, childList: true });
+      });
+    });
+    await p.load();
+    await p.tapToPlay();
+    await p.startLevel(1, 1);
+    await p.play(win11);
+    await p.shown('WinPanel');
+    const notices = await p.page.evaluate(() => noticesShown);
+    const saving = notices.filter((n) => /could not be saved/.test(n.text));
+    assert.equal(saving.length, 1, `told once, not at every save: ${JSON.stringify(notices)}`);
+    assert.match(saving[0].text, refusalWords[why], 'the cause named');
+    assert.doesNotMatch(saving[0].text, /disk full/);
+    for (const n of notices) {
+      assert.ok(!n.cut, `wrapped, not cut: ${JSON.stringify(n)}`);
+      assert.ok(n.height < 664 / 4, `a few lines at the top: ${JSON.stringify(n)}`);
+    }
+    // The game's own line at the top says the same.
+    assert.match(await look.text(p.page, 'SaveNotice'), refusalWords[why]);
+    await p.tap('Next Level');
+    await p.scene('Level 1-2');
+    await p.context.close();
+  });
+}
+
+// Saved data the page can only partly read (lines ending in CR alone, one
+// line damaged): the rest opens the map, and the game says what it kept.
+test('partly damaged saved data opens what it can and says so at the top', async () => {
+  const p = player(await phone(browser, { width: 390, height: 664 }));
+  await p.page.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.setItem('sandtomb:/home/web_user/.local/share/sandtomb/settings.txt',
+                         '# sandtomb settings 1\rint LevelPassed1 2\rint LevelPassed2 x\r');
   });
   await p.load();
   await p.tapToPlay();
-  await p.startLevel(1, 1);
-  await p.play(win11);
-  await p.shown('WinPanel');
-  const notices = await p.page.evaluate(() => noticesShown);
-  assert.ok(notices.length >= 1 && notices.length <= 2, `told once, not at every save: ${JSON.stringify(notices)}`);
-  assert.match(notices[0].text, /could not be saved/);
-  assert.ok(notices[0].height < 40, `one line: ${notices[0].height} pixels high`);
-  await p.tap('Next Level');
-  await p.scene('Level 1-2');
+  assert.equal(await look.text(p.page, 'SaveNotice'),
+               '1 line of your saved data could not be read; a copy is kept as settings.txt.damaged-1');
+  const banner = await p.shown('SaveNoticeBanner');
+  assert.ok(banner.x >= 0 && banner.x + banner.w <= 390 && banner.w > 390 * 0.9, `across the phone: ${JSON.stringify(banner)}`);
+  await p.tap('Play');
+  await p.scene('WorldMap');
+  assert.equal(await look.pressable(p.page, 'Level 1-3'), 1, 'the lines it could read');
+  assert.deepEqual(p.problems, []);
   await p.context.close();
+});
+
+// A win the browser refused to keep is kept once it lets the page save again,
+// when the page is hidden or goes away.
+for (const event of ['visibilitychange', 'pagehide']) {
+  test(`a refused save is tried again at ${event}`, async () => {
+    const p = player(await phone(browser, portrait));
+    await p.page.addInitScript(() => {
+      window.realSetItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await p.load();
+    await p.tapToPlay();
+    await p.startLevel(1, 1);
+    await p.play(win11);
+    await p.shown('WinPanel');
+    const kept = () => p.page.evaluate(() => Object.keys(localStorage).filter((k) => /settings\.txt$/.test(k))
+                                                     .map((k) => localStorage.getItem(k)).join(''));
+    assert.doesNotMatch(await kept(), /LevelPassed1 1/);
+    await p.page.evaluate(() => { Storage.prototype.setItem = window.realSetItem; });
+    if (event === 'pagehide') await p.page.evaluate(() => dispatchEvent(new Event('pagehide')));
+    else await p.setHidden(true);
+    assert.match(await kept(), /LevelPassed1 1/);
+    await p.context.close();
+  });
+}
+
+// Two tabs dismissing the tips of their levels each keep the other's; a tab
+// shown again shows the other's win on its map without a reload.
+test('two tabs keep each other\'s tips seen, and a tab shown again shows the other\'s win on its map', async () => {
+  const a = await freshPlayer(portrait, false);
+  const pageB = await a.context.newPage();
+  const b = player({ context: a.context, page: pageB, cdp: await a.context.newCDPSession(pageB), problems: [] });
+  await open(pageB, `${server.url}?level=1-2`);
+  await b.tapToPlay();
+  await b.scene('Level 1-2');
+  await b.tap('Got It');  // the trap's tip, with the goal's and undo's
+  await b.tap('Pause');
+  await b.tap('Back To World Map');
+  await b.scene('WorldMap');
+  assert.equal(await look.pressable(b.page, 'Level 1-2'), 0);
+
+  await a.page.bringToFront();
+  await a.startLevel(1, 1);  // the goal's and undo's tip, in a tab that read the data before
+  await a.play(win11);
+  await a.shown('WinPanel');
+
+  await b.page.bringToFront();
+  await b.setHidden(true);
+  await b.setHidden(false);
+  await until('the other tab\'s win on the map', async () => (await look.pressable(b.page, 'Level 1-2')) === 1);
+
+  await open(pageB, `${server.url}?level=1-2`);
+  await b.tapToPlay();
+  await b.scene('Level 1-2');
+  await until("the explorer's turn", () => look.ready(b.page));
+  await new Promise((ok) => setTimeout(ok, 500));
+  assert.equal(await look.where(b.page, 'Got It'), null, 'the trap\'s tip stays dismissed');
+  assert.deepEqual(a.problems, []);
+  assert.deepEqual(b.problems, []);
+  await a.context.close();
 });

@@ -11,6 +11,7 @@
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -33,6 +34,10 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kDataRoot = "/sandtomb";
+// Where the settings file lives in the page's memory: the browser's storage
+// keeps its files under their paths, so this one never changes (it is where
+// the page's HOME put it).
+constexpr const char* kDataDir = "/home/web_user/.local/share/sandtomb";
 
 EM_JS(void, page_open_link, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
@@ -88,6 +93,11 @@ EM_JS(void, page_await_tap, (), {
   tap.addEventListener("click", go);
 });
 
+// The page going away (closed, reloaded, left): a last chance to save.
+EM_JS(void, page_listen_for_pagehide, (), {
+  window.addEventListener("pagehide", function() { _sandtomb_page_hidden(); });
+});
+
 EM_JS(void, page_first_frame, (), {
   Module.firstFrameAt = performance.now();
   if (Module.onFirstFrame) Module.onFirstFrame();
@@ -108,6 +118,8 @@ class WebGame {
   bool start(std::string& error);
   void tick();  // one display refresh
   void tapped();
+  // The page is hidden or goes away: what is left to save is tried now.
+  void saveWhileHidden();
   engine::Engine& engine() { return game_.engine(); }
   const FrontendHost& host() const { return game_; }
   // A rectangle on the canvas in CSS pixels from the page's top left.
@@ -162,7 +174,7 @@ WebGame* theGame = nullptr;
 bool WebGame::start(std::string& error) {
   // Saved data first: the store reads its file when it is made.
   const bool kept = storage_.restore();
-  const std::string dataDir = engine::defaultDataDir();
+  const std::string dataDir = kDataDir;
   engine::makeDirectories(dataDir);
   engine::FileStoreOptions options = progress::settingsFileOptions();
   options.ops = &storage_;
@@ -221,6 +233,7 @@ bool WebGame::start(std::string& error) {
   emscripten_set_mouseup_callback(kCanvas, this, true, onMouse);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onResize);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
+  page_listen_for_pagehide();
 
   GameStart begin;
   begin.levelsDir = std::string(kDataRoot) + "/levels";
@@ -336,12 +349,21 @@ EM_BOOL WebGame::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, voi
   auto* self = static_cast<WebGame*>(p);
   self->hidden_ = e->hidden;
   if (self->tapped_) page_sound(e->hidden ? 0 : 1);
-  // What is saved is in the browser's storage already. A save the browser
-  // refused is tried once more, as a save (merged with what another tab kept
-  // since), never by copying this tab's file over theirs.
-  if (e->hidden && self->store_ && self->store_->saveFailed()) self->store_->save();
+  if (e->hidden) self->saveWhileHidden();
+  // Shown again: what another tab saved meanwhile comes in, and the map
+  // shows it.
+  if (!e->hidden && self->store_) self->store_->reload();
   if (!e->hidden) self->wake(true);
   return EM_FALSE;
+}
+
+// What is saved is in the browser's storage already. What is held back is
+// saved, and a save the browser refused is tried once more, as a save
+// (merged with what another tab kept since), never by copying this tab's
+// file over theirs.
+void WebGame::saveWhileHidden() {
+  if (store_ && store_->unsavedChanges()) store_->saveBeforeQuit(std::chrono::milliseconds(0));
+  noticeSaving();
 }
 
 // The Gamepad API's standard layout (its triggers are no buttons here).
@@ -433,6 +455,10 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE void sandtomb_tapped() {
   if (theGame) theGame->tapped();
+}
+
+EMSCRIPTEN_KEEPALIVE void sandtomb_page_hidden() {
+  if (theGame) theGame->saveWhileHidden();
 }
 
 EMSCRIPTEN_KEEPALIVE const char* sandtomb_scene() {

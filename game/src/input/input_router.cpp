@@ -155,7 +155,11 @@ void InputRouter::pointerMove(engine::Vec2 p) {
 }
 
 void InputRouter::pointerUp(engine::Vec2 p) {
-  if (dragging_) dragTo(p);
+  if (dragging_) {
+    dragTo(p);
+    // What the drag changed is saved now that it is complete.
+    e_.settings().changesEnded();
+  }
   if (engine::Object* o = pointerHeld_ ? e_.objectById(pointerHeld_) : nullptr; o && !o->destroyed()) deliver(*o, false);
   pointerHeld_ = 0;
   dragging_ = false;
@@ -179,7 +183,10 @@ InputEffect InputRouter::keyDown(std::string_view key) {
   const KeyAction a = keyAction(key);
   switch (a.kind) {
     case KeyAction::Kind::Quit:
-      e_.app().quit();
+      if (onQuit)
+        onQuit();
+      else
+        e_.app().quit();
       return InputEffect::Quit;
     case KeyAction::Kind::ToggleFullscreen:
       return InputEffect::ToggleFullscreen;

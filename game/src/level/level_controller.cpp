@@ -1,6 +1,7 @@
 #include "game/level/level_controller.h"
 
 #include "engine/ui.h"
+#include "game/menu/quit_question.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
 
@@ -105,6 +106,6 @@ void LevelController::LoadMainMenu() { engine().loadScene("MainMenu"); }
 
 void LevelController::LoadWorldMap() { engine().loadScene("WorldMap"); }
 
-void LevelController::QuitGame() { engine().app().quit(); }
+void LevelController::QuitGame() { askToQuit(engine()); }
 
 }  // namespace sandtomb

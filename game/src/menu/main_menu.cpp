@@ -10,6 +10,7 @@
 #include "game/menu/how_to_play.h"
 #include "game/menu/menu_kit.h"
 #include "game/menu/persistence.h"
+#include "game/menu/quit_question.h"
 #include "game/menu/save_notice.h"
 #include "game/menu/start_options.h"
 #include "game/menu/volume_settings.h"
@@ -251,6 +252,8 @@ void buildMainMenu(engine::Engine& e, const std::string& website) {
   pauseControl.setActive(false);
   pause.pausePanel = &pausePanel;
   pause.pauseControl = &pauseControl;
+
+  buildQuitQuestion(e, &menu);
 
   // A failed save is told at the top of the window, over whatever is there:
   // a thin line that lets every press through.

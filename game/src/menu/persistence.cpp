@@ -1,6 +1,7 @@
 #include "game/menu/persistence.h"
 
 #include "game/menu/menu_kit.h"
+#include "game/menu/quit_question.h"
 
 namespace sandtomb {
 
@@ -45,6 +46,6 @@ void MenuObject::SetFirstSelected() {
   if (kit && kit->selectionSystem) kit->selectionSystem->setSelected(firstSelectedObject);
 }
 
-void QuitApplication::Quit() { engine().app().quit(); }
+void QuitApplication::Quit() { askToQuit(engine()); }
 
 }  // namespace sandtomb

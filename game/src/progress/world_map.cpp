@@ -255,6 +255,7 @@ void buildWorldMap(engine::Engine& e, LevelTitleSource titles) {
       .addComponent<BackControl>();
   ui::makeButton(e, "Credits", canvas, {.anchor = {1, 0}, .position = {-150, 70}, .size = {220, 90}}, "Credits",
                  [&mapControl] { mapControl.levelToLoad(2); });
+  canvas.addComponent<WorldMapProgress>();
   auto& layout = canvas.addComponent<WorldMapLayout>();
   for (const auto& [name, glyph, by] : {std::tuple{"Previous Pyramid", "\u2190", -1}, std::tuple{"Next Pyramid", "\u2192", 1}}) {
     const int step = by;  // clang 14 captures no structured binding

@@ -1,6 +1,7 @@
 #include "game/scenes/game_host.h"
 
 #include "game/common/build_index.h"
+#include "game/menu/quit_question.h"
 #include "game/menu/start_options.h"
 #include "game/scenes/game_scenes.h"
 
@@ -8,6 +9,7 @@ namespace sandtomb {
 
 GameHost::GameHost(engine::Engine& e) : e_(e), router_(e) {
   router_.onDeliver = [this](const engine::Object& control, bool press) { replay_.delivered(e_, control, press); };
+  router_.onQuit = [this] { requestQuit(); };
   sceneLoadedToken_ = e_.subscribeSceneLoaded([this](const engine::SceneInfo&) { replay_.sceneLoaded(e_); });
   replay_.sceneLoaded(e_);
 }
@@ -33,6 +35,8 @@ void GameHost::startAt(int buildIndex) {
   }
   e_.loadSceneNow(buildIndex);
 }
+
+void GameHost::requestQuit() { askToQuit(e_); }
 
 void registerOwnLevel(engine::Engine& e, const LevelDesc& level) {
   e.registerScene(kOwnLevelIndex, "Own Level", [level](engine::Engine& eng) { buildLevelScene(eng, level); });

@@ -108,6 +108,8 @@ class InputRouter {
   // Seconds by which a double press is timed: the engine's real time unless
   // set. A front end whose frames stop at rest gives its wall clock.
   std::function<double()> clock;
+  // The quit key; the application quits at once when it is not set.
+  std::function<void()> onQuit;
 
  private:
   struct Hold {

@@ -22,9 +22,13 @@ inline void derivePyramidNo(int buildIndex, int& pyramidNo) {
 // "LevelPassed3" for pyramid 3 (no leading zeros; 0 gives "LevelPassed0").
 std::string levelPassedKey(int pyramidNo);
 
-// "LevelPassed" and "LevelPassed" followed by a number: progress, which two
-// games saving to one data folder merge by keeping the larger value.
+// "LevelPassed" and "LevelPassed" followed by a number: progress.
 bool isProgressKey(std::string_view key);
+
+// How two games that saved one key merge it: progress keeps the larger
+// value, the tips seen every bit either game set, every other key the last
+// write.
+engine::MergeRule mergeRuleOf(std::string_view key);
 
 // How the game opens its settings file.
 engine::FileStoreOptions settingsFileOptions();

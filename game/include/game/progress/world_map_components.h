@@ -1,8 +1,12 @@
 // The world map's level buttons, their win icons and the map's controller.
-// All of them read the saved progress once, when the map starts.
+// They read the saved progress when the map starts, and again whenever it
+// changes (another game's or tab's win, brought in by a save or a reload).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/engine.h"
+#include "engine/ui.h"
 #include "game/input/input_router.h"
 
 namespace sandtomb {
@@ -30,7 +34,8 @@ class PyramidButton : public engine::Component, public ChoiceControl {
   void onDisable() override { confirmed = false; }
 
   void GetPyramidNo();
-  void btn_ClickableChecker();
+  // Unlocked, or locked again, by the progress now saved.
+  void refresh();
 };
 
 // Lights (opaque white) once its level has been won. The completion mark and
@@ -43,6 +48,20 @@ class LevelWonIcon : public engine::Component {
 
   void start() override;
   void GetPyramidNo();
+  void refresh();
+
+ private:
+  engine::Color unlit_{};
+};
+
+// Has the map's buttons and icons read the progress again when it changes.
+class WorldMapProgress : public engine::Component {
+ public:
+  void start() override { seen_ = engine().settings().revision(); }
+  void update() override;
+
+ private:
+  std::uint64_t seen_ = 0;
 };
 
 class UI_icon_completed : public LevelWonIcon {};

@@ -32,6 +32,10 @@ class GameHost {
   // the world map's level choice) comes along. Runs the menu's first frame.
   void startAt(int buildIndex);
 
+  // The player asks to quit (closing the window, say): what is left to save
+  // is saved, or the game asks whether to quit anyway.
+  void requestQuit();
+
  private:
   engine::Engine& e_;
   InputRouter router_;

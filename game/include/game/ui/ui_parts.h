@@ -15,6 +15,7 @@ namespace sandtomb::ui {
 // Drawing orders of the layers over the board and the menus.
 inline constexpr int kTipsLayer = 30;      // the "How to play" panel
 inline constexpr int kSettingsLayer = 40;  // the volume settings, over the pause panel
+inline constexpr int kQuitQuestionLayer = 50;  // "Quit anyway?", over every other panel
 
 // What a canvas covers: the 1920 by 1080 box, centred and scaled to the
 // window, or the whole window, whatever its shape.
