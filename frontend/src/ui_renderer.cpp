@@ -288,6 +288,11 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     rect(cx - s / 2, cy - s / 2, s, s, c, s / 2);
     return;
   }
+  // A piece of a backdrop (strips that dim round a place): square corners.
+  if (name == "backdrop") {
+    rect(x, y, w, h, c, 0);
+    return;
+  }
   if (name == "star") {
     engine::Vec2 pts[10];
     for (int i = 0; i < 10; ++i) {

@@ -14,6 +14,8 @@
 #include "game/level/level_controller.h"
 #include "game/level/level_flow.h"
 #include "game/level/mummy_animation.h"
+#include "game/level/outcome_presentation.h"
+#include "game/level/piece_looks.h"
 #include "game/level/sound_fx.h"
 #include "game/maze/mummy.h"
 #include "game/maze/player.h"
@@ -162,6 +164,9 @@ TEST(LevelFlowTest, WonThenCaughtRaisesBothTriggersAndKeepsTheWinPanel) {
   s.frames(5);
   EXPECT_EQ(s.presentation().triggerCount("LevelPassed"), won + 5);
   EXPECT_EQ(s.presentation().triggerCount("GameOver"), lost + 5);
+  // Neither was played out on the board: the panel waits its longest.
+  EXPECT_EQ(s.e.find("WinPanel"), nullptr);
+  s.frames(static_cast<int>(OutcomePresentation::kLongestWait * 60));
   EXPECT_NE(s.e.find("WinPanel"), nullptr);
   EXPECT_EQ(s.e.find("GameOverPanel"), nullptr);
 }
@@ -175,6 +180,8 @@ TEST(LevelFlowTest, ReachingTheExitWinsAndOffersTheNextLevel) {
   EXPECT_EQ(s.e.settings().getInt("LevelPassed1"), 3);
   EXPECT_EQ(s.oneShotsPlayed(), (std::vector<std::string>{"expwalk60b", "isPlayerWin"}))
       << "the win sound plays over the walking sound";
+  EXPECT_EQ(s.e.find("WinPanel"), nullptr) << "the panel waits while the explorer climbs out";
+  s.frames(static_cast<int>(PieceLooks::kEscapeSeconds * 60) + 2);
   EXPECT_NE(s.e.find("WinPanel"), nullptr);
   EXPECT_EQ(s.e.find("GameOverPanel"), nullptr);
   const int raised = s.presentation().triggerCount("LevelPassed");

@@ -155,7 +155,8 @@ TEST(GameScenesTest, FromTheMainMenuThroughTheMapIntoALevelAndBack) {
   g.frames(2);
   EXPECT_NE(g.e.findObjectOfExactType<Player_Script>(), nullptr);
   g.click("ButtonUp");
-  g.frames(20);
+  // The step, and the explorer climbing out before the win panel shows.
+  g.frames(50);
   ASSERT_TRUE(g.e.findObjectOfExactType<Player_Script>()->isWin);
   EXPECT_EQ(g.e.settings().getInt("LevelPassed1"), 1) << "place 1 is not above the saved 1";
   g.click("Won World Map");

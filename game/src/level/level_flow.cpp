@@ -8,6 +8,7 @@
 
 #include "engine/audio.h"
 #include "engine/components.h"
+#include "game/level/board_events.h"
 #include "game/level/camera_controls.h"
 #include "game/level/game_manager.h"
 #include "game/input/input_router.h"
@@ -18,6 +19,7 @@
 #include "game/level/outcome_presentation.h"
 #include "game/level/piece_looks.h"
 #include "game/level/sound_fx.h"
+#include "game/maze/level_assembly.h"
 #include "game/menu/how_to_play.h"
 #include "game/menu/persistence.h"
 #include "game/progress/progress_keys.h"
@@ -70,9 +72,13 @@ struct PanelButton {
   std::function<void()> action;
 };
 
+// The outcome panels' dimming of the window (round the place where it happened).
+constexpr engine::Color kOutcomeDim{0.12f, 0.08f, 0.04f, 0.75f};
+
 engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const char* name, const char* title,
                                 const std::vector<PanelButton>& buttons) {
-  engine::Object& panel = ui::makePanel(e, name, parent, {0.12f, 0.08f, 0.04f, 0.75f});
+  // Clear: the presentation's dim lies under it (OutcomePresentation).
+  engine::Object& panel = ui::makePanel(e, name, parent, {kOutcomeDim.r, kOutcomeDim.g, kOutcomeDim.b, 0});
   ui::fitToWindow(panel, {1100, engine::kCanvasHeight});
   ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 250}, {1000, 120}, title, 72).color = {1, 0.9f, 0.6f, 1};
   float y = 60;
@@ -97,6 +103,7 @@ void addPresentation(engine::Engine& e, const LevelDesc& level) {
   root.addComponent<GameManager>();
   auto& lossUndo = root.addComponent<LossUndo>();
   auto& presentation = root.addComponent<OutcomePresentation>();
+  presentation.dim = &addOutcomeDim(e, root, kOutcomeDim);
   std::vector<PanelButton> winButtons;
   // Only the pyramids' levels have a next one.
   if (isLevelScene(e.activeScene().buildIndex))
@@ -194,7 +201,7 @@ void registerLevelTemplates(engine::Engine& e) {
     e.registerTemplate(t.name, [t](engine::Engine& eng) -> engine::Object& {
       engine::Object& cam = eng.createObject(t.name);
       cam.setTag("MainCamera");
-      cam.addComponent<engine::Camera>();
+      cam.addComponent<engine::Camera>().pullBack = pullBackAtPitch(t.view.pitch);
       cam.setPosition(t.view.position);
       cam.setEulerAngles({t.view.pitch, 180, 0});
       return cam;
@@ -223,6 +230,7 @@ void assembleLevelFlow(engine::Engine& e, const LevelDesc& level) {
   addPresentation(e, level);
   addPieceSounds(e);
   addMummyAnimation(e);
+  e.createObject("BoardEvents").addComponent<BoardEvents>();
   e.createObject("PieceLooks").addComponent<PieceLooks>();
   addLevelSign(e, canvas, level);
   addHowToPlay(e, level);
