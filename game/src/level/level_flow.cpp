@@ -176,6 +176,8 @@ void addPieceSounds(engine::Engine& e) {
   fx.isPlayerDeath = clips.death;
   fx.isPlayerWin = clips.win;
   obj.addComponent<EventSounds>().clips = eventClips(e);
+  // The mummies' steps, on a voice of their own beside the effects source.
+  e.createObject("MummySteps").addComponent<engine::AudioSource>().mixerGroup = "sfx";
 }
 
 void addMummyAnimation(engine::Engine& e) {

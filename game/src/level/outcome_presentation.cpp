@@ -158,7 +158,11 @@ void OutcomePresentation::placeAround(engine::Object& panel) {
     if (seen) clear_ = Rect{x0, y0, x1 - x0, y1 - y0};
   }
   if (dim) {
-    const Rect c = clear_.value_or(Rect{window.x, window.y, 0, 0});
+    // The clear place as far as it lies in the window.
+    Rect c = clear_.value_or(Rect{window.x, window.y, 0, 0});
+    const float x0 = std::clamp(c.x, window.x, window.right()), x1 = std::clamp(c.right(), window.x, window.right());
+    const float y0 = std::clamp(c.y, window.y, window.top()), y1 = std::clamp(c.top(), window.y, window.top());
+    c = {x0, y0, x1 - x0, y1 - y0};
     const std::array<Rect, 4> strips{
         Rect{window.x, window.y, window.w, c.y - window.y},             // below
         Rect{window.x, c.top(), window.w, window.top() - c.top()},      // above

@@ -50,9 +50,12 @@ Vec3 spreadOf(std::size_t k, std::size_t n) {
   return {col * kSharedSpreadOfMany, 0, row * kSharedSpreadOfMany};
 }
 
+// Pieces stand on whole units, and on a cell's middle at 5 past a multiple of 10.
 bool atCellCentre(Vec3 p) {
-  const float pitch = board::kCellPitch;
-  return std::fmod(p.x - pitch / 2, pitch) == 0 && std::fmod(p.z - pitch / 2, pitch) == 0;
+  const int x = static_cast<int>(p.x), z = static_cast<int>(p.z);
+  constexpr int pitch = board::kCellPitch;
+  return static_cast<float>(x) == p.x && static_cast<float>(z) == p.z && x >= 0 && z >= 0 && x % pitch == pitch / 2 &&
+         z % pitch == pitch / 2;
 }
 
 Vec3 flat(Vec3 p) { return {p.x, 0, p.z}; }
