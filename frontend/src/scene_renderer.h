@@ -33,7 +33,7 @@ class SceneRenderer {
   // A switch of view shows at once rather than easing over.
   void setReducedMotion(bool on) { reducedMotion_ = on; }
   // A switch of view eases from the old picture to the new over this long.
-  static constexpr double kViewEaseSeconds = 0.4;
+  static constexpr double kViewEaseSeconds = 0.45;
   bool easingView() const { return ease_.on; }
 
  private:

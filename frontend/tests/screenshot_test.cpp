@@ -33,6 +33,7 @@
 #include "game/scenes/game_host.h"
 #include "game/scenes/game_scenes.h"
 #include "image_util.h"
+#include "options.h"
 #include "levelfile/level_file.h"
 #include "maze_fixture.h"
 #include "store_support.h"
@@ -649,6 +650,105 @@ TEST_F(Screens, EachPieceFillsMostOfItsCellFromAbove) {
   };
   for (const PieceCell& p : kPieceCells) span(b.pieces.img, b.centreOf(p.row, p.col), p.what);
   span(b.explorerMoved.img, b.centreOf(kExplorerElsewhere.row, kExplorerElsewhere.col), "explorer");
+}
+
+// A data folder whose settings ask for reduced motion.
+std::string stillDataDir() {
+  const std::string dir = ::testing::TempDir() + "sandtomb-still-" + std::to_string(getpid());
+  mkdir(dir.c_str(), 0755);
+  std::ofstream(dir + "/settings.txt") << "int reducedMotion 1\n";
+  return dir;
+}
+
+// The last frame, from `from` on, that differs from the one before it
+// (`from` - 1 when none does), as a run that writes each frame draws them.
+int lastChange(const std::string& level, const std::string& name, int frames, int from,
+               std::vector<std::string> extra, bool& ok) {
+  std::string png;
+  extra.insert(extra.end(), {"--capture-from", std::to_string(from - 1), "--hide-interface"});
+  ok = runGame(gameArgs(level, name, frames, extra, 640, 360, png));
+  int last = from - 1;
+  RgbaImage before;
+  ok = ok && readPng(capturePath(png, from - 1), before);
+  for (int f = from; ok && f < frames; ++f) {
+    RgbaImage now;
+    ok = readPng(capturePath(png, f), now);
+    if (ok && difference(before, now).count > 4) last = f;
+    before = std::move(now);
+  }
+  return last;
+}
+
+// Each event is played out in the frames drawn, within its time: the
+// frames keep changing after the rules are done (the same run with reduced
+// motion shows where they are done), for no longer than the event's
+// animation; with reduced motion the picture is still once the rules are.
+TEST_F(Screens, EventsArePlayedOutInTheFramesWithinTheirTime) {
+  const std::string board = emptyBoard(8);  // the explorer on row 4, column 4
+  struct Case {
+    const char* what;
+    std::string level;
+    std::vector<std::string> inputs;
+    int from;  // the input that starts it
+    double seconds;
+  };
+  const Case cases[] = {
+      {"catch", drawn(4, 5, '1', board), {"--key", "5:Space"}, 5, 0.35},
+      {"trap", drawn(5, 4, 'T', board), {"--key", "5:Down"}, 5, 0.35},
+      {"win", drawn(7, 6, 'E', drawn(4, 4, '.', board)), {"--key", "5:Down"}, 5, 0.6},
+      {"undo", board, {"--key", "5:Down", "--key", "40:Z"}, 40, 0.15},
+      {"view", board, {"--press", "5:ButtonCamera"}, 5, 0.5},
+  };
+  const std::string still = stillDataDir();
+  std::vector<std::future<std::pair<int, bool>>> runs;
+  for (const Case& c : cases)
+    for (bool reduced : {false, true}) {
+      std::vector<std::string> extra = c.inputs;
+      if (reduced) extra.insert(extra.end(), {"--data-dir", still});
+      runs.push_back(std::async(std::launch::async, [c, extra, reduced] {
+        bool ok = false;
+        const int last = lastChange(c.level, std::string("event-") + c.what + (reduced ? "-still" : ""), c.from + 80,
+                                    c.from, extra, ok);
+        return std::pair{last, ok};
+      }));
+    }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const auto [animated, ok] = runs[2 * i].get();
+    const auto [reduced, stillOk] = runs[2 * i + 1].get();
+    ASSERT_TRUE(ok && stillOk);
+    const double seconds = (animated - reduced) / 60.0;
+    std::printf("%s: played out over %d frames after the rules (%.2f s)\n", cases[i].what, animated - reduced, seconds);
+    EXPECT_GT(animated, reduced) << "it is played out";
+    EXPECT_LE(seconds, cases[i].seconds + 2.0 / 60);
+  }
+}
+
+// Once the loss panel is up, the board round the caught explorer is drawn
+// as it is without the interface (neither dimmed nor under a button),
+// while the rest of the board is dimmed.
+TEST_F(Screens, TheLossPanelLeavesTheCatchInSight) {
+  const std::string level = drawn(4, 5, '1', emptyBoard(8));
+  const std::vector<std::string> wait{"--key", "5:Space"};
+  std::vector<std::string> bare = wait;
+  bare.push_back("--hide-interface");
+  Shot shown = run(level, "caught", 110, wait), board = run(level, "caught-bare", 110, bare);
+  Shot before = run(level, "before-catch", 3, {"--hide-interface"});
+  ASSERT_TRUE(shown.ok && board.ok && before.ok);
+  // The explorer's cell: where its hat's band was before the catch.
+  const Region hat = explorerBand(before.img);
+  ASSERT_GT(hat.count, 10);
+  const int r = kH / 40;
+  int differ = 0, total = 0;
+  for (int y = static_cast<int>(hat.y) - r; y <= static_cast<int>(hat.y) + r; ++y)
+    for (int x = static_cast<int>(hat.x) - r; x <= static_cast<int>(hat.x) + r; ++x) {
+      const auto* p = shown.img.at(x, y);
+      const auto* q = board.img.at(x, y);
+      differ += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+      ++total;
+    }
+  EXPECT_LT(differ, total / 50) << "the catch's cell is in sight";
+  EXPECT_GT(difference(shown.img, board.img).count, kW * kH / 3) << "the rest of the window is dimmed";
 }
 
 // Multisampled where the display offers it, filtered otherwise: either way

@@ -482,14 +482,14 @@ TEST(PieceLooksTest, EveryEventPlaysOutWithinItsTimeAndChangesNoRule) {
     std::vector<const char*> presses;
     float seconds;  // how long it may be seen moving
   };
-  const float undo = PieceLooks::kUndoSecondsAtMost;
+  const float undo = PieceLooks::kUndoSeconds;
   for (const Case& c : std::vector<Case>{
            {"a catch", kMummyNear, {"ButtonStand"}, PieceLooks::kCatchSeconds},
            {"a trap", kTrapBelow, {"ButtonUp"}, PieceLooks::kTrapSeconds},
            {"a knock-out", kKnockOut, {"ButtonStand", "ButtonStand"}, PieceLooks::kRemovalSeconds},
            {"a meeting", kMeeting, {"ButtonStand"}, PieceLooks::kMeetingSeconds},
            {"a key plate", test::kPlateAndGate, {"ButtonRight"}, PieceLooks::kPlateSeconds},
-           {"the way out", kExitBelow, {"ButtonUp"}, PieceLooks::kEscapeSeconds + 0.15f},
+           {"the way out", kExitBelow, {"ButtonUp"}, PieceLooks::kGoldSeconds},
            {"an undo", kExitBelow, {"ButtonDown", "ButtonUndo"}, undo},
        }) {
     SCOPED_TRACE(c.what);

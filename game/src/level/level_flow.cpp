@@ -72,13 +72,9 @@ struct PanelButton {
   std::function<void()> action;
 };
 
-// The outcome panels' dimming of the window (round the place where it happened).
-constexpr engine::Color kOutcomeDim{0.12f, 0.08f, 0.04f, 0.75f};
-
 engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const char* name, const char* title,
                                 const std::vector<PanelButton>& buttons) {
-  // Clear: the presentation's dim lies under it (OutcomePresentation).
-  engine::Object& panel = ui::makePanel(e, name, parent, {kOutcomeDim.r, kOutcomeDim.g, kOutcomeDim.b, 0});
+  engine::Object& panel = ui::makePanel(e, name, parent, {0.12f, 0.08f, 0.04f, 0.75f});
   ui::fitToWindow(panel, {1100, engine::kCanvasHeight});
   ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 250}, {1000, 120}, title, 72).color = {1, 0.9f, 0.6f, 1};
   float y = 60;
@@ -103,7 +99,8 @@ void addPresentation(engine::Engine& e, const LevelDesc& level) {
   root.addComponent<GameManager>();
   auto& lossUndo = root.addComponent<LossUndo>();
   auto& presentation = root.addComponent<OutcomePresentation>();
-  presentation.dim = &addOutcomeDim(e, root, kOutcomeDim);
+  // Under the panels, which hand it their dimming.
+  presentation.dim = &addOutcomeDim(e, root);
   std::vector<PanelButton> winButtons;
   // Only the pyramids' levels have a next one.
   if (isLevelScene(e.activeScene().buildIndex))

@@ -81,21 +81,30 @@ void setRect(engine::Object& o, const Rect& r, const Rect& window) {
 }
 }  // namespace
 
-engine::Object& addOutcomeDim(engine::Engine& e, engine::Object& root, engine::Color colour) {
+engine::Object& addOutcomeDim(engine::Engine& e, engine::Object& root) {
   // Clear itself, but it takes the presses that would reach the board.
   engine::Object& dim = ui::makePanel(e, "OutcomeDim", root, {0, 0, 0, 0});
   for (const char* name : kStrips) {
     engine::Object& strip = e.createObject(name, &dim);
     strip.addComponent<engine::RectTransform>();
-    auto& image = strip.addComponent<engine::Image>();
-    image.color = colour;
-    image.sprite = "backdrop";  // square corners, edge to edge
+    strip.addComponent<engine::Image>().sprite = "backdrop";  // square corners, edge to edge
   }
   dim.setActive(false);
   return dim;
 }
 
-void OutcomePresentation::awake() { anim_ = object().getComponent<engine::Animator>(); }
+void OutcomePresentation::awake() {
+  anim_ = object().getComponent<engine::Animator>();
+  // The panels' dimming moves to the strips round the outcome's place.
+  for (engine::Object* panel : {winPanel, gameOverPanel}) {
+    auto* backdrop = panel ? panel->getComponent<engine::Image>() : nullptr;
+    if (!backdrop || backdrop->color.a == 0) continue;
+    if (dim)
+      for (const char* name : kStrips)
+        if (engine::Object* strip = dim->findChild(name)) strip->getComponent<engine::Image>()->color = backdrop->color;
+    backdrop->color.a = 0;
+  }
+}
 
 void OutcomePresentation::start() { looks_ = engine().findObjectOfExactType<PieceLooks>(); }
 

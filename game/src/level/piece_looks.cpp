@@ -27,6 +27,9 @@ constexpr float kSharedSpread = 1.9f, kSharedSpreadOfMany = 2.4f;
 // How quickly a model settles into its place on a shared cell.
 constexpr float kSettleSeconds = 0.05f;
 
+// The part of a catch that is the mummy's lunge; the explorer falls after.
+constexpr float kLunge = 0.15f / PieceLooks::kCatchSeconds;
+
 // How far from the explorer a mummy that caught it is shown.
 constexpr float kCatchDistance = 7.0f;
 
@@ -234,7 +237,7 @@ void PieceLooks::follow(const BoardEvents& events) {
         break;
       case K::Escaped:
         if (look) play(*look, {.kind = Motion::Kind::Climb, .seconds = kEscapeSeconds, .keeps = true});
-        burst(flat(ev.at), kGold, 24, 18, kEscapeSeconds + 0.15f);
+        burst(flat(ev.at), kGold, 24, 18, kGoldSeconds);
         outcome(flat(ev.at), kEscapeSeconds);
         break;
     }
@@ -276,10 +279,7 @@ void PieceLooks::glideBack() {
     std::vector<Vec3> path(undone->paths[i].rbegin(), undone->paths[i].rend());
     const bool wasOut = look.motion.kind == Motion::Kind::Crumble;
     if (path.size() < 2 && !wasOut) continue;
-    float cells = 0;
-    for (std::size_t k = 1; k < path.size(); ++k) cells += lengthOf(path[k] - path[k - 1]) / board::kCellPitch;
-    const float seconds = std::min(kUndoSecondsAtMost, 0.08f + kUndoSecondsPerCell * cells);
-    play(look, {.kind = Motion::Kind::Glide, .seconds = seconds, .path = std::move(path), .regrow = wasOut});
+    play(look, {.kind = Motion::Kind::Glide, .seconds = kUndoSeconds, .path = std::move(path), .regrow = wasOut});
   }
 }
 
@@ -338,25 +338,27 @@ void PieceLooks::pose(Look& look, double now) {
   switch (m.kind) {
     case Motion::Kind::None: break;
     case Motion::Kind::Glide: {
-      offset = offset + (along(m.path, easeOut(p)) - flat(at));
+      offset = offset + (along(m.path, easeInOut(p)) - flat(at));
       if (m.regrow) {
         hidden = false;
-        scale = scale * easeOut(p);
+        scale = scale * easeInOut(p);
       }
       break;
     }
     case Motion::Kind::Lunge: {
       // Held at the edge of the explorer's cell: a dash in and back, leaning.
-      offset = offset + (m.hold - flat(at)) + m.toward * (2.2f * bump(p, 0.3f));
-      pitch = 14 * bump(p, 0.3f) + 5 * easeOut(p);
+      offset = offset + (m.hold - flat(at)) + m.toward * (2.2f * bump(p, kLunge));
+      pitch = 14 * bump(p, kLunge) + 5 * easeOut(p);
       break;
     }
     case Motion::Kind::Fall: {
       // Knocked back away from the mummy, falling flat about its feet.
-      offset = offset + (m.hold - flat(at)) - m.toward * (1.3f * easeOut(p));
+      // Struck as the lunge comes in, then down.
+      const float fall = easeOut(clamp01((p - kLunge) / (1 - kLunge)));
+      offset = offset + (m.hold - flat(at)) - m.toward * (1.3f * fall);
       const Vec3 facing = intoLocal(look.piece->worldRotation(), m.toward);
       yaw = std::atan2(facing.x, facing.z) * 180 / kPi;
-      pitch = -80 * easeIn(std::min(1.0f, p * 1.15f));
+      pitch = -80 * fall;
       pivot = {0, -board::kExplorerRest, 0};
       break;
     }
@@ -369,7 +371,7 @@ void PieceLooks::pose(Look& look, double now) {
       break;
     case Motion::Kind::Crumble: {
       // Knocked back from where it was struck, toppling, and falling to dust.
-      const float knock = easeOut(clamp01(p / 0.5f)), c = easeIn(clamp01((p - 0.3f) / 0.7f));
+      const float knock = easeOut(clamp01(p / 0.5f)), c = easeOut(clamp01((p - 0.3f) / 0.7f));
       offset = offset + (m.hold - flat(at)) + m.toward * (4.5f * knock);
       offset.y += board::kMummyRest - at.y - 0.6f * c;
       const Vec3 facing = intoLocal(look.piece->worldRotation(), m.toward);
@@ -380,7 +382,9 @@ void PieceLooks::pose(Look& look, double now) {
       break;
     }
     case Motion::Kind::Hop:
+      // A bump: up and a little wider, seen from above too.
       offset.y += 1.6f * bump(p);
+      scale = scale * (1 + 0.15f * bump(p));
       break;
     case Motion::Kind::Climb: {
       // A hop, then down the steps and away.
@@ -415,7 +419,7 @@ void PieceLooks::animatePlates(double now) {
     if (plate.start < 0) continue;
     const float p = clamp01(static_cast<float>((now - plate.start) / kPlateSeconds));
     auto* look = plate.model->getComponent<engine::Renderable>();
-    const float b = bump(p, 0.25f);
+    const float b = p >= 1 ? 0 : easeOut(p);
     plate.model->setLocalPosition({0, -0.45f * b, 0});
     // A ring of light runs out from under whatever stands on it.
     if (plate.glow) {

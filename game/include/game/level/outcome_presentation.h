@@ -30,6 +30,7 @@ class OutcomePresentation : public engine::Component {
   engine::Object* gameOverPanel = nullptr;
   // Shown under the panels: dims the window, swallows presses, and leaves
   // the outcome's place clear (its four children are the dimmed strips).
+  // The panels' own backdrops hand it their colour and go clear.
   engine::Object* dim = nullptr;
 
   void awake() override;
@@ -51,8 +52,9 @@ class OutcomePresentation : public engine::Component {
   std::optional<engine::Rect> clear_;
 };
 
-// The builder's part: a dimmed backdrop for the panels under `root`, with
-// its four strips (inactive until a panel shows).
-engine::Object& addOutcomeDim(engine::Engine& e, engine::Object& root, engine::Color colour);
+// The builder's part: the dimmed backdrop of the panels under `root`, with
+// its four strips (inactive until a panel shows); made before the panels,
+// so that it lies under them.
+engine::Object& addOutcomeDim(engine::Engine& e, engine::Object& root);
 
 }  // namespace sandtomb

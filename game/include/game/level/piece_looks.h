@@ -26,14 +26,14 @@ class PieceLooks : public engine::Component {
   // After every piece has moved this frame, and the board's events are told.
   static constexpr int executionOrder = 150;
 
-  // How long each event plays, in seconds.
-  static constexpr float kCatchSeconds = 0.4f;
-  static constexpr float kTrapSeconds = 0.4f;
-  static constexpr float kRemovalSeconds = 0.4f;
-  static constexpr float kMeetingSeconds = 0.3f;
-  static constexpr float kPlateSeconds = 0.3f;
-  static constexpr float kEscapeSeconds = 0.4f;
-  static constexpr float kUndoSecondsPerCell = 0.07f, kUndoSecondsAtMost = 0.25f;
+  // How long each event plays, in seconds (docs/art.md, Motion).
+  static constexpr float kCatchSeconds = 0.35f;  // the lunge's first 0.15, then the fall
+  static constexpr float kTrapSeconds = 0.35f;
+  static constexpr float kRemovalSeconds = 0.3f;
+  static constexpr float kMeetingSeconds = 0.25f;
+  static constexpr float kPlateSeconds = 0.12f;
+  static constexpr float kEscapeSeconds = 0.4f, kGoldSeconds = 0.6f;
+  static constexpr float kUndoSeconds = 0.15f;
 
   void start() override;
   void update() override;
