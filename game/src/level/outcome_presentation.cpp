@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -29,11 +30,16 @@ Rect unite(const Rect& a, const Rect& b) {
 // letters end inside a box much wider than they are.
 constexpr float kEmsALetter = 0.6f;
 
-// Where a label's letters lie in its box (on one line).
-Rect inkOf(const engine::Text& label, const Rect& box, engine::Vec2 scale) {
+// About how wide a label's letters are on one line, in its own units.
+float inkWidth(const engine::Text& label) {
   std::size_t letters = 0;
   for (unsigned char c : label.text) letters += (c & 0xC0) != 0x80;
-  const float w = std::min(box.w, static_cast<float>(letters) * label.fontSize * kEmsALetter * scale.x);
+  return static_cast<float>(letters) * label.fontSize * kEmsALetter;
+}
+
+// Where a label's letters lie in its box (on one line).
+Rect inkOf(const engine::Text& label, const Rect& box, engine::Vec2 scale) {
+  const float w = std::min(box.w, inkWidth(label) * scale.x);
   const float x = label.align == engine::Text::Align::Left    ? box.x
                   : label.align == engine::Text::Align::Right ? box.right() - w
                                                               : box.x + (box.w - w) / 2;
@@ -130,12 +136,19 @@ void OutcomePresentation::update() {
 }
 
 void OutcomePresentation::show(engine::Object& panel) {
-  // What it says is written before it is first drawn.
+  // What it says is written before it is first drawn; its labels are no
+  // wider than their words (with an em to spare), so that the panel can
+  // stand beside the place it leaves clear.
   std::vector<engine::Object*> todo{&panel};
   while (!todo.empty()) {
     engine::Object* o = todo.back();
     todo.pop_back();
     if (auto* counter = o->getComponent<TurnCounter>()) counter->refresh();
+    auto* label = o->getComponent<engine::Text>();
+    auto* rt = o->getComponent<engine::RectTransform>();
+    const bool onButton = o->getComponent<engine::Button>() || (o->parent() && o->parent()->getComponent<engine::Button>());
+    if (label && rt && !onButton && !label->text.empty())
+      rt->sizeDelta.x = std::min(rt->sizeDelta.x, inkWidth(*label) + 2 * label->fontSize);
     todo.insert(todo.end(), o->children().begin(), o->children().end());
   }
   if (dim) dim->setActive(true);
@@ -164,7 +177,13 @@ void OutcomePresentation::placeAround(engine::Object& panel) {
                            screen, c);
       x0 = std::min(x0, c.x), x1 = std::max(x1, c.x), y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
     }
-    if (seen) clear_ = Rect{x0, y0, x1 - x0, y1 - y0};
+    if (seen) {
+      // On whole pixels, so that the strips meet without a seam.
+      const engine::Vec2 a = screen.toPixels({x0, y0}), b = screen.toPixels({x1, y1});
+      const engine::Vec2 p = screen.toCanvas({std::round(a.x), std::round(a.y)});
+      const engine::Vec2 q = screen.toCanvas({std::round(b.x), std::round(b.y)});
+      clear_ = Rect{std::min(p.x, q.x), std::min(p.y, q.y), std::fabs(q.x - p.x), std::fabs(q.y - p.y)};
+    }
   }
   if (dim) {
     // The clear place as far as it lies in the window.
@@ -190,24 +209,36 @@ void OutcomePresentation::placeAround(engine::Object& panel) {
   placedAt_ = e.ui().layoutVersion();
   if (!clear_ || !box || overlapArea(*box, *clear_) == 0) return;
   // Beside the clear place, or above or below it: the nearest that keeps the
-  // buttons in the window and off the place.
+  // buttons in the window and off the place, as the panel's own fitting
+  // leaves them (it keeps what it holds in the window).
   const Rect& c = *clear_;
-  const std::array<Vec2, 4> shifts{
-      Vec2{c.right() + kGap - box->x, 0}, Vec2{c.x - kGap - box->right(), 0},
-      Vec2{0, c.top() + kGap - box->y}, Vec2{0, c.y - kGap - box->top()}};
+  std::array<Vec2, 4> shifts{Vec2{c.right() + kGap - box->x, 0}, Vec2{c.x - kGap - box->right(), 0},
+                             Vec2{0, c.top() + kGap - box->y}, Vec2{0, c.y - kGap - box->top()}};
+  std::sort(shifts.begin(), shifts.end(),
+            [](Vec2 a, Vec2 b) { return std::abs(a.x) + std::abs(a.y) < std::abs(b.x) + std::abs(b.y); });
   const Vec2 scale = rt->canvasScale();
   const float own = panel.localScale().x, outer = own != 0 && scale.y != 0 ? scale.y / own : 1;
   std::optional<Vec2> best;
-  float bestCost = std::numeric_limits<float>::max();
-  for (const Vec2& s : shifts) {
-    const Rect moved{box->x + s.x, box->y + s.y, box->w, box->h};
-    const bool inside = moved.x >= window.x && moved.right() <= window.right() && moved.y >= window.y &&
-                        moved.top() <= window.top();
-    const float cost = (inside ? 0 : 1e6f) + overlapArea(moved, c) * 100 + std::abs(s.x) + std::abs(s.y);
-    if (cost < bestCost) bestCost = cost, best = s;
+  float leastOver = overlapArea(*box, c);
+  for (const Vec2& shift : shifts) {
+    fit->moveHome({shift.x / outer, shift.y / outer});
+    fit->placeNow();
+    const auto moved = shownBox(panel);
+    if (!moved) continue;
+    const bool inside = moved->x >= window.x && moved->right() <= window.right() && moved->y >= window.y &&
+                        moved->top() <= window.top();
+    const float over = overlapArea(*moved, c);
+    if (inside && over == 0) {
+      best.reset();
+      leastOver = 0;
+      break;
+    }
+    if (inside && over < leastOver) leastOver = over, best = shift;
   }
-  if (best) {
-    fit->moveHome({best->x / outer, best->y / outer});
+  // None clears it: the one that covers it least.
+  if (leastOver > 0) {
+    const Vec2 home = best.value_or(Vec2{0, 0});
+    fit->moveHome({home.x / outer, home.y / outer});
     fit->placeNow();
   }
   // Its own moves are no reason to place it again.
