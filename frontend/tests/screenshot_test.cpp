@@ -652,6 +652,23 @@ TEST_F(Screens, EachPieceFillsMostOfItsCellFromAbove) {
   span(b.explorerMoved.img, b.centreOf(kExplorerElsewhere.row, kExplorerElsewhere.col), "explorer");
 }
 
+// From above, a tall piece in the board's corner stands on its cell as one
+// in the middle does: the top view sees the board square on, not leaning
+// out towards the rim.
+TEST_F(Screens, TallPiecesDoNotLeanOffTheirCellsFromAbove) {
+  const BoardShots b = shootPieces(kW, kH, "lean");
+  ASSERT_TRUE(b.ok);
+  Shot corner = run(drawn(0, 0, 'E', drawn(kMiddle, kMiddle, '.', emptyBoard(12))), "lean-corner", 3, {"--hide-interface"});
+  ASSERT_TRUE(corner.ok);
+  // The hat's band stands above the floor: where a camera leaning out would move it.
+  const Region hat = explorerBand(corner.img);
+  ASSERT_GT(hat.count, 10);
+  const engine::Vec2 cell = b.centreOf(0, 0);
+  const double off = std::hypot(hat.x - cell.x, hat.y - cell.y) / b.pitch;
+  std::printf("the hat stands %.3f of a cell off its corner cell\n", off);
+  EXPECT_LT(off, 0.06);
+}
+
 // A data folder whose settings ask for reduced motion.
 std::string stillDataDir() {
   const std::string dir = ::testing::TempDir() + "sandtomb-still-" + std::to_string(getpid());

@@ -196,8 +196,9 @@ TEST(LevelFlowTest, ReachingTheExitWinsAndOffersTheNextLevel) {
   EXPECT_EQ(s.oneShotsPlayed(), (std::vector<std::string>{"expwalk60b", "isPlayerWin"}))
       << "the win sound plays over the walking sound";
   EXPECT_EQ(s.e.find("WinPanel"), nullptr) << "the panel waits while the explorer climbs out";
-  s.frames(static_cast<int>(PieceLooks::kEscapeSeconds * 60) + 2);
-  EXPECT_NE(s.e.find("WinPanel"), nullptr);
+  for (int i = 0; i < static_cast<int>(PieceLooks::kEscapeSeconds * 60) + 2 && !s.e.find("WinPanel"); ++i) s.frame();
+  ASSERT_NE(s.e.find("WinPanel"), nullptr);
+  EXPECT_EQ(s.e.find("Result")->getComponent<engine::Text>()->text, "Solved in 1 turn") << "the count is final as it shows";
   EXPECT_EQ(s.e.find("GameOverPanel"), nullptr);
   const int raised = s.presentation().triggerCount("LevelPassed");
   s.frames(10);

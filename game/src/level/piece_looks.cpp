@@ -348,6 +348,8 @@ void PieceLooks::pose(Look& look, double now) {
     case Motion::Kind::Lunge: {
       // Held at the edge of the explorer's cell: a dash in and back, leaning.
       offset = offset + (m.hold - flat(at)) + m.toward * (2.2f * bump(p, kLunge));
+      const Vec3 facing = intoLocal(look.piece->worldRotation(), m.toward);
+      yaw = std::atan2(facing.x, facing.z) * 180 / kPi;  // turned to the explorer
       pitch = 14 * bump(p, kLunge) + 5 * easeOut(p);
       break;
     }
