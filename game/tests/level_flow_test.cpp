@@ -551,6 +551,29 @@ TEST(PieceLooksTest, TheLossPanelWaitsForTheCatchAndStandsClearOfIt) {
   }
 }
 
+// A knocked-out mummy crumbles where it was struck and is out of sight;
+// undoing that turn brings it back, growing as it glides home.
+TEST(PieceLooksTest, AKnockOutCrumblesAndUndoBringsTheMummyBack) {
+  LevelScene s(kKnockOut);
+  s.press("ButtonStand");
+  s.frames(40);
+  s.press("ButtonStand");
+  s.frames(60);
+  engine::Object& struck = *s.e.find("EnemyTier1");
+  ASSERT_EQ(struck.position().y, board::kRemoved);
+  EXPECT_EQ(struck.findChild("Model")->localScale().x, 0.0f) << "out of sight";
+  s.press("ButtonUndo");
+  float smallest = 1;
+  for (int i = 0; i < 40; ++i) {
+    s.frame();
+    smallest = std::min(smallest, struck.findChild("Model")->localScale().x);
+  }
+  EXPECT_EQ(struck.position().y, board::kMummyRest);
+  EXPECT_LT(smallest, 0.5f) << "it grows back";
+  EXPECT_EQ(struck.findChild("Model")->localScale().x, 1.0f);
+  EXPECT_EQ(struck.findChild("Model")->position(), struck.position()) << "home on its cell";
+}
+
 // Frames that are never seen (a loss taken back is played again in them)
 // leave nothing moving when play comes back.
 TEST(PieceLooksTest, FramesOfNoTimeShowEachEventAtOnce) {

@@ -150,7 +150,10 @@ void PieceLooks::update() {
   recordPaths();
   placeSharedCells();
   const double now = engine().time();
-  for (Look& look : looks_) pose(look, now);
+  for (Look& look : looks_) {
+    pose(look, now);
+    look.wasOut = look.mummy && look.piece->position().y == board::kRemoved;
+  }
   animatePlates(now);
   animateGrains(now);
 }
@@ -277,7 +280,9 @@ void PieceLooks::glideBack() {
   for (std::size_t i = 0; i < looks_.size() && i < undone->paths.size(); ++i) {
     Look& look = looks_[i];
     std::vector<Vec3> path(undone->paths[i].rbegin(), undone->paths[i].rend());
-    const bool wasOut = look.motion.kind == Motion::Kind::Crumble;
+    // A mummy knocked out before the turn undone stays out of play.
+    if (look.mummy && look.piece->position().y == board::kRemoved) continue;
+    const bool wasOut = look.wasOut;
     if (path.size() < 2 && !wasOut) continue;
     play(look, {.kind = Motion::Kind::Glide, .seconds = kUndoSeconds, .path = std::move(path), .regrow = wasOut});
   }

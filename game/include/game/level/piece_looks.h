@@ -72,6 +72,7 @@ class PieceLooks : public engine::Component {
     float shownScale = 1;
     Motion motion;
     bool posed = false;  // its models stand away from their rest
+    bool wasOut = false;  // knocked out of play, as of the last frame
   };
   struct Plate {
     engine::Object* model = nullptr;
