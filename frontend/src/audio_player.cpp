@@ -107,8 +107,8 @@ void AudioPlayer::upload(Making& m) {
 void AudioPlayer::makeFirst(const engine::AudioClip& clip) {
   auto it = std::find_if(making_.begin(), making_.end(), [&](const Making& m) { return m.clip == clip.name; });
   if (it == making_.end()) {
-    making_.push_front(Making{clip.name, clip.length, std::nullopt});
-    return;
+    making_.push_back(Making{clip.name, clip.length, std::nullopt});
+    it = std::prev(making_.end());
   }
   if (it != making_.begin()) std::rotate(making_.begin(), it, std::next(it));
 }

@@ -282,32 +282,19 @@ void crumble(Plan& p, float len) {
 void meeting(Plan& p, float len) {
   p.thump(0.0f, 0.55f, 0.12f);
   p.thump(0.07f, 0.5f, 0.1f);
-  p.sound(p.samplesOf(0.05f), p.samplesOf(len - 0.05f), [&p, len, phase = 0.0f](int i) mutable {
-    const float t = p.timeOf(i), x = t / len;
-    phase += kTau * (110.0f - 30.0f * x) / static_cast<float>(p.sr);
-    const float env = std::sin(std::numbers::pi_v<float> * std::min(1.0f, x)) * 0.22f;
-    return env * (std::sin(phase) + 0.4f * std::sin(2 * phase) + 0.2f * std::sin(3 * phase));
-  });
+  p.horn(0.05f, noteHz(-34), len - 0.05f, 0.2f);
+  p.horn(0.12f, noteHz(-35), len - 0.12f, 0.12f);
 }
 
-// The chamber put back: sand running away, falling in pitch.
+// The chamber put back: sand running away, and a low bell.
 void restart(Plan& p, float len) {
-  p.sound(0, p.samplesOf(len), [&p, len, lp = 0.0f](int i) mutable {
-    const float t = p.timeOf(i), x = t / len;
-    const float env = std::min(1.0f, x * 12.0f) * (1.0f - x) * (1.0f - x);
-    lp += (0.35f - 0.3f * x) * (p.rng.noise() - lp);
-    return 0.9f * env * lp;
-  });
+  p.scrape(0.0f, len, 0.6f);
+  p.scrape(0.02f, len * 0.6f, 0.4f);
   p.bell(0.02f, noteHz(-5), len * 0.8f, 0.08f, 9.0f);
 }
 
 // The focus moving between buttons: the faintest tap.
-void tick(Plan& p, float len) {
-  p.sound(0, p.samplesOf(len), [&p](int i) {
-    const float t = p.timeOf(i);
-    return 0.22f * std::exp(-t * 120.0f) * std::sin(kTau * 2600.0f * t);
-  });
-}
+void tick(Plan& p, float len) { p.bell(0, 2600.0f, len, 0.2f, 120.0f); }
 
 void chime(Plan& p, float len, std::uint32_t seed) {
   float n = static_cast<float>(seed % 7) * 2.0f - 2.0f;

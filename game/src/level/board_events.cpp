@@ -99,7 +99,9 @@ void BoardEvents::watchMummies(bool undone) {
     const bool resting = mummyAtRest(m);
     w.cameFrom = w.restCell;
     if (resting && !w.resting) {
-      if (!w.putBack && w.restCell && m.blockPos != w.restCell) arrivals.push_back(m.blockPos);
+      const bool arrived = !w.putBack && w.restCell && m.blockPos != w.restCell;
+      if (arrived && std::find(arrivals.begin(), arrivals.end(), m.blockPos) == arrivals.end())
+        arrivals.push_back(m.blockPos);
       w.putBack = false;
     }
     if (resting) w.restCell = m.blockPos;
@@ -108,8 +110,6 @@ void BoardEvents::watchMummies(bool undone) {
   if (arrivals.empty()) return;
   // Two mummies meet where one arrives at a cell another rests on, unless
   // they came there together (mummies that met move alike from then on).
-  std::sort(arrivals.begin(), arrivals.end());
-  arrivals.erase(std::unique(arrivals.begin(), arrivals.end()), arrivals.end());
   for (const void* cell : arrivals) {
     std::vector<const MummyWatch*> here;
     for (const MummyWatch& w : mummies_)

@@ -214,8 +214,10 @@ void OutcomePresentation::placeAround(engine::Object& panel) {
   const Rect& c = *clear_;
   std::array<Vec2, 4> shifts{Vec2{c.right() + kGap - box->x, 0}, Vec2{c.x - kGap - box->right(), 0},
                              Vec2{0, c.top() + kGap - box->y}, Vec2{0, c.y - kGap - box->top()}};
-  std::sort(shifts.begin(), shifts.end(),
-            [](Vec2 a, Vec2 b) { return std::abs(a.x) + std::abs(a.y) < std::abs(b.x) + std::abs(b.y); });
+  // Nearest first (four of them: put in order by hand).
+  auto far = [](Vec2 v) { return std::abs(v.x) + std::abs(v.y); };
+  for (std::size_t i = 1; i < shifts.size(); ++i)
+    for (std::size_t j = i; j > 0 && far(shifts[j]) < far(shifts[j - 1]); --j) std::swap(shifts[j], shifts[j - 1]);
   const Vec2 scale = rt->canvasScale();
   const float own = panel.localScale().x, outer = own != 0 && scale.y != 0 ? scale.y / own : 1;
   std::optional<Vec2> best;
