@@ -23,7 +23,8 @@ engine::FileStoreOptions settingsFileOptions() {
   engine::FileStoreOptions options;
   options.mergeRule = mergeRuleOf;
   // Progress and tips seen are saved at once; settings (the volumes, moved
-  // by a drag) together, once they stop changing.
+  // by a drag) together, once they stop changing; the level in play when its
+  // turn has settled (the game calls changesEnded), or with the next save.
   options.heldBack = [](std::string_view key) { return mergeRuleOf(key) == engine::MergeRule::LastWrite; };
   return options;
 }
