@@ -61,19 +61,14 @@ int GameHost::sceneDepth() const {
   return isPlayScene(index) || index == kEndingIndex ? 2 : 1;
 }
 
-bool GameHost::goBack() {
-  const int depth = sceneDepth();
-  if (depth == 0) return false;
+bool GameHost::goBackTo(int depth) {
+  if (depth < 0 || depth >= sceneDepth()) return false;
   // Through the pause kit where it is, so a paused game runs again.
   auto* pause = e_.findObjectOfExactType<PauseHandler>();
-  if (depth == 2 && pause)
-    pause->GoToWorldMap();
-  else if (depth == 2)
-    e_.loadScene(kWorldMapIndex);
-  else if (pause)
-    pause->GoToMainMenu();
+  if (pause)
+    depth == 0 ? pause->GoToMainMenu() : pause->GoToWorldMap();
   else
-    e_.loadScene(kMainMenuIndex);
+    e_.loadScene(depth == 0 ? kMainMenuIndex : kWorldMapIndex);
   return true;
 }
 

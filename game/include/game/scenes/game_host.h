@@ -42,9 +42,11 @@ class GameHost {
   // How many ways back lie between the scene and the start menu: 0 there, 1
   // on the world map (and the scenes beside it), 2 in a level.
   int sceneDepth() const;
-  // One way back (a phone's back gesture): from a level to the world map,
-  // from the map to the start menu. False at the start menu, which has none.
-  bool goBack();
+  // Back to `depth` from a deeper scene (a phone's back gesture): from a
+  // level to the world map (1), from there to the start menu (0); false
+  // when the scene is no deeper. The last of several asked before the next
+  // frame is the one taken.
+  bool goBackTo(int depth);
 
  private:
   void continueIfAsked();
