@@ -5,11 +5,11 @@
 // and without touching progress.
 #include <unistd.h>
 
-#include <cstdio>
 #include <functional>
 
 #include "engine/components.h"
 #include "game/common/build_index.h"
+#include "game/common/digest.h"
 #include "game/level/level_in_play.h"
 #include "play_fixture.h"
 #include "store_support.h"
@@ -172,14 +172,7 @@ TEST(LevelInPlay, ARecordThatNoLongerReplaysIsDroppedQuietly) {
     p[part] = value;
     std::string word;
     for (std::size_t i = 0; i + 1 < p.size(); ++i) word += (i ? ":" : "") + p[i];
-    if (check.empty()) {
-      std::uint64_t h = 0xcbf29ce484222325ull;
-      for (unsigned char c : word) h = (h ^ c) * 0x100000001b3ull;
-      char buf[17];
-      std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(h));
-      check = buf;
-    }
-    return word + ":" + check;
+    return word + ":" + (check.empty() ? hexDigest(fnv1a(word)) : check);
   };
   ASSERT_EQ(with(0, "1"), kept);
   struct Chosen {

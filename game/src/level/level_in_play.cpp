@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "game/common/build_index.h"
+#include "game/common/digest.h"
 #include "game/maze/player.h"
 #include "game/progress/progress_keys.h"
 #include "levelfile/level_file.h"
@@ -19,26 +19,11 @@ namespace {
 // it, so that a record cut short or changed is never offered.
 constexpr std::string_view kVersion = "1";
 
-// FNV-1a, the same on every platform and standard library.
-std::uint64_t fnv(std::string_view bytes, std::uint64_t h = 0xcbf29ce484222325ull) {
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
-
-std::string hex(std::uint64_t v) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
-}
-
 // Where every piece and the gate stand, to the hundredth of a cell, and the turn.
 std::string boardDigestOf(const PiecesInPlay& pieces) {
   std::string cells = std::to_string(pieces.player ? pieces.player->Move : -1);
   for (float p : pieces.positions()) cells += "," + std::to_string(std::lround(p * 100));
-  return hex(fnv(cells));
+  return hexDigest(fnv1a(cells));
 }
 
 bool writableName(std::string_view name) {
@@ -70,7 +55,7 @@ bool isHexDigest(std::string_view s) {
 
 }  // namespace
 
-std::string levelDigest(const LevelDesc& level) { return hex(fnv(writeLevel(level))); }
+std::string levelDigest(const LevelDesc& level) { return hexDigest(fnv1a(writeLevel(level))); }
 
 std::string InPlayRecord::text() const {
   std::string out = std::string(kVersion) + ":" + std::to_string(buildIndex) + ":" + levelDigest + ":" +
@@ -82,12 +67,12 @@ std::string InPlayRecord::text() const {
     out += (i ? "," : "") + std::to_string(in.frame - last) + (in.press ? "+" : "-") + in.control;
     last = in.frame;
   }
-  return out + ":" + hex(fnv(out));
+  return out + ":" + hexDigest(fnv1a(out));
 }
 
 std::optional<InPlayRecord> InPlayRecord::parse(std::string_view text) {
   const std::size_t check = text.rfind(':');
-  if (check == std::string_view::npos || text.substr(check + 1) != hex(fnv(text.substr(0, check))))
+  if (check == std::string_view::npos || text.substr(check + 1) != hexDigest(fnv1a(text.substr(0, check))))
     return std::nullopt;
   text = text.substr(0, check);
   InPlayRecord r;

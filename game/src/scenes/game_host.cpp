@@ -30,11 +30,14 @@ void GameHost::frame(double seconds) {
   inPlay_.afterFrame(e_, replay_);
 }
 
-// Once the level "Continue" loads has had its first frame.
+// Once the level "Continue" loads has had its first frame; a start menu
+// left for anywhere else forgets the request.
 void GameHost::continueIfAsked() {
   auto* request = e_.findObjectOfExactType<ContinueRequest>();
-  if (!request || !request->requested || e_.activeScene().buildIndex != request->buildIndex) return;
+  const int index = e_.activeScene().buildIndex;
+  if (!request || !request->requested || index == kMainMenuIndex) return;
   request->requested = false;
+  if (index != request->buildIndex) return;
   if (const std::optional<InPlayRecord> record = InPlayRecord::parse(request->record))
     inPlay_.resume(e_, replay_, *record);
 }
