@@ -155,6 +155,7 @@ bool LevelInPlay::resume(engine::Engine& e, LevelReplay& replay, const InPlayRec
   e.app().log("The level in play could not be played again; it starts afresh.");
   e.loadSceneNow(e.activeScene().buildIndex);
   e.settings().setText(progress::kLevelInPlayKey, kNoLevelInPlay);
+  e.settings().changesEnded();
   return false;
 }
 
