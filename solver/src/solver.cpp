@@ -152,17 +152,17 @@ class NodeList {
 };
 
 template <class Key>
-Solution search(const Board& board, const SolveOptions& options) {
+Solution search(const Board& board, const State& from, const SolveOptions& options) {
   Solution out;
   NodeList<Key> nodes;
   VisitedSet<Key> visited;
-  const Key start = Key::of(board.start);
+  const Key start = Key::of(from);
   nodes.reserveMore(1);
   visited.insert(start, start.hash());
   nodes.pushIf({start, 0, 0}, true);
   Successors results;  // built once: playTurns() writes what the search reads
   std::uint64_t startWords[2];  // in place of the moves that do not go on: always seen
-  std::memcpy(startWords, &board.start, sizeof(State));
+  std::memcpy(startWords, &from, sizeof(State));
   MummyTurns turns(board);
   State s;  // written a word at a time: a whole-state copy would wait on those stores
   // A state's successors go into the set while the next state's moves are
@@ -234,8 +234,11 @@ Solution search(const Board& board, const SolveOptions& options) {
 
 }  // namespace
 
-Solution solve(const Board& board, const SolveOptions& options) {
-  return board.mummies <= 4 ? search<NarrowKey>(board, options) : search<WideKey>(board, options);
+Solution solve(const Board& board, const SolveOptions& options) { return solveFrom(board, board.start, options); }
+
+Solution solveFrom(const Board& board, const State& from, const SolveOptions& options) {
+  const State s = normalized(board, from);
+  return board.mummies <= 4 ? search<NarrowKey>(board, s, options) : search<WideKey>(board, s, options);
 }
 
 Replay replay(const Board& board, const std::string& moves) {

@@ -11,17 +11,6 @@
 namespace sandtomb::solver {
 namespace {
 
-// Fixtures are drawn as the player sees them: the board turned by half a
-// turn, so a step Left (-x) goes right on the drawing and Up (+z) goes down.
-Board boardOf(const std::string& text) {
-  Board b;
-  EXPECT_EQ(prepareBoard(levelOf(text), b), "");
-  return b;
-}
-
-// The cell at drawing line `line`, drawing column `col` (cells counted from 0).
-int drawn(const Board& b, int line, int col) { return line * b.size + (b.size - 1 - col); }
-
 std::string withDigit(std::string text, char from, char to) {
   for (char& c : text)
     if (c == from) c = to;

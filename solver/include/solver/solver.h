@@ -25,6 +25,8 @@ struct Solution {
 // Breadth-first search for the fewest turns that take the explorer through
 // the exit without being caught on the way.
 Solution solve(const Board& board, const SolveOptions& options = {});
+// The same from any state of the board (a position in play).
+Solution solveFrom(const Board& board, const State& from, const SolveOptions& options = {});
 
 // Plays a sequence of moves from the start; stops at the first turn that
 // does not end in Going. Returns the outcome of the last turn played
