@@ -129,6 +129,7 @@ struct SettingsText {
 enum class MergeRule {
   LastWrite,   // the value this game wrote
   Larger,      // the larger of the two integers (progress)
+  Smaller,     // the smaller of the two integers (best turn counts)
   EveryBit,    // the bits of both integers (tips seen in either game)
 };
 
