@@ -34,7 +34,10 @@ bool LevelReplay::afterFrame(engine::Engine& e) {
 void LevelReplay::takeBackLoss(engine::Engine& e) {
   const std::vector<Input> replay(inputs_.begin(), inputs_.begin() + static_cast<std::ptrdiff_t>(readyInputs_));
   const std::uint64_t target = readyFrame_;
+  const LevelRun* before = e.findObjectOfExactType<LevelRun>();
+  const int hintsAsked = before ? before->hintsAsked : 0;
   e.loadSceneNow(e.activeScene().buildIndex);  // writes the log afresh from here
+  if (LevelRun* run = e.findObjectOfExactType<LevelRun>()) run->replaying = true;
   PiecesInPlay pieces;
   pieces.find(e);
   QuietCount quiet;
@@ -62,6 +65,10 @@ void LevelReplay::takeBackLoss(engine::Engine& e) {
     // The clocks stand still: these frames are never seen or heard.
     e.frame(0.0);
     quiet.frame(pieces);
+  }
+  if (LevelRun* run = e.findObjectOfExactType<LevelRun>()) {
+    run->replaying = false;
+    run->hintsAsked = std::max(run->hintsAsked, hintsAsked);
   }
   readyFrame_ = frameOf(e);
   readyInputs_ = inputs_.size();

@@ -1,3 +1,4 @@
+#include "game/assist/play_assists.h"
 #include "game/level/level_flow.h"
 #include "game/maze/level_assembly.h"
 #include "game/scenes/game_scenes.h"
@@ -8,6 +9,7 @@ namespace sandtomb {
 void buildLevelScene(engine::Engine& e, const LevelDesc& level) {
   assembleBoard(e, level);
   assembleLevelFlow(e, level);
+  assembleAssists(e, level);
   addInterfaceSounds(e);
 }
 
