@@ -126,7 +126,7 @@ const Advisor::Answer* Advisor::answer(const State& from) {
   if (known_.size() > kMaxKnown) known_.clear();
   SolveOptions o;
   o.maxStates = kMaxStates;
-  const Solution found = solveFrom(b_, s, o);
+  const Solution found = solveCompactly(b_, s, o);
   if (!found.won && !found.exhausted) return nullptr;
   if (!found.won) return &(known_[s] = Answer{});
   // Every state on the way is settled too: the rest of a fewest-turn win is

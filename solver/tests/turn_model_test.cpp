@@ -406,5 +406,40 @@ TEST(Solver, FewestTurnsAndUnwinnableLevels) {
   EXPECT_EQ(replay(b, s.moves).outcome, Outcome::Won);
 }
 
+// The game's compact search finds what the search's own does, state for
+// state, from the start and from states met along the way, won or not.
+TEST(Solver, TheCompactSearchFindsTheSame) {
+  Rng rng(77);
+  int won = 0, lost = 0;
+  for (int level = 0; level < 60; ++level) {
+    GenOptions o;
+    o.size = 8 + 2 * rng.below(3);
+    const int mummies = 1 + rng.below(level % 6 == 5 ? 7 : 4);
+    for (int i = 0; i < mummies; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
+    o.traps = rng.below(3);
+    o.gate = rng.chance(50);
+    o.keys = 1 + rng.below(3);
+    const LevelDesc l = randomLevel(o, rng);
+    Board b;
+    ASSERT_EQ(prepareBoard(l, b), "");
+    SolveOptions limit;
+    limit.maxStates = 20'000;
+    State s = b.start;
+    for (int turn = 0; turn < 8; ++turn) {
+      const Solution fast = solveFrom(b, s, limit), compact = solveCompactly(b, s, limit);
+      ASSERT_EQ(compact.moves, fast.moves) << writeLevel(l) << "turn " << turn;
+      EXPECT_EQ(compact.won, fast.won);
+      EXPECT_EQ(compact.exhausted, fast.exhausted);
+      EXPECT_EQ(compact.seen, fast.seen);
+      (fast.won ? won : lost) += 1;
+      const TurnResult r = playTurn(b, s, static_cast<Move>(rng.below(5)));
+      if (r.outcome != Outcome::Going) break;
+      s = r.next;
+    }
+  }
+  EXPECT_GT(won, 20);
+  EXPECT_GT(lost, 5);
+}
+
 }  // namespace
 }  // namespace sandtomb::solver
