@@ -35,6 +35,14 @@ bool parseNumber(std::string_view text, float& v) {
   return true;
 }
 
+// Board letters, as `sim --moves`; after "--screen", the screen's arrows.
+bool moveLetters(std::string_view arg, std::string& letters, std::string& problem) {
+  const std::string_view first = arg.substr(0, arg.find_first_of(" \t"));
+  const bool screen = first == "--screen";
+  if (screen) arg = trim(arg.substr(first.size()));
+  return normalizeMoves(arg, false, screen ? MoveLetters::Screen : MoveLetters::Board, letters, problem);
+}
+
 }  // namespace
 
 bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, std::string& error) {
@@ -98,14 +106,8 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
       step.kind = ScriptStep::Kind::Point;
       step.point = {x, y};
     } else if (verb == "move") {
-      // Board letters, as `sim --moves`; "move --screen ..." takes the screen's arrows.
-      std::string_view letters = arg;
-      const std::string_view first = letters.substr(0, letters.find_first_of(" \t"));
-      const bool screen = first == "--screen";
-      if (screen) letters = trim(letters.substr(first.size()));
       std::string problem;
-      if (!normalizeMoves(letters, false, screen ? MoveLetters::Screen : MoveLetters::Board, step.name, problem))
-        return fail(problem);
+      if (!moveLetters(arg, step.name, problem)) return fail(problem);
       if (step.name.empty()) return fail("needs move letters");
       step.kind = ScriptStep::Kind::Move;
     } else if (verb == "hint" || verb == "export-progress") {
@@ -124,13 +126,8 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
         return fail("needs nothing, or how many times (1 or more)");
     } else if (verb == "threat") {
       // Nothing (the wait), or the move looked at, as `move` writes it.
-      std::string_view letter = arg;
-      const std::string_view first = letter.substr(0, letter.find_first_of(" \t"));
-      const bool screen = first == "--screen";
-      if (screen) letter = trim(letter.substr(first.size()));
       std::string problem;
-      if (!normalizeMoves(letter, false, screen ? MoveLetters::Screen : MoveLetters::Board, step.name, problem))
-        return fail(problem);
+      if (!moveLetters(arg, step.name, problem)) return fail(problem);
       if (step.name.size() > 1 || step.name == "Z") return fail("looks at one move: U, D, L, R or W");
       step.kind = ScriptStep::Kind::Threat;
     } else {

@@ -485,16 +485,19 @@ const Reproducer kReproducers[] = {
      "U"},
 };
 
-TEST(TurnModelAgainstGame, DrawnReproducers) {
+// Plays every reproducer's moves through `check`, which says what differs.
+void checkReproducers(std::string (*check)(const LevelDesc&, const Board&, const Script&)) {
   for (const Reproducer& r : kReproducers) {
     LevelLoad load = parseLevel(r.drawing, "reproducer.level");
     ASSERT_TRUE(load) << load.error;
     Board b;
     ASSERT_EQ(prepareBoard(*load.level, b), "");
-    const std::string why = checkScript(*load.level, b, scriptOf(b, r.moves));
+    const std::string why = check(*load.level, b, scriptOf(b, r.moves));
     EXPECT_TRUE(why.empty()) << r.what << ": " << why;
   }
 }
+
+TEST(TurnModelAgainstGame, DrawnReproducers) { checkReproducers(checkScript); }
 
 TEST(TurnModelAgainstGame, RandomLevelsAndInputs) {
   const long levels = envCount("SANDTOMB_SOAK", kNormalLevels);
@@ -585,14 +588,7 @@ TEST(TurnModelAgainstGame, ThePositionTheGameKeepsIsWhereItsPiecesAre) {
   }
   EXPECT_GT(undos, 100) << "the play undoes often";
   // and the boards on which undo once left the gate otherwise than the model did.
-  for (const Reproducer& r : kReproducers) {
-    LevelLoad load = parseLevel(r.drawing, "reproducer.level");
-    ASSERT_TRUE(load) << load.error;
-    Board b;
-    ASSERT_EQ(prepareBoard(*load.level, b), "");
-    const std::string why = keptPositionDifference(*load.level, b, scriptOf(b, r.moves));
-    EXPECT_TRUE(why.empty()) << r.what << ": " << why;
-  }
+  checkReproducers(keptPositionDifference);
 }
 
 }  // namespace

@@ -333,22 +333,28 @@ TEST(TurnModel, AGateOpenedByAFirstStepCountsForTheSecondDecision) {
   }
 }
 
+// A random level of any size with up to `mummies` mummies of any kinds, a
+// few traps and often a gate.
+LevelDesc randomMix(Rng& rng, int mummies) {
+  GenOptions o;
+  o.size = 8 + 2 * rng.below(3);
+  mummies = 1 + rng.below(mummies);
+  for (int i = 0; i < mummies; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
+  o.traps = rng.below(3);
+  o.gate = rng.chance(50);
+  o.keys = 1 + rng.below(3);
+  o.wallKeep = 20 + rng.below(60);
+  return randomLevel(o, rng);
+}
+
 // The fast path must agree with the frame-by-frame rules everywhere: random
 // levels of every size and piece mix, random walks through their states.
 TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
   Rng rng(12345);
   int slow = 0, compared = 0;
   for (int level = 0; level < 400; ++level) {
-    GenOptions o;
-    o.size = 8 + 2 * rng.below(3);
     // Every eighth level may have up to eight mummies: states of two words.
-    const int mummies = 1 + rng.below(level % 8 == 7 ? 8 : 4);
-    for (int i = 0; i < mummies; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
-    o.traps = rng.below(3);
-    o.gate = rng.chance(50);
-    o.keys = 1 + rng.below(3);
-    o.wallKeep = 20 + rng.below(60);
-    const LevelDesc l = randomLevel(o, rng);
+    const LevelDesc l = randomMix(rng, level % 8 == 7 ? 8 : 4);
     Board b;
     ASSERT_EQ(prepareBoard(l, b), "");
     State s = b.start;
@@ -412,14 +418,7 @@ TEST(Solver, TheCompactSearchFindsTheSame) {
   Rng rng(77);
   int won = 0, lost = 0;
   for (int level = 0; level < 60; ++level) {
-    GenOptions o;
-    o.size = 8 + 2 * rng.below(3);
-    const int mummies = 1 + rng.below(level % 6 == 5 ? 7 : 4);
-    for (int i = 0; i < mummies; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
-    o.traps = rng.below(3);
-    o.gate = rng.chance(50);
-    o.keys = 1 + rng.below(3);
-    const LevelDesc l = randomLevel(o, rng);
+    const LevelDesc l = randomMix(rng, level % 6 == 5 ? 7 : 4);
     Board b;
     ASSERT_EQ(prepareBoard(l, b), "");
     SolveOptions limit;

@@ -219,7 +219,9 @@ InputEffect InputRouter::keyDown(std::string_view key) {
         if (name.empty()) break;
         engine::Object* o = e_.find(name);
         if (!o || !reachable(*o)) continue;
-        if (LookAheadControl* look = turnControlOf(*o) ? lookingAhead() : nullptr) {
+        // A move's own control names it; redo stands for whichever comes next.
+        const bool move = turnControlOf(*o) && !o->getComponent<StandInControl>();
+        if (LookAheadControl* look = move ? lookingAhead() : nullptr) {
           look->lookTowards(o);
           lookKey_ = std::string(key);
           return InputEffect::Adjusted;
