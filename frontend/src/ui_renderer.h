@@ -17,6 +17,11 @@ namespace sandtomb::frontend {
 
 class Presentations;
 
+// What a button shows of its state.
+struct ButtonLook {
+  bool usable = true, pressed = false, hovered = false;
+};
+
 struct UiFrame {
   const engine::Object* pressed = nullptr;  // the control the pointer holds
   const engine::Object* focused = nullptr;  // the control keys and the gamepad would press
@@ -51,7 +56,12 @@ class UiRenderer {
 
  private:
   void node(engine::Engine& e, engine::Object& o, const UiFrame& frame);
-  void sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton);
+  void sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton,
+              ButtonLook look = {});
+  void tablet(float x, float y, float w, float h, engine::Color c, ButtonLook look);
+  void levelTile(const std::string& state, float x, float y, float w, float h, float alpha, ButtonLook look);
+  void steppedPyramid(float x, float y, float w, float h, float alpha);
+  void dusk(float x, float y, float w, float h);
   void slider(const engine::Slider& s, float x, float y, float w, float h, float alpha, bool hot);
   static void vertex(std::vector<float>& out, float x, float y, float u, float v, engine::Color c);
   void bands(float x, float y, float w, float h, float radius, const float* dist, const float* alpha, int n, bool fill,

@@ -158,7 +158,8 @@ TEST(Interaction, ALevelStartReachesTheWorldMapAndItsTiles) {
 
 // On the world map Enter or the gamepad's A on an open level starts it, and
 // so does a double press of the pointer; one press, two slow presses or a
-// locked level only choose. Level 1-1 is won: 1-2 is open, 1-3 locked.
+// locked level only choose. Level 1-1 is won: 1-2 is open, 1-3 locked, and
+// the map opens on 1-2, chosen.
 TEST(Interaction, TheWorldMapStartsALevelByEnterOrADoublePress) {
   const std::map<std::string, int> store{{kHowToPlaySeenKey, kTipsSeen}, {"LevelPassed1", 1}};
   Game probe(store);
@@ -172,14 +173,15 @@ TEST(Interaction, TheWorldMapStartsALevelByEnterOrADoublePress) {
     const char* chosen;  // the start menu controller's sceneToStart
   };
   const Case cases[] = {
-      {"Enter", "key Right; key Enter", "Level 1-2", "4"},
-      {"the gamepad's A", "key PadRight; key PadA", "Level 1-2", "4"},
+      {"Enter", "key Enter", "Level 1-2", "4"},
+      {"the gamepad's A", "key PadA", "Level 1-2", "4"},
+      {"Enter after coming back", "key Left; key Right; key Enter", "Level 1-2", "4"},
       {"a double tap", point + "; " + point, "Level 1-2", "4"},
       {"a double click", "press Level 1-2; press Level 1-2", "Level 1-2", "4"},
       {"one tap", point, "WorldMap", "4"},
       {"two slow taps", point + "; wait 40; " + point, "WorldMap", "4"},
-      {"Enter on a locked level", "key Right; key Right; key Enter", "WorldMap", "1"},
-      {"a double click on a locked level", "press Level 1-3; press Level 1-3", "WorldMap", "1"},
+      {"Enter on a locked level", "key Right; key Enter", "WorldMap", "4"},
+      {"a double click on a locked level", "press Level 1-3; press Level 1-3", "WorldMap", "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);

@@ -18,6 +18,8 @@ class Application {
   virtual void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   virtual bool isEditor() const { return false; }
   virtual void log(const std::string& line) { logs_.push_back(line); }
+  // The system asks for little motion (a browser's prefers-reduced-motion).
+  virtual bool prefersReducedMotion() const { return false; }
 
   bool quitRequested() const { return quitRequested_; }
   const std::vector<std::string>& openedUrls() const { return urls_; }

@@ -39,8 +39,6 @@ constexpr Part kParts[] = {
      "Red badge, crown of horns: two steps for each of yours, up or down first. It knocks out one-step mummies."},
 };
 
-constexpr engine::Color kBackdrop{0.10f, 0.06f, 0.03f, 0.7f};
-constexpr engine::Color kFrame{0.98f, 0.93f, 0.80f, 1};
 constexpr float kRowPitch = 150, kPicture = 110, kColumnWidth = 820;
 
 void remember(engine::Engine& e, int topics) {
@@ -76,7 +74,7 @@ HowToPlay& buildHowToPlay(engine::Engine& e, engine::Object* parent, int topics,
   auto& howTo = root.addComponent<HowToPlay>();
   howTo.topics = topics;
   // The backdrop takes every press aimed at what lies beneath.
-  ui::makePanel(e, "Backdrop", root, kBackdrop);
+  ui::makeDimmingBackdrop(e, "Backdrop", root);
 
   std::vector<const Part*> parts;
   for (const Part& p : kParts)
@@ -86,7 +84,7 @@ HowToPlay& buildHowToPlay(engine::Engine& e, engine::Object* parent, int topics,
   const float width = static_cast<float>(columns) * kColumnWidth + 60;
   const float height = 130 + static_cast<float>(rows) * kRowPitch + 150;
   engine::Object& frame = ui::makeElement(e, "Frame", root, {0.5f, 0.5f}, {0, 0}, {width, height});
-  frame.addComponent<engine::Image>().color = kFrame;
+  ui::makeWindowFrame(frame);
   ui::fitToWindow(frame, {width + 40, std::max(height + 40, engine::kCanvasHeight)});
   ui::makeLabel(e, "Title", frame, {0.5f, 1}, {0, -65}, {width - 100, 90}, "How to play", 60);
 
