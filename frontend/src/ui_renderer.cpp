@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "engine/ui.h"
@@ -210,6 +211,7 @@ void UiRenderer::line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color
 void UiRenderer::text(std::string_view s, float x, float y, float w, float h, float sizePx, float smallestPx,
                       engine::Color c, bool bold, int align) {
   if (!atlas_ || s.empty() || c.a <= 0 || sizePx < 1) return;
+  if (hideTopText && canvasOrder_ >= topWindowOrder_) return;
   atlas_->prepare(s, bold);
   const engine::FontFace& face = atlas_->face(bold);
   std::vector<std::string> lines;
@@ -453,12 +455,12 @@ void UiRenderer::steppedPyramid(float x, float y, float w, float h, float a) {
 // and the dunes' dark line at the foot of the window.
 void UiRenderer::dusk(float x, float y, float w, float h) {
   rect(x, y, w, h, kNight);
-  constexpr int kBands = 6;
-  const engine::Color glow = palette::hex(0x5E2F2A);
-  for (int i = 0; i < kBands; ++i) {
-    const float t = static_cast<float>(i + 1) / kBands;
-    rect(x, y, w, h * 0.5f * (1 - t * 0.8f), withAlpha(mix(kNight, glow, t), 0.35f), 0);
-  }
+  // The glow fades up from the horizon: one quad, its colours blended between its corners.
+  const engine::Color glow = palette::hex(0x4A2628), clear = withAlpha(kNight, 0);
+  const float top = y + h * 0.55f;
+  openShape(x, y, x + w, top);
+  for (auto [px, py] : {std::pair{x, y}, {x + w, y}, {x + w, top}, {x, y}, {x + w, top}, {x, top}})
+    vertex(shapes_, px, py, 0, 0, py == y ? glow : clear);
   const engine::Color dune = palette::hex(0x140E14);
   for (int i = 0; i < 3; ++i) {
     const float fx = x + w * (0.15f + 0.35f * static_cast<float>(i)), rise = h * (0.05f + 0.02f * static_cast<float>(i % 2));
@@ -618,7 +620,20 @@ bool UiRenderer::prepare(engine::Engine& e, int fbWidth, int fbHeight, const UiF
   cover_.reset();
   batches_.assign(1, Batch{});
   batchText_.clear();
-  for (engine::Canvas* c : engine::UiSystem::canvases(e)) node(e, c->object(), frame);
+  // The topmost window: a canvas with a backdrop over the whole of it that
+  // takes the presses aimed beneath (a panel, a window, the pause).
+  topWindowOrder_ = std::numeric_limits<int>::min();
+  if (hideTopText)
+    for (engine::Canvas* c : engine::UiSystem::canvases(e))
+      for (engine::Object* o : c->object().children())
+        if (auto* img = o->getComponent<engine::Image>(); img && o->live() && img->raycastTarget && img->color.a > 0.3f)
+          if (auto* rt = o->getComponent<engine::RectTransform>(); rt && rt->anchorMin.x == 0 && rt->anchorMin.y == 0 &&
+                                                                   rt->anchorMax.x == 1 && rt->anchorMax.y == 1)
+            topWindowOrder_ = std::max(topWindowOrder_, c->sortingOrder);
+  for (engine::Canvas* c : engine::UiSystem::canvases(e)) {
+    canvasOrder_ = c->sortingOrder;
+    node(e, c->object(), frame);
+  }
   closeBatch();
   if (batches_.back().shapeCount == 0 && batches_.back().textCount == 0) batches_.pop_back();
   const bool same = shapes_ == drawnShapes_ && texts_ == drawnTexts_ && cover_ == drawnCover_ &&

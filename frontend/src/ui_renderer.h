@@ -31,6 +31,8 @@ struct UiFrame {
 
 class UiRenderer {
  public:
+  bool hideTopText = false;  // the text of the topmost window is not drawn
+
   bool init(TextAtlas* atlas);
   void shutdown();
   // Lays out what the interface shows now (no GL calls); true when it
@@ -82,6 +84,7 @@ class UiRenderer {
   std::vector<float> drawnShapes_, drawnTexts_;
   std::optional<engine::Color> cover_, drawnCover_;
   int width_ = 0, height_ = 0, drawnWidth_ = 0, drawnHeight_ = 0;
+  int canvasOrder_ = 0, topWindowOrder_ = 0;  // the canvas being laid out; the topmost window's
   CanvasFit fit_;
 };
 

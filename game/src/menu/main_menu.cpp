@@ -208,18 +208,20 @@ void buildMainMenu(engine::Engine& e, const std::string& website) {
   // level; its backdrop keeps every press off what lies beneath.
   Object& settingsWindow = ui.canvas("SettingsWindow", &menu, ui::kSettingsLayer, true);
   ui.fullScreen("Backdrop", &settingsWindow).addComponent<engine::Image>().color = palette::kDimming;
-  Object& settingsFrame = ui.panel("SettingsFrame", &settingsWindow, {960, 640}, palette::kPapyrus);
+  Object& settingsFrame = ui.panel("SettingsFrame", &settingsWindow, {960, 780}, palette::kPapyrus);
   ui::makeWindowFrame(settingsFrame);
   ui::fitToWindow(settingsFrame, {1000, 1080});
   settingsControl.getComponent<engine::Button>()->addListener(
       [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
-  ui.text("Settings Title", &settingsFrame, "Settings", {0, 240}, {800, 100}, 64);
-  ui.text("Music Volume Label", &settingsFrame, "Music volume", {0, 140}, {800, 60}, 40);
-  engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 80});
-  ui.text("Effects Volume Label", &settingsFrame, "Effects volume", {0, -10}, {800, 60}, 40);
-  engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsFrame, {0, -70});
+  ui.text("Settings Title", &settingsFrame, "Settings", {0, 310}, {800, 100}, 64);
+  ui.text("Music Volume Label", &settingsFrame, "Music volume", {0, 210}, {800, 60}, 40);
+  engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 150});
+  ui.text("Effects Volume Label", &settingsFrame, "Effects volume", {0, 60}, {800, 60}, 40);
+  engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsFrame, {0, 0});
+  Object& motion = ui.button("Reduce Motion", &settingsFrame, "", {0, -120}, {560, 100}, nullptr);
+  motion.addComponent<ReducedMotionToggle>().label = motion.findChild("Label")->getComponent<engine::Text>();
   // Tall enough to be a touch target where the window fits the frame to its width.
-  ui.button("Close Settings", &settingsFrame, "Close", {0, -210}, {400, 120},
+  ui.button("Close Settings", &settingsFrame, "Close", {0, -275}, {400, 120},
             [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); })
       .addComponent<BackControl>();
   Object* musicObj = &musicSlider.object();
@@ -229,6 +231,7 @@ void buildMainMenu(engine::Engine& e, const std::string& website) {
   settings.audioMixer = &e.mixer();
   settings.musicSlider = musicObj;
   settings.soundFxSlider = sfxObj;
+  settings.settingsWindow = &settingsWindow;
   settingsWindow.addComponent<MenuObject>().firstSelectedObject = musicObj;
   settingsWindow.setActive(false);
 

@@ -8,6 +8,7 @@
 #include "game/menu/main_menu.h"
 #include "game/menu/persistence.h"
 #include "game/menu/start_options.h"
+#include "game/menu/volume_settings.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/stored_settings_converter.h"
 #include "game/progress/world_map_components.h"
@@ -287,10 +288,14 @@ void buildWorldMap(engine::Engine& e, LevelTitleSource titles) {
 
 void buildSettingsScene(engine::Engine& e, const std::string& website) {
   engine::Object& window = ui::makeCanvas(e, "SettingsCanvas", 0, ui::CanvasArea::Window);
-  ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->sprite = "dusk";
+  window.findChild("Backdrop")->getComponent<engine::Image>()->raycastTarget = false;
   engine::Object& canvas = ui::makeFittedContent(e, window, {1100, 1080});
-  ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56);
-  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1000, 300}, creditsText(), 34);
+  ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56).color = palette::kBone;
+  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 150}, {1000, 300}, creditsText(), 34).color = palette::kBone;
+  // The volumes and motion, in the start menu's settings window over this scene.
+  ui::makeButton(e, "Sound And Motion", canvas, {.position = {0, -110}, .size = {520, 100}}, "Sound and motion",
+                 [&e] { openSettingsWindow(e); });
 
   engine::Object& converterObj = e.createObject("StoredSettingsConverter");
   auto& converter = converterObj.addComponent<StoredSettingsConverter_Script>();
@@ -299,7 +304,7 @@ void buildSettingsScene(engine::Engine& e, const std::string& website) {
   // where the game has a website to rate it on.
   if (!website.empty()) {
     auto& link = converterObj.addComponent<OpenHttpURL_Script>();
-    ui::makeButton(e, "ButtonRate", canvas, {.position = {0, -120}, .size = {420, 100}}, "Rate Sandtomb",
+    ui::makeButton(e, "ButtonRate", canvas, {.position = {0, -240}, .size = {420, 100}}, "Rate Sandtomb",
                    [&link, website] { link.OpenHttpURL(website); });
   }
   // The way back keeps to the window's corner, whatever the shape, and grows
@@ -314,15 +319,19 @@ void buildSettingsScene(engine::Engine& e, const std::string& website) {
 
 void buildEndingScene(engine::Engine& e) {
   engine::Object& window = ui::makeCanvas(e, "EndingCanvas", 0, ui::CanvasArea::Window);
-  ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  auto& sky = *ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>();
+  sky.raycastTarget = false;
+  sky.sprite = "dusk";
   engine::Object& canvas = ui::makeFittedContent(e, window, {1400, 1080});
   auto& pyramid = ui::makeElement(e, "Pyramid", canvas, {0.5f, 0.5f}, {0, 250}, {260, 220}).addComponent<engine::Image>();
   pyramid.sprite = "pyramid";
   pyramid.color = {0.90f, 0.66f, 0.30f, 1};
   pyramid.raycastTarget = false;
-  ui::makeLabel(e, "Title", canvas, {0.5f, 0.5f}, {0, 60}, {1400, 110}, "The last tomb lies open", 72);
+  ui::makeLabel(e, "Title", canvas, {0.5f, 0.5f}, {0, 60}, {1400, 110}, "The last tomb lies open", 72).color =
+      palette::kGold;
   ui::makeLabel(e, "Closing", canvas, {0.5f, 0.5f}, {0, -70}, {1300, 140},
-                "You have found the way out of all ten pyramids and their 160 mazes. The sands are yours.", 38);
+                "You have found the way out of all ten pyramids and their 160 mazes. The sands are yours.", 38)
+      .color = palette::kBone;
   engine::Button& onward = ui::makeButton(e, "Ending World Map", canvas, {.position = {0, -250}, .size = {420, 100}},
                                           "World map", [&e] { e.loadScene("WorldMap"); });
   onward.object().addComponent<BackControl>();
