@@ -8,7 +8,11 @@
 #   scripts/gallery.sh --check DIR [NAME...]   draws them (or those named) into
 #                                    DIR instead, and compares each with its
 #                                    picture in docs/gallery (a test of the suite)
+#   scripts/gallery.sh --draw DIR [NAME...]    draws them into DIR, compares nothing
 #   scripts/gallery.sh --list        names the screens and how each is reached
+# SANDTOMB_GALLERY_SIZES (say "390x664") draws those sizes only, and
+# SANDTOMB_GALLERY_OPTIONS adds options to every run of the game (the text
+# test draws with and without "--hide-text").
 # After a change to what a screen shows that is meant, draw them again.
 # Needs xvfb-run and the desktop game; JOBS (default 6) runs at once.
 set -euo pipefail
@@ -20,13 +24,14 @@ out=docs/gallery
 only=()
 case "${1:-}" in
   "") ;;
-  --check) out=${2:?gallery.sh --check DIR}; mkdir -p "$out"; only=("${@:3}") ;;
+  --check|--draw) out=${2:?gallery.sh $1 DIR}; mkdir -p "$out"; only=("${@:3}") ;;
   --list) ;;
   *) echo "gallery.sh: unknown option '$1' (--check DIR, --list or nothing)" >&2; exit 2 ;;
 esac
 
-game=${SANDTOMB_GAME:-build/frontend/sandtomb}
-sizes=(1280x720 800x600 390x664 664x390)
+game=$(realpath -m "${SANDTOMB_GAME:-build/frontend/sandtomb}")
+read -r -a sizes <<< "${SANDTOMB_GALLERY_SIZES:-1280x720 800x600 390x664 664x390}"
+read -r -a extra <<< "${SANDTOMB_GALLERY_OPTIONS:-}"
 
 # Saved data for the screens that need some: a player well into the game.
 scratch=$(mktemp -d)
@@ -90,8 +95,8 @@ shoot() {
   # Control names with spaces travel as underscores through the table.
   local args=()
   for a in $opts; do args+=("${a//_/ }"); done
-  if ! xvfb-run -a -s "-screen 0 1280x720x24" "$root/$game" --data-dir "$dir" --mute --size "$size" \
-       --frames "$frames" --screenshot "$out/$name-$size.png" "${args[@]}" > /dev/null 2> "$scratch/$name-$size.err"; then
+  if ! xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$dir" --mute --size "$size" \
+       --frames "$frames" --screenshot "$out/$name-$size.png" "${args[@]}" ${extra[@]+"${extra[@]}"} > /dev/null 2> "$scratch/$name-$size.err"; then
     echo "gallery.sh: $name at $size failed:" >&2
     cat "$scratch/$name-$size.err" >&2
     return 1
@@ -113,6 +118,10 @@ while IFS='|' read -r name data frames opts; do
 done < <(screens)
 for p in "${pids[@]}"; do wait "$p" || failed=1; done
 [ "$failed" -eq 0 ] || exit 1
+if [ "${1:-}" = --draw ]; then
+  echo "gallery.sh: $(ls "$out"/*.png | wc -l) pictures in $out"
+  exit 0
+fi
 if [ "$out" != docs/gallery ]; then
   # Each as drawn now against the gallery's, allowing for rounding only.
   compare=${SANDTOMB_COMPARE:-build/frontend/sandtomb_compare_pictures}

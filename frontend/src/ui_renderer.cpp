@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
 #include "engine/ui.h"
@@ -211,7 +210,7 @@ void UiRenderer::line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color
 void UiRenderer::text(std::string_view s, float x, float y, float w, float h, float sizePx, float smallestPx,
                       engine::Color c, bool bold, int align) {
   if (!atlas_ || s.empty() || c.a <= 0 || sizePx < 1) return;
-  if (hideTopText && canvasOrder_ >= topWindowOrder_) return;
+  if (hideTopText && (canvas_ == topWindow_ || canvasOrder_ > topWindowOrder_ || !topWindow_)) return;
   atlas_->prepare(s, bold);
   const engine::FontFace& face = atlas_->face(bold);
   std::vector<std::string> lines;
@@ -622,15 +621,19 @@ bool UiRenderer::prepare(engine::Engine& e, int fbWidth, int fbHeight, const UiF
   batchText_.clear();
   // The topmost window: a canvas with a backdrop over the whole of it that
   // takes the presses aimed beneath (a panel, a window, the pause).
-  topWindowOrder_ = std::numeric_limits<int>::min();
+  // Canvases come in drawing order: the last such is the topmost.
+  topWindow_ = nullptr;
   if (hideTopText)
     for (engine::Canvas* c : engine::UiSystem::canvases(e))
       for (engine::Object* o : c->object().children())
         if (auto* img = o->getComponent<engine::Image>(); img && o->live() && img->raycastTarget && img->color.a > 0.3f)
           if (auto* rt = o->getComponent<engine::RectTransform>(); rt && rt->anchorMin.x == 0 && rt->anchorMin.y == 0 &&
-                                                                   rt->anchorMax.x == 1 && rt->anchorMax.y == 1)
-            topWindowOrder_ = std::max(topWindowOrder_, c->sortingOrder);
+                                                                   rt->anchorMax.x == 1 && rt->anchorMax.y == 1) {
+            topWindow_ = c;
+            topWindowOrder_ = c->sortingOrder;
+          }
   for (engine::Canvas* c : engine::UiSystem::canvases(e)) {
+    canvas_ = c;
     canvasOrder_ = c->sortingOrder;
     node(e, c->object(), frame);
   }

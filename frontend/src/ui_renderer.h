@@ -84,7 +84,9 @@ class UiRenderer {
   std::vector<float> drawnShapes_, drawnTexts_;
   std::optional<engine::Color> cover_, drawnCover_;
   int width_ = 0, height_ = 0, drawnWidth_ = 0, drawnHeight_ = 0;
-  int canvasOrder_ = 0, topWindowOrder_ = 0;  // the canvas being laid out; the topmost window's
+  const engine::Canvas* canvas_ = nullptr;     // the canvas being laid out
+  const engine::Canvas* topWindow_ = nullptr;  // the topmost window's (hideTopText)
+  int canvasOrder_ = 0, topWindowOrder_ = 0;
   CanvasFit fit_;
 };
 

@@ -178,7 +178,7 @@ engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& 
     text.addComponent<engine::RectTransform>().stretchFull();
     auto& t = text.addComponent<engine::Text>();
     t.text = std::move(label);
-    t.fontSize = 32;
+    t.fontSize = 36;
     t.color = palette::kInk;
   }
   return button;

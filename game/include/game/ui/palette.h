@@ -22,7 +22,7 @@ inline constexpr engine::Color kGold = hex(0xF2B33A);       // the accent
 inline constexpr engine::Color kBronze = hex(0xB27D2F);     // won tiles
 inline constexpr engine::Color kLockstone = hex(0x3B2C22);  // locked tiles
 inline constexpr engine::Color kLockMark = hex(0xC7AE8A);   // marks on locked tiles
-inline constexpr engine::Color kCarnelian = hex(0x9E2F1D);  // a failed save
+inline constexpr engine::Color kCarnelian = hex(0x7E2414);  // a failed save
 inline constexpr engine::Color kUnusable = hex(0xCDBFA5);   // a button that cannot be pressed
 
 // Backdrops that dim what lies beneath a window or a panel.
