@@ -208,11 +208,11 @@ void UiRenderer::line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color
 }
 
 void UiRenderer::text(std::string_view s, float x, float y, float w, float h, float sizePx, float smallestPx,
-                      engine::Color c, bool bold, int align) {
+                      engine::Color c, int typeface, int align) {
   if (!atlas_ || s.empty() || c.a <= 0 || sizePx < 1) return;
   if (hideTopText && (canvas_ == topWindow_ || canvasOrder_ > topWindowOrder_ || !topWindow_)) return;
-  atlas_->prepare(s, bold);
-  const engine::FontFace& face = atlas_->face(bold);
+  atlas_->prepare(s, typeface);
+  const engine::FontFace& face = atlas_->face(typeface);
   std::vector<std::string> lines;
   if (smallestPx > 0) {
     engine::FittedText fitted = engine::fitText(face, s, w, h, sizePx, smallestPx);
@@ -231,7 +231,7 @@ void UiRenderer::text(std::string_view s, float x, float y, float w, float h, fl
     float lx = align == 0 ? x : align == 2 ? x + w - lw : x + (w - lw) / 2;
     float baseline = top - lh * static_cast<float>(i) - sizePx * atlas_->ascent() - (lh - sizePx) / 2;
     quads.clear();
-    atlas_->layoutLine(lines[i], std::round(lx), std::round(baseline), sizePx, bold, quads);
+    atlas_->layoutLine(lines[i], std::round(lx), std::round(baseline), sizePx, typeface, quads);
     // A soft halo of the opposite brightness keeps text readable on the board.
     bool dark = luminance(c) < 0.5f;
     engine::Color halo = dark ? engine::Color{1.0f, 0.94f, 0.80f, 0.45f * c.a} : engine::Color{0.12f, 0.07f, 0.03f, 0.55f * c.a};
@@ -601,10 +601,12 @@ void UiRenderer::node(engine::Engine& e, engine::Object& o, const UiFrame& frame
     }
     if (auto* t = o.getComponent<engine::Text>()) {
       const float toPixels = rt->canvasScale().y * fit_.scale * grow;
-      bool bold = t->font.find("Bold") != std::string::npos;
+      const int typeface = t->font.find("Slab") != std::string::npos   ? kDisplay
+                           : t->font.find("Bold") != std::string::npos ? kBold
+                                                                       : kRegular;
       int align = t->align == engine::Text::Align::Left ? 0 : t->align == engine::Text::Align::Right ? 2 : 1;
-      text(t->text, x, y, w, h, t->fontSize * toPixels, t->smallestFontSize * toPixels, withAlpha(t->color, alpha), bold,
-           align);
+      text(t->text, x, y, w, h, t->fontSize * toPixels, t->smallestFontSize * toPixels, withAlpha(t->color, alpha),
+           typeface, align);
     }
   }
   for (engine::Object* c : o.children()) node(e, *c, frame);

@@ -51,7 +51,7 @@ class UiRenderer {
   void line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color c);
   // Wrapped to the box; with `smallestPx` above 0, shrunk to fit it (engine::fitText).
   void text(std::string_view s, float x, float y, float w, float h, float sizePx, float smallestPx, engine::Color c,
-            bool bold, int align);  // align: 0 left, 1 centre, 2 right
+            int typeface, int align);  // align: 0 left, 1 centre, 2 right
   // A mummy of kind 1 to 4 as the board shows it, standing on its badge,
   // fitted into the rectangle (an Image's sprite "mummy1" .. "mummy4").
   void mummyIcon(int kind, float x, float y, float w, float h, float alpha);

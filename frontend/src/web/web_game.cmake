@@ -16,6 +16,6 @@ target_link_options(sandtomb_web PRIVATE ${SANDTOMB_WEB_LINK_OPTIONS} -lopenal -
 
 add_custom_command(TARGET sandtomb_web POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${_web_dir}/index.html ${SANDTOMB_WEB_ROOT}/index.html
-  COMMAND ${CMAKE_COMMAND} -E copy ${SANDTOMB_FONT_LICENSE} ${SANDTOMB_WEB_ROOT}/LICENSE-DejaVu.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${SANDTOMB_FONT_LICENSE} ${SANDTOMB_WEB_ROOT}/
   VERBATIM)
 set_property(TARGET sandtomb_web APPEND PROPERTY LINK_DEPENDS ${_web_dir}/index.html)

@@ -75,7 +75,7 @@ engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const
                                 const std::vector<PanelButton>& buttons) {
   engine::Object& panel = ui::makeDimmingBackdrop(e, name, parent);
   ui::fitToWindow(panel, {1100, engine::kCanvasHeight});
-  ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 250}, {1000, 120}, title, 72).color = palette::kGold;
+  ui::inDisplayFace(ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 250}, {1000, 120}, title, 72)).color = palette::kGold;
   float y = 60;
   engine::Object* first = nullptr;
   for (const PanelButton& b : buttons) {

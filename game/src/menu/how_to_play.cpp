@@ -106,7 +106,7 @@ HowToPlay& buildHowToPlay(engine::Engine& e, engine::Object* parent, int topics,
   ui::fitToWindow(frame, {kColumnWidth + 100, engine::kCanvasHeight});
   auto& layout = root.addComponent<HowToPlayLayout>();
   layout.frame = &frame;
-  ui::makeLabel(e, "Title", frame, {0.5f, 1}, {0, -65}, {kColumnWidth - 100, 90}, "How to play", 60);
+  ui::inDisplayFace(ui::makeLabel(e, "Title", frame, {0.5f, 1}, {0, -65}, {kColumnWidth - 100, 90}, "How to play", 60));
 
   for (const Part& p : kParts) {
     if (!(topics & p.topic)) continue;

@@ -88,6 +88,15 @@ struct MenuBuilder {
     return o;
   }
 
+  // A title: the skin's colour, the display face.
+  Object& title(const std::string& name, Object* parent, const std::string& words, Vec2 pos, Vec2 size, float fontSize,
+                bool dark = false) {
+    Object& o = text(name, parent, words, pos, size, fontSize, dark);
+    ui::inDisplayFace(*o.getComponent<engine::Text>());
+    o.getComponent<FlexibleUIText>()->useMainFont = false;
+    return o;
+  }
+
   Object& button(const std::string& name, Object* parent, const std::string& label, Vec2 pos, Vec2 size,
                  std::function<void()> onClick, Vec2 anchor = {0.5f, 0.5f}) {
     Object& o = element(name, parent, anchor, pos, size);
@@ -187,7 +196,7 @@ void buildMainMenu(engine::Engine& e, const std::string& website) {
   mainPanel.addComponent<engine::Image>().color = {0, 0, 0, 0};
   panels.mainMenuPanel = &mainPanel;
   ui::fitToWindow(mainPanel, {760, 1080});
-  ui.text("Title", &mainPanel, "Sandtomb", {0, 350}, {1200, 180}, 128, true);
+  ui.title("Title", &mainPanel, "Sandtomb", {0, 350}, {1200, 180}, 128, true);
 
   HowToPlay& howTo = buildHowToPlay(e, &menu, kAllTopics, false);
   const Vec2 wide{520, 96};
@@ -213,7 +222,7 @@ void buildMainMenu(engine::Engine& e, const std::string& website) {
   ui::fitToWindow(settingsFrame, {1000, 1080});
   settingsControl.getComponent<engine::Button>()->addListener(
       [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
-  ui.text("Settings Title", &settingsFrame, "Settings", {0, 310}, {800, 100}, 64);
+  ui.title("Settings Title", &settingsFrame, "Settings", {0, 310}, {800, 100}, 64);
   ui.text("Music Volume Label", &settingsFrame, "Music volume", {0, 210}, {800, 60}, 40);
   engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 150});
   ui.text("Effects Volume Label", &settingsFrame, "Effects volume", {0, 60}, {800, 60}, 40);
@@ -247,7 +256,7 @@ void buildMainMenu(engine::Engine& e, const std::string& website) {
   Object& pausePanel = ui.fullScreen("PausePanel", &pauseCanvas);
   pausePanel.addComponent<engine::Image>().color = palette::kDimming;
   ui::fitToWindow(pausePanel, {760, 1080});
-  ui.text("Paused", &pausePanel, "Paused", {0, 350}, {800, 140}, 96, true);
+  ui.title("Paused", &pausePanel, "Paused", {0, 350}, {800, 140}, 96, true);
   Object& resume = ui.button("Resume", &pausePanel, "Resume", {0, 190}, wide, [&pause] { pause.Resume(); });
   resume.addComponent<BackControl>();
   ui.button("Restart Level", &pausePanel, "Restart", {0, 75}, wide, [&pause] { pause.RestartLevel(); });

@@ -241,7 +241,7 @@ void buildWorldMap(engine::Engine& e, LevelTitleSource titles) {
   auto& sky = *ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>();
   sky.raycastTarget = false;
   sky.sprite = "dusk";
-  ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -60}, {800, 80}, "World map", 56).color = palette::kBone;
+  ui::inDisplayFace(ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -60}, {800, 80}, "World map", 56)).color = palette::kBone;
 
   PyramidButton* first = nullptr;
   for (int p = 1; p <= kPyramidCount; ++p) buildPyramid(e, canvas, p, first);
@@ -291,7 +291,8 @@ void buildSettingsScene(engine::Engine& e, const std::string& website) {
   ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->sprite = "dusk";
   window.findChild("Backdrop")->getComponent<engine::Image>()->raycastTarget = false;
   engine::Object& canvas = ui::makeFittedContent(e, window, {1100, 1080});
-  ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56).color = palette::kBone;
+  ui::inDisplayFace(ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56))
+      .color = palette::kBone;
   ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 150}, {1000, 300}, creditsText(), 34).color = palette::kBone;
   // The volumes and motion, in the start menu's settings window over this scene.
   ui::makeButton(e, "Sound And Motion", canvas, {.position = {0, -110}, .size = {520, 100}}, "Sound and motion",
@@ -327,8 +328,8 @@ void buildEndingScene(engine::Engine& e) {
   pyramid.sprite = "pyramid";
   pyramid.color = {0.90f, 0.66f, 0.30f, 1};
   pyramid.raycastTarget = false;
-  ui::makeLabel(e, "Title", canvas, {0.5f, 0.5f}, {0, 60}, {1400, 110}, "The last tomb lies open", 72).color =
-      palette::kGold;
+  ui::inDisplayFace(ui::makeLabel(e, "Title", canvas, {0.5f, 0.5f}, {0, 60}, {1400, 110}, "The last tomb lies open", 72))
+      .color = palette::kGold;
   ui::makeLabel(e, "Closing", canvas, {0.5f, 0.5f}, {0, -70}, {1300, 140},
                 "You have found the way out of all ten pyramids and their 160 mazes. The sands are yours.", 38)
       .color = palette::kBone;

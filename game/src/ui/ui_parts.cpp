@@ -145,6 +145,11 @@ engine::Object& makePanel(engine::Engine& e, std::string name, engine::Object& p
   return obj;
 }
 
+engine::Text& inDisplayFace(engine::Text& title) {
+  title.font = kDisplayFont;
+  return title;
+}
+
 engine::Image& makeWindowFrame(engine::Object& frame) {
   auto* image = frame.getComponent<engine::Image>();
   if (!image) image = &frame.addComponent<engine::Image>();

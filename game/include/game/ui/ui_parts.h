@@ -80,6 +80,11 @@ struct Placement {
   engine::Vec2 size{};
 };
 
+// The titles' display face (docs/art.md), for titles set in ASCII: the web
+// page carries only those characters of it.
+inline constexpr const char* kDisplayFont = "RobotoSlab-Bold";
+engine::Text& inDisplayFace(engine::Text& title);
+
 // A window's frame: a papyrus panel with an umber edge (docs/art.md).
 engine::Image& makeWindowFrame(engine::Object& frame);
 
