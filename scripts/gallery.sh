@@ -67,6 +67,7 @@ world-map-first|fresh|120|--press 10:Play
 settings-and-credits|progress|200|--press 10:Play --press 100:Credits
 tips|fresh|60|--level 1-1
 level|readme|40|--level-file bench/frontend/board12.level
+first-level|seen|40|--level 1-1
 level-tilted|seen|90|--level-file bench/frontend/board12.level --key 20:V
 paused|seen|60|--level 1-1 --key 30:Escape
 won|seen|330|--level-file $sample $win
