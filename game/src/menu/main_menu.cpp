@@ -227,10 +227,10 @@ void buildMainMenu(engine::Engine& e, const std::string& website) {
   engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 150});
   ui.text("Effects Volume Label", &settingsFrame, "Effects volume", {0, 60}, {800, 60}, 40);
   engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsFrame, {0, 0});
-  Object& motion = ui.button("Reduce Motion", &settingsFrame, "", {0, -120}, {560, 100}, nullptr);
+  Object& motion = ui.button("Reduce Motion", &settingsFrame, "", {0, -125}, {560, 120}, nullptr);
   motion.addComponent<ReducedMotionToggle>().label = motion.findChild("Label")->getComponent<engine::Text>();
   // Tall enough to be a touch target where the window fits the frame to its width.
-  ui.button("Close Settings", &settingsFrame, "Close", {0, -275}, {400, 120},
+  ui.button("Close Settings", &settingsFrame, "Close", {0, -285}, {400, 120},
             [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); })
       .addComponent<BackControl>();
   Object* musicObj = &musicSlider.object();

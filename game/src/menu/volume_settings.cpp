@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "game/menu/menu_kit.h"
-#include "game/progress/progress_keys.h"
+#include "game/ui/motion.h"
 
 namespace sandtomb {
 
@@ -61,12 +61,12 @@ void GameSettings_Script::ToggleSettingsWindow(engine::Object* settingsWindowObj
 }
 
 void ReducedMotionToggle::onPress() {
-  engine().settings().setInt(progress::kReducedMotionKey, progress::reducedMotion(engine()) ? 0 : 1);
+  engine().settings().setInt(kReducedMotionKey, reducedMotion(engine()) ? 0 : 1);
 }
 
 void ReducedMotionToggle::update() {
   if (!label) return;
-  const char* text = progress::reducedMotion(engine()) ? "Reduce motion: on" : "Reduce motion: off";
+  const char* text = reducedMotion(engine()) ? "Reduce motion: on" : "Reduce motion: off";
   if (label->text != text) label->text = text;
 }
 

@@ -4,12 +4,6 @@
 
 namespace sandtomb::progress {
 
-bool reducedMotion(engine::Engine& e) {
-  engine::SettingsStore& s = e.settings();
-  if (s.hasKey(kReducedMotionKey)) return s.getInt(kReducedMotionKey, 0) != 0;
-  return e.app().prefersReducedMotion();
-}
-
 std::string levelPassedKey(int pyramidNo) { return std::string(kOldProgressKey) + std::to_string(pyramidNo); }
 
 bool isProgressKey(std::string_view key) {

@@ -295,7 +295,7 @@ void buildSettingsScene(engine::Engine& e, const std::string& website) {
       .color = palette::kBone;
   ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 150}, {1000, 300}, creditsText(), 34).color = palette::kBone;
   // The volumes and motion, in the start menu's settings window over this scene.
-  ui::makeButton(e, "Sound And Motion", canvas, {.position = {0, -110}, .size = {520, 100}}, "Sound and motion",
+  ui::makeButton(e, "Sound And Motion", canvas, {.position = {0, -110}, .size = {520, 120}}, "Sound and motion",
                  [&e] { openSettingsWindow(e); });
 
   engine::Object& converterObj = e.createObject("StoredSettingsConverter");

@@ -25,7 +25,7 @@ class GameSettings_Script : public engine::Component {
 };
 
 // "Reduce motion: on" or "off": a press turns the stored choice over (see
-// progress::reducedMotion); the label follows what is stored.
+// reducedMotion, game/ui/motion.h); the label follows what is stored.
 class ReducedMotionToggle : public engine::Component {
  public:
   engine::Text* label = nullptr;

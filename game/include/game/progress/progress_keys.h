@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/engine.h"
 #include "engine/settings.h"
 #include "game/common/build_index.h"
 
@@ -19,14 +18,6 @@ inline constexpr const char* kOldProgressKey = "LevelPassed";
 inline void derivePyramidNo(int buildIndex, int& pyramidNo) {
   if (auto p = pyramidOf(buildIndex)) pyramidNo = *p;
 }
-
-// 1: every animation of an event is instant; 0: they play. Kept with the
-// volumes (the last write wins).
-inline constexpr const char* kReducedMotionKey = "reducedMotion";
-
-// Whether events are shown without motion: the stored choice, or while none
-// is stored, what the system asks for.
-bool reducedMotion(engine::Engine& e);
 
 // "LevelPassed3" for pyramid 3 (no leading zeros; 0 gives "LevelPassed0").
 std::string levelPassedKey(int pyramidNo);
