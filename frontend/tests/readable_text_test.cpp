@@ -73,7 +73,7 @@ std::vector<Piece> textPieces(const RgbaImage& with, const RgbaImage& without) {
 // Pieces side by side on one line, near enough to be one phrase, with all
 // their pixels: pieces overlapping in height, less than a letter apart.
 struct Line {
-  int x0, y0, x1, y1;
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   int tallest = 0, pieces = 0;
   std::vector<double> under, over;
 };
@@ -99,7 +99,9 @@ std::vector<Line> linesOf(const std::vector<Piece>& pieces) {
     int& k = lineOf[root(i)];
     if (k < 0) {
       k = static_cast<int>(lines.size());
-      lines.push_back({p.x0, p.y0, p.x1, p.y1});
+      Line fresh;
+      fresh.x0 = p.x0, fresh.y0 = p.y0, fresh.x1 = p.x1, fresh.y1 = p.y1;
+      lines.push_back(std::move(fresh));
     }
     Line& l = lines[static_cast<std::size_t>(k)];
     l.x0 = std::min(l.x0, p.x0), l.y0 = std::min(l.y0, p.y0), l.x1 = std::max(l.x1, p.x1), l.y1 = std::max(l.y1, p.y1);
