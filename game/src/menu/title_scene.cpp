@@ -41,7 +41,6 @@ void buildTitleScene(engine::Engine& e) {
   piece(e, "Tomb Wall", "box", {39, 8, 36}, {18, 8, 2}, palette::hex(0x8E6236));
   piece(e, "Doorway", "box", {39, 6.5f, 33.6f}, {6, 6.5f, 0.6f}, dark);
   piece(e, "Mummy", "mummy2", {39, 0, 22}, {1, 1, 1}, {1, 1, 1, 1}, 180);
-  piece(e, "Mummy Badge", "badge2", {39, 0, 22}, {1, 1, 1});
   piece(e, "Urn", "treasure", {-30, 0, 14}, {1.4f, 1.4f, 1.4f});
 }
 
