@@ -714,6 +714,11 @@ TEST_F(Screens, EventsArePlayedOutInTheFramesWithinTheirTime) {
       {"trap", drawn(5, 4, 'T', board), {"--key", "5:Down"}, 5, 0.35},
       {"win", drawn(7, 6, 'E', drawn(4, 4, '.', board)), {"--key", "5:Down"}, 5, 0.6},
       {"undo", board, {"--key", "5:Down", "--key", "40:Z"}, 40, 0.15},
+      // Two waits: the striped mummy walks up to the banded one, then knocks it out.
+      {"removal", drawn(4, 0, '3', drawn(4, 2, '1', drawn(4, 4, '.', drawn(4, 7, 'E', board)))),
+       {"--key", "5:Space", "--key", "40:Space"}, 40, 0.3},
+      // One wait brings both mummies to the cell above the explorer.
+      {"meeting", drawn(3, 5, '1', drawn(2, 4, '2', board)), {"--key", "5:Space"}, 5, 0.25},
       {"view", board, {"--press", "5:ButtonCamera"}, 5, 0.5},
   };
   const std::string still = stillDataDir();
