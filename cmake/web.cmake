@@ -52,9 +52,33 @@ function(sandtomb_host_headers target)
   endforeach()
 endfunction()
 
+# The page's build type is built whole at link (the toolchain's libraries
+# too, from its LTO cache): code no caller reaches across files goes, 15 KB
+# of the page's gzipped wasm. The hint's timing is built the same way.
+add_compile_options($<$<CONFIG:MinSizeRel>:-flto>)
+add_link_options($<$<CONFIG:MinSizeRel>:-flto>)
+
+# The page's allocator: emmalloc is 3 KB (gzipped) smaller than dlmalloc.
+set(SANDTOMB_WEB_MALLOC -sMALLOC=emmalloc)
+
 # Link options of a page (the game's, and the empty one it is measured against).
 set(SANDTOMB_WEB_LINK_OPTIONS -sUSE_GLFW=3 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sALLOW_MEMORY_GROWTH=1
-    -sENVIRONMENT=web)
+    -sENVIRONMENT=web ${SANDTOMB_WEB_MALLOC})
+
+# The page's JavaScript, compressed and its local names shortened by terser
+# (web/minify, installed by scripts/deps.sh web): Emscripten 3.1.6 only
+# strips its whitespace.
+set(SANDTOMB_TERSER ${PROJECT_SOURCE_DIR}/web/minify/node_modules/terser/bin/terser)
+function(sandtomb_minify_js target)
+  if(NOT EXISTS ${SANDTOMB_TERSER})
+    message(FATAL_ERROR "No terser in web/minify/node_modules (run scripts/deps.sh web)")
+  endif()
+  find_program(SANDTOMB_NODE node NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${SANDTOMB_NODE} ${SANDTOMB_TERSER} $<TARGET_FILE:${target}> --compress --mangle
+            --output $<TARGET_FILE:${target}>
+    COMMENT "Minifying $<TARGET_FILE_NAME:${target}>" VERBATIM)
+endfunction()
 
 # The data every web program packs (the game's page, the data check).
 include(web_data)

@@ -8,11 +8,15 @@
 #                          (the default)
 #   scripts/deps.sh web    what scripts/web.sh needs besides the native build:
 #                          Emscripten 3.1.6 (brings node), GoogleTest's source
-#                          to build with it, and fonttools to cut the fonts
+#                          to build with it, fonttools to cut the fonts, npm
+#                          when there is none, and the page's JavaScript
+#                          minifier from the npm registry (web/minify)
 #   scripts/deps.sh browser  Chromium, for the browser tests and the web
-#                          benchmark, and node with npm when there is no npm
-#                          (the tests' npm packages come from the npm
-#                          registry: scripts/web.sh browser-test)
+#                          benchmark, node with npm when there is no npm, and
+#                          the tests' npm packages from the npm registry
+#                          (web/browser)
+# npm packages are installed from their folder's lock file, once: an
+# unchanged lock file installs nothing, so builds then work offline.
 #   scripts/deps.sh fuzz   clang 14 and its compiler runtime, for libFuzzer and
 #                          the sanitizers of scripts/fuzz.sh, and stb
 # When another apt or dpkg holds the package locks (a fresh machine running
@@ -31,22 +35,39 @@ web=(cmake ninja-build emscripten googletest fonttools fonts-dejavu-core fonts-r
 fuzzing=(cmake ninja-build clang-14 libclang-rt-14-dev libstb-dev)
 browser=(chromium)
 # A node that came with its own npm (not Debian's) is kept as it is.
-command -v npm >/dev/null 2>&1 || browser+=(nodejs npm)
+command -v npm >/dev/null 2>&1 || { web+=(npm); browser+=(nodejs npm); }
 
+npm_dirs=()
 case "${1:-test}" in
   play) pkgs=("${play[@]}") ;;
   test) pkgs=("${play[@]}" "${testing[@]}") ;;
-  web) pkgs=("${web[@]}") ;;
-  browser) pkgs=("${browser[@]}") ;;
+  web) pkgs=("${web[@]}"); npm_dirs=(web/minify) ;;
+  browser) pkgs=("${browser[@]}"); npm_dirs=(web/browser) ;;
   fuzz) pkgs=("${fuzzing[@]}") ;;
   *) echo "usage: scripts/deps.sh [play|test|web|browser|fuzz] (--help says what each installs)" >&2; exit 2 ;;
 esac
+
+# The npm packages of each folder in npm_dirs, as its lock file has them.
+# npm ci starts from nothing each time; the lock file it was run with is kept
+# beside what it installed, so an unchanged lock file installs nothing.
+npm_packages() {
+  local dir
+  for dir in "${npm_dirs[@]}"; do
+    dir="$(dirname "$0")/../$dir"
+    if ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.installed-from-lock.json" 2>/dev/null; then
+      (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-from-lock.json)
+    fi
+  done
+}
 
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -eq 0 ]; then
+  npm_packages
+  exit 0
+fi
 
 wait_limit=${APT_LOCK_WAIT:-600}
 read -r -a locks <<<"${APT_LOCKS:-/var/lib/dpkg/lock-frontend /var/lib/dpkg/lock /var/lib/apt/lists/lock}"
@@ -110,3 +131,4 @@ sudo=""
 export DEBIAN_FRONTEND=noninteractive
 apt_get update -qq
 apt_get install -y -qq --no-install-recommends "${missing[@]}"
+npm_packages

@@ -59,16 +59,8 @@ build() {
     echo "build-web/www: the first load (index.html, game.js, game.wasm) is $total bytes gzipped"
 }
 
-# The browser tests' npm packages, as the lock file has them.
-npm_packages() {
-  scripts/deps.sh browser
-  local dir=web/browser
-  # npm ci starts from nothing each time; the lock file it was run with is kept
-  # beside what it installed, so an unchanged lock file installs nothing.
-  if ! cmp -s "$dir/package-lock.json" "$dir/node_modules/.installed-from-lock.json" 2>/dev/null; then
-    (cd "$dir" && npm ci --no-audit --no-fund --loglevel=error && cp package-lock.json node_modules/.installed-from-lock.json)
-  fi
-}
+# The browser tests' npm packages (and Chromium), as the lock file has them.
+npm_packages() { scripts/deps.sh browser; }
 
 case "$what" in
   build) build ;;
