@@ -79,14 +79,16 @@ add_custom_command(OUTPUT ${_out}
   COMMENT "Cutting RobotoSlab-Bold to ASCII" VERBATIM)
 list(APPEND _outputs ${_out})
 
-# The levels the game registers (pyramid-NN/NN.level), nothing else of the folder.
+# The levels the game registers (pyramid-NN/NN.level), nothing else of the
+# folder, and without their comment lines.
 file(GLOB _levels CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/content/levels
      ${PROJECT_SOURCE_DIR}/content/levels/pyramid-*/*.level)
+set(_strip ${CMAKE_CURRENT_LIST_DIR}/strip_level_comments.cmake)
 foreach(level ${_levels})
   set(_out ${SANDTOMB_WEB_DATA_STAGE}/levels/${level})
   add_custom_command(OUTPUT ${_out}
-    COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/content/levels/${level} ${_out}
-    DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/${level} VERBATIM)
+    COMMAND ${CMAKE_COMMAND} -DIN=${PROJECT_SOURCE_DIR}/content/levels/${level} -DOUT=${_out} -P ${_strip}
+    DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/${level} ${_strip} VERBATIM)
   list(APPEND _outputs ${_out})
 endforeach()
 add_custom_target(sandtomb_web_data ALL DEPENDS ${_outputs})

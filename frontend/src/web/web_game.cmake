@@ -16,7 +16,7 @@ sandtomb_pack_web_data(sandtomb_web)
 set_target_properties(sandtomb_web PROPERTIES OUTPUT_NAME game SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${SANDTOMB_WEB_ROOT})
 # Its own page: the generated .html does not survive -O2 and above.
 target_link_options(sandtomb_web PRIVATE ${SANDTOMB_WEB_LINK_OPTIONS} -lopenal -sEXPORTED_RUNTIME_METHODS=ccall)
-sandtomb_minify_js(sandtomb_web)
+sandtomb_shrink_page(sandtomb_web)
 
 # The icon tool, run under node at build time: the page's icons at the
 # sizes a phone asks for.
