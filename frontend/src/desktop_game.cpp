@@ -271,6 +271,7 @@ bool DesktopGame::scriptedInputs() {
   for (auto& s : opts_.inputs) {
     if (s.frame != frameNo_ && s.frame + 1 != frameNo_) continue;
     const bool down = s.frame == frameNo_;
+    if (!down && s.held) continue;
     if (s.isKey) {
       if (down) keyDown(s.name);
       else keyUp(s.name);
