@@ -137,6 +137,12 @@ bool DesktopGame::start(std::string& error) {
 
   store_ = openSettingsIn(dataFolder(opts_.dataDir));
   app_.verbose = opts_.verbose;
+  app_.putOnClipboard = [this](const std::string& text) { glfwSetClipboardString(window_, text.c_str()); };
+  app_.readClipboard = [this]() -> std::optional<std::string> {
+    const char* text = glfwGetClipboardString(window_);
+    if (!text) return std::nullopt;
+    return std::string(text);
+  };
 
   GameStart begin;
   begin.levelsDir = dataRoot + "/" + kLevelsFolder;

@@ -5,6 +5,8 @@
 #include <fstream>
 
 #include "game/common/build_index.h"
+#include "game/progress/progress_code.h"
+#include "game/progress/progress_code_window.h"
 #include "game/progress/progress_keys.h"
 #include "play_fixture.h"
 
@@ -149,6 +151,44 @@ TEST(AssistsShown, TheWorldMapMarksWinsInParAndWithoutHintsAndCountsEachPyramids
   EXPECT_EQ(field(field(g.last(), "records"), "map"),
             R"({"par": ["Level 1-1", "Level 1-3"], "noHints": ["Level 1-1", "Level 1-2", "Level 1-3"], )"
             R"("parCounts": ["2 in par"]})");
+}
+
+// The window the progress code controls open: its title and text.
+std::pair<std::string, std::string> codeWindowOf(Game& g) {
+  const ProgressCodeWindow* w = g.e.findObjectOfExactType<ProgressCodeWindow>();
+  if (!w || !w->panel->activeSelf()) return {};
+  return {w->title->text, w->body->text};
+}
+
+TEST(ProgressCodeControls, ACodeCopiedInOneGameIsEnteredInAnotherAndABadOneChangesNothing) {
+  using namespace progress;
+  Game here({{levelPassedKey(1), 7}, {bestTurnsKey(1, 2), 5}});
+  ASSERT_TRUE(here.run("press Settings; press Copy Progress Code")) << here.error;
+  const std::optional<std::string> code = here.e.app().clipboard();
+  ASSERT_TRUE(code);
+  EXPECT_EQ(*code, progressCode(here.e.settings()));
+  const auto [title, text] = codeWindowOf(here);
+  EXPECT_EQ(title, "Your progress code");
+  EXPECT_EQ(text.find(groupedCode(*code) + "\n\nCopied to the clipboard."), 0u) << text;
+
+  // Another game: a code with a letter wrong is refused; the right one is taken in.
+  Game there({{levelPassedKey(1), 2}, {bestTurnsKey(1, 2), 9}});
+  std::string wrong = *code;
+  wrong[wrong.size() / 2] = wrong[wrong.size() / 2] == 'A' ? 'B' : 'A';
+  there.e.app().copyText(wrong);
+  ASSERT_TRUE(there.run("press Settings; press Enter Progress Code")) << there.error;
+  EXPECT_EQ(codeWindowOf(there).first, "Not a progress code");
+  EXPECT_NE(codeWindowOf(there).second.find("Nothing was changed."), std::string::npos);
+  EXPECT_EQ(there.e.settings().getInt(levelPassedKey(1)), 2);
+  there.e.app().copyText(groupedCode(*code));
+  ASSERT_TRUE(there.run("press Settings; press Enter Progress Code")) << there.error;
+  EXPECT_EQ(codeWindowOf(there), (std::pair<std::string, std::string>{
+                                     "Progress taken in", "The code bettered 2 records of this game; nothing was lowered."}));
+  EXPECT_EQ(there.e.settings().getInt(levelPassedKey(1)), 7);
+  EXPECT_EQ(there.e.settings().getInt(bestTurnsKey(1, 2)), 5);
+  // Back closes the window, and leaves the settings open.
+  ASSERT_TRUE(there.run("press Settings; press Copy Progress Code; key Escape; press Close Settings")) << there.error;
+  EXPECT_EQ(codeWindowOf(there).first, "");
 }
 
 }  // namespace

@@ -154,6 +154,23 @@ EM_JS(void, page_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// The browser's clipboard, where the page may write it (a secure page, soon
+// after a press); 0 when it has none.
+EM_JS(int, page_copy_text, (const char* text), {
+  if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+  navigator.clipboard.writeText(UTF8ToString(text)).catch(function() {});
+  return 1;
+});
+
+// The browser's own box for a line of text, which a phone's keyboard and its
+// paste reach: its length in bytes, written into `out`, or -1 when cancelled.
+EM_JS(int, page_ask_text, (const char* question, char* out, int size), {
+  var answer = window.prompt(UTF8ToString(question), "");
+  if (answer === null) return -1;
+  stringToUTF8(answer, out, size);
+  return Math.min(lengthBytesUTF8(answer), size - 1);
+});
+
 class WebApplication : public engine::Application {
  public:
   void openUrl(const std::string& url) override {
@@ -163,6 +180,17 @@ class WebApplication : public engine::Application {
   // A page has no quit: the player closes the tab.
   bool canQuit() const override { return false; }
   bool prefersReducedMotion() const override { return page_prefers_reduced_motion() != 0; }
+  bool copyText(const std::string& text) override {
+    Application::copyText(text);
+    return page_copy_text(text.c_str()) != 0;
+  }
+  std::optional<std::string> askForText(const std::string& question) override {
+    std::string answer(4096, '\0');
+    const int n = page_ask_text(question.c_str(), answer.data(), static_cast<int>(answer.size()));
+    if (n < 0) return std::nullopt;
+    answer.resize(static_cast<std::size_t>(n));
+    return answer;
+  }
 };
 
 class WebGame {
