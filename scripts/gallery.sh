@@ -65,6 +65,7 @@ screens() {
 title|fresh|30|
 how-to-play|fresh|40|--press 10:How_To_Play
 settings|seen|40|--press 10:Settings
+progress-code|progress|60|--press 10:Settings --press 30:Copy_Progress_Code
 about|fresh|40|--press 10:Website
 world-map|progress|120|--press 10:Play
 world-map-first|fresh|120|--press 10:Play

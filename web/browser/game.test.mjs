@@ -365,7 +365,7 @@ for (const [why, refuse] of Object.entries(refusals)) {
 
 // Saved data the page can only partly read (lines ending in CR alone, one
 // line damaged): the rest opens the map, and the game says what it kept.
-test('progress copied as a code in one browser is entered in another, and a bad code changes nothing', async () => {
+test('progress copied as a code in one browser is entered in another, a bad code changes nothing, and a long press shows the threats', async () => {
   const a = player(await phone(browser, portrait, { permissions: ['clipboard-read', 'clipboard-write'] }));
   const b = player(await phone(browser, landscape));
   try {
@@ -401,6 +401,18 @@ test('progress copied as a code in one browser is entered in another, and a bad 
     await b.tap('Play');
     await b.scene('WorldMap');
     assert.equal(await look.pressable(b.page, 'Level 1-6'), 1, "the other browser's progress");
+
+    // A finger held still on the board shows where the mummy would go, and moves nothing.
+    await b.tap('Level 1-3');
+    await b.tap('Start Level');
+    await b.scene('Level 1-3');
+    await until("the explorer's turn", () => look.ready(b.page));
+    const c = middle(await b.board());
+    await finger.down(b.cdp, c.x, c.y);
+    await until('the threats shown by a long press', async () => (await look.levelLayout(b.page)).shaded > 0);
+    await finger.up(b.cdp);
+    await until('the threats gone with the finger', async () => (await look.levelLayout(b.page)).shaded === 0);
+    assert.equal(await b.turns(), 0, 'the long press moved nothing');
     assert.deepEqual([...a.problems, ...b.problems], []);
   } finally {
     await a.context.close();

@@ -71,11 +71,18 @@ void addProgressCodeControls(engine::Engine& e) {
   engine::Object& root = ui::makeCanvas(e, "ProgressCodeCanvas", kCodeWindowLayer, ui::CanvasArea::Window,
                                         settings->parent());
   auto& window = root.addComponent<ProgressCodeWindow>();
-  // Beside each other under the options, a touch target high.
-  ui::makeButton(e, "Copy Progress Code", *frame, {.position = {-240, -195}, .size = {460, 120}},
-                 "Copy progress code", [&window] { window.CopyCode(); });
-  ui::makeButton(e, "Enter Progress Code", *frame, {.position = {240, -195}, .size = {460, 120}},
-                 "Enter progress code", [&window] { window.EnterCode(); });
+  // Beside each other under the options, a touch target high, their labels
+  // as large as the options'.
+  engine::Button& copy = ui::makeButton(e, "Copy Progress Code", *frame, {.position = {-240, -195}, .size = {460, 120}},
+                                        "Copy progress code", [&window] { window.CopyCode(); });
+  engine::Button& enter = ui::makeButton(e, "Enter Progress Code", *frame,
+                                         {.position = {240, -195}, .size = {460, 120}}, "Enter progress code",
+                                         [&window] { window.EnterCode(); });
+  for (engine::Button* b : {&copy, &enter}) {
+    auto* label = b->object().findChild("Text")->getComponent<engine::Text>();
+    label->fontSize = 44;
+    label->smallestFontSize = 34;
+  }
 
   engine::Object& panel = ui::makeDimmingBackdrop(e, "ProgressCodePanel", root);
   engine::Object& box = ui::makeElement(e, "ProgressCodeFrame", panel, {0.5f, 0.5f}, {0, 0}, {1000, 760});
