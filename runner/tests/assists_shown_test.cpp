@@ -64,10 +64,11 @@ TEST(AssistsShown, TheHintIsAnArrowFromTheExplorersCellForOneTurn) {
 
 TEST(AssistsShown, AfterALossThePanelsHintSaysHowManyUndosLeadBack) {
   ShownGame g;
-  ASSERT_TRUE(g.run("move --screen WW; press Lost Hint", kCorridorLevel)) << g.error;
-  EXPECT_EQ(g.shown(1, "lossHint"), R"("Hint")");
-  EXPECT_EQ(g.shown(1, "banner"), "null") << "the loss panel speaks, not the banner beneath it";
-  EXPECT_EQ(g.shown(2, "lossHint"), R"("Hint: undo 2 moves")");
+  // The loss panel shows once the catch is played out.
+  ASSERT_TRUE(g.run("move --screen WW; wait 60; press Lost Hint", kCorridorLevel)) << g.error;
+  EXPECT_EQ(g.shown(2, "lossHint"), R"("Hint")");
+  EXPECT_EQ(g.shown(2, "banner"), "null") << "the loss panel speaks, not the banner beneath it";
+  EXPECT_EQ(g.shown(3, "lossHint"), R"("Hint: undo 2 moves")");
 }
 
 // Rectangles of the JSON, [x, y, w, h].
@@ -110,7 +111,9 @@ TEST(AssistsShown, NoWayOutIsABannerClearOfTheBoardAndEveryControlAndTheUndoCont
   std::ifstream from(SANDTOMB_SOURCE_DIR "/content/levels/sample.level");
   std::ofstream(sample.dir / "pyramid-01" / "06.level") << from.rdbuf();
   ASSERT_TRUE(sample.run("move --screen LLL", kSampleLevel)) << sample.error;
-  EXPECT_EQ(field(sample.shown(1, "banner"), "text"), R"("No way out:\nundo 2 moves")");
+  // On one line or two, as the room beside the board allows.
+  EXPECT_NE(field(sample.shown(1, "banner"), "text").find("No way out:"), std::string::npos);
+  EXPECT_NE(field(sample.shown(1, "banner"), "text").find("undo 2 moves\""), std::string::npos);
 }
 
 TEST(AssistsShown, TheSettingsOptionTurnsNoWayOutOff) {
