@@ -1,8 +1,8 @@
 #include "engine/text_layout.h"
+#include "engine/file_ops.h"
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <iterator>
 
 // The one copy of stb_truetype and its packer; the renderer rasterises
@@ -96,11 +96,8 @@ std::string encodeUtf8(unsigned cp) {
 }
 
 bool FontFace::load(const std::string& path, std::string& error) {
-  // Read whole: a character at a time costs the web's first frame milliseconds.
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  std::vector<unsigned char> ttf(in ? static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())) : 0);
-  in.seekg(0);
-  if (ttf.empty() || !in.read(reinterpret_cast<char*>(ttf.data()), static_cast<std::streamsize>(ttf.size()))) {
+  std::vector<unsigned char> ttf;
+  if (!readWholeFile(path, ttf) || ttf.empty()) {
     error = path + ": cannot read the font";
     return false;
   }

@@ -1,8 +1,8 @@
 #include "text.h"
+#include "engine/file_ops.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
 #include <memory>
 
@@ -73,11 +73,7 @@ bool TextAtlas::pack() {
   std::vector<unsigned char> ttf[kTypefaces];
   for (int f = 0; f < kTypefaces; ++f) {
     const std::string path = fontsDir_ + "/" + kFaceFiles[f];
-    // Read whole: a character at a time costs the web's first frame milliseconds.
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    ttf[f].resize(in ? static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())) : 0);
-    in.seekg(0);
-    if (ttf[f].empty() || !in.read(reinterpret_cast<char*>(ttf[f].data()), static_cast<std::streamsize>(ttf[f].size())) ||
+    if (!engine::readWholeFile(path, ttf[f]) || ttf[f].empty() ||
         (!metrics_[f].loaded() && !metrics_[f].loadFromMemory(ttf[f].data(), ttf[f].size()))) {
       std::fprintf(stderr, "sandtomb: cannot read the font %s\n", path.c_str());
       return false;

@@ -1,7 +1,7 @@
 #include "levelfile/level_file.h"
 
 #include <cstdlib>
-#include <sstream>
+#include <string>
 #include <vector>
 
 #include "levelfile/text_file.h"
@@ -390,18 +390,18 @@ std::string writeLevel(const LevelDesc& level) {
   for (const MummyDesc& m : level.mummies) put(m.pos, static_cast<char>('0' + m.kind));
   put(level.explorer, 'E');
 
-  std::ostringstream out;
+  std::string out;
   if (!level.title.empty()) {
     std::string title;
     for (char c : level.title)
       if (c != '#' && c != '\n' && c != '\r') title += c;
     const std::string_view t = trim(title);
-    if (!t.empty()) out << "title: " << t << "\n";
+    if (!t.empty()) out.append("title: ").append(t).append("\n");
   }
-  if (level.par > 0) out << "par: " << level.par << "\n";
-  out << "coffin: " << (level.coffin ? "yes" : "no") << "\n\n";
-  for (const std::string& line : g) out << line << "\n";
-  return out.str();
+  if (level.par > 0) out += "par: " + std::to_string(level.par) + "\n";
+  out += level.coffin ? "coffin: yes\n\n" : "coffin: no\n\n";
+  for (const std::string& line : g) out += line + "\n";
+  return out;
 }
 
 }  // namespace sandtomb

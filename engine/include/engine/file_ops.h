@@ -51,4 +51,8 @@ class FileOps {
 // device").
 std::string systemWords(int err);
 
+// A whole file's bytes, read at once (a character at a time costs the web's
+// first frame milliseconds); false when it cannot be opened or read.
+bool readWholeFile(const std::string& path, std::vector<unsigned char>& bytes);
+
 }  // namespace engine

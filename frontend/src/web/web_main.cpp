@@ -17,7 +17,6 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "canvas_fit.h"
@@ -382,10 +381,10 @@ std::string WebGame::cssRect(const engine::Rect& r) const {
   const engine::Screen& sc = game_.engine().ui().screen();
   const engine::Vec2 lo = sc.toPixels({r.x, r.y}), hi = sc.toPixels({r.right(), r.top()});
   const double kx = cssWidth_ / std::max(width_, 1), ky = cssHeight_ / std::max(height_, 1);
-  std::ostringstream out;
-  out << "{\"x\":" << lo.x * kx << ",\"y\":" << (height_ - hi.y) * ky << ",\"w\":" << (hi.x - lo.x) * kx
-      << ",\"h\":" << (hi.y - lo.y) * ky << "}";
-  return out.str();
+  char out[128];
+  std::snprintf(out, sizeof out, "{\"x\":%g,\"y\":%g,\"w\":%g,\"h\":%g}", lo.x * kx, (height_ - hi.y) * ky,
+                (hi.x - lo.x) * kx, (hi.y - lo.y) * ky);
+  return out;
 }
 
 void WebGame::keyDown(const std::string& name) {

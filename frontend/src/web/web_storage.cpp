@@ -1,4 +1,5 @@
 #include "web_storage.h"
+#include "engine/file_ops.h"
 
 #include <emscripten.h>
 #include <sys/file.h>
@@ -6,7 +7,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <fstream>
 #include <iterator>
 #include <vector>
 
@@ -110,8 +110,8 @@ bool WebStorage::keep(const std::string& folder) {
     const std::string path = folder + "/" + name;
     struct stat st;
     if (lstat(path, st) != 0 || !S_ISREG(st.st_mode)) continue;
-    std::ifstream in(path, std::ios::binary);
-    const std::vector<unsigned char> bytes(std::istreambuf_iterator<char>(in), {});
+    std::vector<unsigned char> bytes;
+    engine::readWholeFile(path, bytes);
     if (const Refusal r = refusalOf(storage_put(path.c_str(), bytes.data(), static_cast<int>(bytes.size())));
         r != Refusal::None)
       refusal = r;
