@@ -2,7 +2,7 @@
 // upright (390 by 844) and on its side (844 by 390), three device pixels to a
 // CSS pixel; installed, offline, and coming back where it was left. Run by scripts/test.sh after scripts/web.sh build
 // (SANDTOMB_WEB_ROOT names another built page).
-import { test, before, after } from 'node:test';
+import { test as nodeTest, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 import { dirname, join } from 'node:path';
@@ -10,6 +10,13 @@ import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
 import { tmpdir } from 'node:os';
 import { serve, launch, phone, profilePhone, look, finger, middle, open, portrait, landscape, exists, until } from './harness.mjs';
 import { writeServiceWorker } from '../../frontend/src/web/make_service_worker.mjs';
+
+// Each test is stopped after 5 minutes. Not through node's --test-timeout,
+// which stops the whole file at the same 5 minutes, all its tests together.
+const test = (name, ...rest) => {
+  const fn = rest.pop();
+  return nodeTest(name, { timeout: 300_000, ...rest[0] }, fn);
+};
 
 const here = dirname(fileURLToPath(import.meta.url));
 const root = process.env.SANDTOMB_WEB_ROOT || join(here, '../../build-web/www');
