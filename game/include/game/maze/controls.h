@@ -23,8 +23,8 @@ struct DirectionTraits {
   bool snapsAtEnd;                  // sideways steps snap to the cell centre
 };
 
-// The explorer's turn is back and it stands still: a press is acted on.
-inline bool explorerReady(const Player_Script* p) { return p && p->PlayerTurn && !p->imMoving; }
+// The explorer may act and it stands still: a press is acted on.
+inline bool explorerReady(const Player_Script* p) { return p && p->mayAct() && !p->imMoving; }
 
 template <class Self>
 class DirectionControl : public engine::Component, public TurnControl, public ReplayedControl {
