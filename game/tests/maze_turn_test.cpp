@@ -246,6 +246,7 @@ TEST(MazeExplorer, ActsOnlyOnceEveryTwoStepMummyHasMadeItsSteps) {
   for (int i = 0; walker.Move < p.Move; ++i) {
     handedBackEarly = handedBackEarly || p.PlayerTurn;
     EXPECT_FALSE(p.mayAct()) << "on frame " << m.frameNo();
+    EXPECT_FALSE(m.object("ButtonStand").getComponent<ButtonStand>()->readyForPress()) << "nor the input router's queue";
     m.press(i % 2 ? 'Z' : 'D');
     m.frames();
   }

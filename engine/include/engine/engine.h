@@ -156,6 +156,8 @@ class Engine {
   // Delivered in the input phase of the next frame.
   void pressControl(Object& obj);
   void releaseControl(Object& obj);
+  // The pointer left the control it pressed: a release that clicks nothing.
+  void cancelControl(Object& obj);
   void pressKey(std::string key);
   bool keyPressedThisFrame(std::string_view key) const;
   bool quitRequested() const { return app_->quitRequested(); }
@@ -198,8 +200,9 @@ class Engine {
     SceneBuilder build;
   };
   struct PendingInput {
+    enum class Kind { Press, Release, Cancel };
     std::uint32_t objectId;
-    bool press;
+    Kind kind;
   };
 
   void registerComponent(Component& c);
