@@ -587,6 +587,13 @@ void Engine::endOfFrame() {
   }
 }
 
+void Engine::passIdleTime(double seconds) {
+  if (seconds <= 0) return;
+  realTime_ += seconds;
+  time_ += seconds * timeScale_;
+  mixer_.advance(seconds);
+}
+
 void Engine::frame(double seconds) {
   ++frame_;
   realTime_ += seconds;

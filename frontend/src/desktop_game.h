@@ -43,6 +43,7 @@ class DesktopGame {
   bool gamepadPresent() const;
   engine::Screen screen() const;
   void waitWhileIdle();
+  void pace(bool drawn);
   void toggleFullscreen();
   bool scriptedInputs();  // false when one could not be given
   engine::Vec2 cursorCanvas() const;

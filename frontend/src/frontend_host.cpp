@@ -8,9 +8,8 @@
 namespace sandtomb::frontend {
 
 namespace {
-// Frames without change before the game counts as at rest.
+// Logic frames without change before the game counts as at rest.
 constexpr int kSettleFrames = 30;
-constexpr int kDefaultFrameRate = 60;
 }  // namespace
 
 FrontendHost::FrontendHost() = default;
@@ -63,11 +62,6 @@ bool FrontendHost::startGame(const GameStart& start, std::string& error) {
   return true;
 }
 
-int FrontendHost::targetFrameRate() const {
-  const int asked = app_ ? app_->targetFrameRate() : 0;
-  return asked > 0 ? asked : kDefaultFrameRate;
-}
-
 bool FrontendHost::atRest() const {
   // A press held for the explorer's turn, or sounds still being made, keep
   // the frames coming.
@@ -99,10 +93,12 @@ void FrontendHost::render() {
   if (filtered_) post_.finish();
 }
 
-bool FrontendHost::frame(double seconds, const engine::Screen& screen, bool mustDraw) {
+bool FrontendHost::refresh(const LogicClock::Refresh& r, const engine::Screen& screen, bool mustDraw) {
   if (!(screen == engine_.ui().screen())) mustDraw = true;
   engine_.ui().setScreen(screen);
-  host_.frame(seconds);
+  lastRefresh_ = r;
+  engine_.passIdleTime(lastRefresh_.rested);
+  for (int i = 0; i < lastRefresh_.frames; ++i) host_.frame(LogicClock::kStep);
   presentations_.update(engine_, engine_.time());
   audio_.update(engine_);
   const bool visible = screen.width > 0 && screen.height > 0;  // not minimised
@@ -114,8 +110,9 @@ bool FrontendHost::frame(double seconds, const engine::Screen& screen, bool must
     unchangedFrames_ = 0;
     firstFrame_ = false;
   } else {
-    ++unchangedFrames_;
+    unchangedFrames_ += lastRefresh_.frames;
   }
+  restFor_ = atRest() ? engine_.secondsToNextEvent() : 0;
   return draw;
 }
 

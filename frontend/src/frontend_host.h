@@ -13,6 +13,7 @@
 #include "engine/engine.h"
 #include "game/scenes/game_host.h"
 #include "levelfile/level_desc.h"
+#include "logic_clock.h"
 #include "options.h"
 #include "post_filter.h"
 #include "presentation.h"
@@ -59,16 +60,30 @@ class FrontendHost {
   const engine::Engine& engine() const { return engine_; }
   AudioPlayer& audio() { return audio_; }
 
-  // One frame of play: the window's shape, `seconds` of game time, and the
-  // frame drawn into the bound framebuffer when something in it changed (or
-  // `mustDraw`). True when it drew: the shell presents it then.
-  bool frame(double seconds, const engine::Screen& screen, bool mustDraw);
+  // One display refresh: the window's shape, the real seconds since the last
+  // refresh, as many logic frames of 1/60 s as they make (LogicClock), and
+  // the picture drawn into the bound framebuffer when something in it
+  // changed (or `mustDraw`). True when it drew: the shell presents it then.
+  // A scripted run passes exactly 1/60 s a refresh: one logic frame each.
+  bool frame(double elapsed, const engine::Screen& screen, bool mustDraw) {
+    return refresh(clock_.advance(elapsed, restFor_), screen, mustDraw);
+  }
+  // A refresh now with one logic frame ahead of the clock, so that an input
+  // is acted on at once (a link opens only inside the browser's gesture).
+  bool frameNow(double elapsed, const engine::Screen& screen, bool mustDraw) {
+    return refresh(clock_.atLeastOne(elapsed, restFor_), screen, mustDraw);
+  }
+  // What the last refresh ran: its logic frames, and the time that passed at
+  // rest before them.
+  const LogicClock::Refresh& lastRefresh() const { return lastRefresh_; }
+  // Real seconds until the next logic frame is due (a shell whose refresh
+  // drew nothing may sleep that long).
+  double untilNextLogicFrame() const { return clock_.untilNextFrame(); }
   // Nothing moves, fades, animates or waits to be sounded: the shell may
-  // draw nothing and wait (for input, or secondsToNextEvent()).
+  // draw nothing and wait (for input, or secondsToNextEvent()); the time it
+  // waits is made up to the clocks on the next refresh.
   bool atRest() const;
   double secondsToNextEvent() const { return engine_.secondsToNextEvent(); }
-  // The frame rate the game asks for.
-  int targetFrameRate() const;
 
   long framesDrawn() const { return framesDrawn_; }
   bool filtered() const { return filtered_; }
@@ -78,6 +93,7 @@ class FrontendHost {
   void shutdownDrawing();
 
  private:
+  bool refresh(const LogicClock::Refresh& r, const engine::Screen& screen, bool mustDraw);
   bool prepareFrame();
   void render();
 
@@ -89,9 +105,12 @@ class FrontendHost {
   UiRenderer ui_;
   PostFilter post_;
   Presentations presentations_;
+  LogicClock clock_;
+  LogicClock::Refresh lastRefresh_;
+  double restFor_ = 0;  // seconds the game may rest before its next event, when it is at rest
   engine::Application* app_ = nullptr;
   bool filtered_ = false, hideInterface_ = false, drawingUp_ = false;
-  int unchangedFrames_ = 0;
+  int unchangedFrames_ = 0;  // logic frames run since the picture last changed
   long framesDrawn_ = 0;
   bool firstFrame_ = true;
 };

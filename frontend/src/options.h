@@ -34,6 +34,7 @@ struct Options {
   bool hideInterface = false;         // --hide-interface
   std::string screenshot;             // --screenshot FILE
   int frames = 0;                     // --frames N (0: run until closed)
+  int fps = 0;                        // --fps N: the display's rate (0: the display's own)
   int width = 1280, height = 720;     // --size WxH
   std::vector<ScriptedInput> inputs;  // --key F:NAME, --press F:NAME
 };

@@ -285,6 +285,32 @@ TEST_F(Screens, StepUpMovesTheExplorerDownTheScreen) {
   EXPECT_LT(std::fabs(c.y - a.y), kH * 0.03);
 }
 
+// The game's clock runs at 60 frames a second whatever the display's rate:
+// a step pressed on the fifth drawn frame is most of the way a little before
+// a sixth of a second has passed, and over a little after, at 30 Hz as at 144.
+TEST_F(Screens, AStepTakesASixthOfASecondAtEveryDisplayRate) {
+  Shot before = run(kLevel, "step-before", 3);
+  Shot after = run(kLevel, "step-after", 60, {"--key", "5:Down"});
+  ASSERT_TRUE(before.ok && after.ok);
+  const double y0 = explorerPack(before.img).y, cell = explorerPack(after.img).y - y0;
+  ASSERT_GT(cell, kH * 0.06);
+  for (int hz : {30, 60, 144}) {
+    SCOPED_TRACE(hz);
+    // The last frame drawn when `seconds` have passed from the press's frame on.
+    auto movedBy = [&](double seconds) {
+      const int frames = 4 + static_cast<int>(std::lround(seconds * hz));
+      const std::string name = "step-" + std::to_string(hz) + "-" + std::to_string(frames);
+      Shot s = run(kLevel, name, frames, {"--key", "5:Down", "--fps", std::to_string(hz)});
+      EXPECT_TRUE(s.ok);
+      return s.ok ? (explorerPack(s.img).y - y0) / cell : -1;
+    };
+    const double early = movedBy(1.0 / 6 - 1.0 / 30), late = movedBy(1.0 / 6 + 1.0 / 30);
+    EXPECT_GT(early, 0.45);
+    EXPECT_LT(early, 0.95) << "not there before a sixth of a second";
+    EXPECT_NEAR(late, 1.0, 0.04) << "there after it";
+  }
+}
+
 TEST_F(Screens, CameraControlSwitchesToASecondView) {
   Shot top = run(kLevel, "top", 10);
   Shot tilted = run(kLevel, "tilted", 10, {"--press", "3:ButtonCamera"});

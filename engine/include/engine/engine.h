@@ -165,6 +165,9 @@ class Engine {
   // ---- the frame ------------------------------------------------------------
   // One frame of `seconds` of real time (headless: 1/60).
   void frame(double seconds = 1.0 / 60.0);
+  // Time that passed with no frame to run (a front end rested: nothing
+  // moved and no timed event was due): the clocks move on by it.
+  void passIdleTime(double seconds);
   // Real seconds until the next frame can change something by itself: 0 when
   // work is waiting (a load, starts, input, a routine that waits a frame or a
   // condition, a mixer blend), else the first due routine, delayed call or

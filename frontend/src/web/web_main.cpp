@@ -135,7 +135,8 @@ class WebGame {
 
   engine::Screen screen();
   engine::Vec2 toCanvas(double cssX, double cssY) const;
-  void runFrame(double now);
+  // A refresh at `now` (ms); `atOnce` runs a logic frame even if none is due.
+  void runFrame(double now, bool atOnce = false);
   // Input wakes a resting game; `redraw` when the picture must be drawn again.
   void wake(bool redraw) {
     woken_ = true;
@@ -143,7 +144,7 @@ class WebGame {
   }
   // A release lets the game act at once, inside the browser's gesture (a
   // link opens only from one).
-  void actNow() { runFrame(emscripten_get_now()); }
+  void actNow() { runFrame(emscripten_get_now(), true); }
   void keyDown(const std::string& name);
   bool pollGamepads();
   void noticeSaving();
@@ -407,10 +408,10 @@ void WebGame::noticeSaving() {
   page_notice(line.c_str());
 }
 
-void WebGame::runFrame(double now) {
-  const double dt = std::clamp((now - lastFrame_) / 1000.0, 0.0, 0.1);
+void WebGame::runFrame(double now, bool atOnce) {
+  const double elapsed = (now - lastFrame_) / 1000.0;
   lastFrame_ = now;
-  const bool drawn = game_.frame(dt, screen(), mustDraw_);
+  const bool drawn = atOnce ? game_.frameNow(elapsed, screen(), mustDraw_) : game_.frame(elapsed, screen(), mustDraw_);
   if (drawn) mustDraw_ = false;
   if (drawn && !firstDrawn_) {
     firstDrawn_ = true;
@@ -424,9 +425,8 @@ void WebGame::tick() {
   const bool padChanged = pollGamepads();
   if (resting_) {
     if (!woken_ && !padChanged && now < restUntil_) return;  // nothing to do this refresh
+    // The time spent at rest is made up to the game's clocks by this frame.
     resting_ = false;
-    // The frame after a rest is the next moment of play, not a jump.
-    lastFrame_ = now - 1000.0 / 60;
   }
   runFrame(now);
   if (game_.atRest()) {
