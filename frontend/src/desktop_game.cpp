@@ -233,7 +233,7 @@ void DesktopGame::toggleFullscreen() {
   }
 }
 
-engine::Screen DesktopGame::screen() const {
+engine::Screen DesktopGame::screen() {
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(window_, &fw, &fh);
   float sx = 1, sy = 1;
@@ -243,6 +243,7 @@ engine::Screen DesktopGame::screen() const {
   s.height = fh;
   // The touch target grows with the display's density, never below 48 pixels.
   s.minTargetPixels = 48.0f * std::max(1.0f, std::max(sx, sy));
+  game_.setPixelRatio(std::max(sx, sy));
   return s;
 }
 

@@ -41,7 +41,7 @@ class DesktopGame {
   void keyUp(const std::string& name);
   bool pollGamepads();  // true when a button or the stick changed
   bool gamepadPresent() const;
-  engine::Screen screen() const;
+  engine::Screen screen();
   void waitWhileIdle();
   void pace(bool drawn);
   void toggleFullscreen();

@@ -1,6 +1,8 @@
 #include "frontend_host.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/components.h"
 #include "game/scenes/game_scenes.h"
@@ -19,6 +21,8 @@ FrontendHost::~FrontendHost() { audio_.shutdown(); }
 void FrontendHost::shutdownDrawing() {
   if (!drawingUp_) return;
   post_.shutdown();
+  boardTarget_.release();
+  stretch_.shutdown();
   ui_.shutdown();
   atlas_.shutdown();
   scene_.shutdown();
@@ -27,10 +31,12 @@ void FrontendHost::shutdownDrawing() {
 
 bool FrontendHost::initDrawing(Antialias antialias, int samples, bool hideInterface, std::string& error) {
   hideInterface_ = hideInterface;
+  samples_ = samples;
   drawingUp_ = true;
   bool ready = scene_.init();
   filtered_ = antialias == Antialias::Filter || (antialias == Antialias::Multisample && samples < 2);
   if (filtered_) ready = post_.init() && ready;
+  ready = stretch_.init() && ready;
   ready = atlas_.upload() && ready;
   if (!ready || !ui_.init(&atlas_)) {
     error = "could not set up drawing (shaders or the font)";
@@ -69,9 +75,20 @@ bool FrontendHost::atRest() const {
   return !busy && unchangedFrames_ >= kSettleFrames && engine_.secondsToNextEvent() > 0;
 }
 
+void FrontendHost::setPixelRatio(double ratio) {
+  // The board at no more than two device pixels to a CSS pixel.
+  constexpr double kBoardPixelRatio = 2;
+  boardScale_ = static_cast<float>(std::min(1.0, kBoardPixelRatio / std::max(ratio, 1.0)));
+}
+
 bool FrontendHost::prepareFrame() {
   const engine::Screen sc = engine_.ui().screen();
-  bool changed = scene_.prepare(engine_, sc.width, sc.height);
+  // Stretching a board drawn smaller needs a plain window (no multisampling,
+  // no edge filter) to copy it into.
+  const bool smaller = boardScale_ < 1 && !filtered_ && samples_ < 2;
+  const int boardW = smaller ? std::max(1, static_cast<int>(std::lround(sc.width * boardScale_))) : sc.width;
+  const int boardH = smaller ? std::max(1, static_cast<int>(std::lround(sc.height * boardScale_))) : sc.height;
+  bool changed = scene_.prepare(engine_, boardW, boardH);
   UiFrame uf;
   uf.pressed = host_.input().pointerHeld();
   uf.focused = host_.input().focused();
@@ -85,12 +102,26 @@ void FrontendHost::render() {
   const engine::Screen& sc = engine_.ui().screen();
   const GLuint target = filtered_ ? post_.begin(sc.width, sc.height) : 0;
   scene_.setTarget(target);
-  if (!hideInterface_ && ui_.cover())
-    scene_.clear(*ui_.cover());
-  else
+  if (!hideInterface_ && ui_.cover()) {
+    scene_.clear(*ui_.cover(), sc.width, sc.height);
+  } else if (scene_.width() < sc.width) {
+    drawBoardStretched(sc.width, sc.height);
+  } else {
     scene_.draw();
+  }
   if (!hideInterface_) ui_.draw();
   if (filtered_) post_.finish();
+}
+
+// The board drawn at its own size away from the window, then stretched onto
+// the window's framebuffer (which the interface is drawn over).
+void FrontendHost::drawBoardStretched(int width, int height) {
+  const GLuint fbo = boardTarget_.bind(scene_.width(), scene_.height());
+  scene_.setTarget(fbo);
+  scene_.draw();
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  scene_.setTarget(0);
+  stretch_.draw(boardTarget_.colour(), width, height);
 }
 
 bool FrontendHost::refresh(const LogicClock::Refresh& r, const engine::Screen& screen, bool mustDraw) {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "audio_player.h"
 #include "engine/engine.h"
@@ -89,11 +90,19 @@ class FrontendHost {
   bool filtered() const { return filtered_; }
   std::size_t objectsDrawn() const { return scene_.lastDrawn(); }
 
+  // Device pixels to a CSS pixel (or the desktop's content scale): where a
+  // screen has more than two, the board is drawn at two and stretched to the
+  // window, and the interface drawn over it at every pixel, sharp.
+  void setPixelRatio(double ratio);
+  // The pixels the board was last drawn at.
+  std::pair<int, int> boardPixels() const { return {scene_.width(), scene_.height()}; }
+
   // Releases the GL objects (with the context still current).
   void shutdownDrawing();
 
  private:
   bool refresh(const LogicClock::Refresh& r, const engine::Screen& screen, bool mustDraw);
+  void drawBoardStretched(int width, int height);
   bool prepareFrame();
   void render();
 
@@ -104,12 +113,16 @@ class FrontendHost {
   TextAtlas atlas_;
   UiRenderer ui_;
   PostFilter post_;
+  OffscreenTarget boardTarget_;
+  Stretch stretch_;
+  float boardScale_ = 1;  // of the window's pixels, each way, the board is drawn at
   Presentations presentations_;
   LogicClock clock_;
   LogicClock::Refresh lastRefresh_;
   double restFor_ = 0;  // seconds the game may rest before its next event, when it is at rest
   engine::Application* app_ = nullptr;
   bool filtered_ = false, hideInterface_ = false, drawingUp_ = false;
+  int samples_ = 0;  // of the window's framebuffer
   int unchangedFrames_ = 0;  // logic frames run since the picture last changed
   long framesDrawn_ = 0;
   bool firstFrame_ = true;

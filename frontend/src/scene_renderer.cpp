@@ -368,9 +368,9 @@ bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
   return f.signature != drawnSignature_;
 }
 
-void SceneRenderer::clear(engine::Color c) {
+void SceneRenderer::clear(engine::Color c, int width, int height) {
   drawnSignature_ = frame_.signature;
-  glViewport(0, 0, frame_.width, frame_.height);
+  glViewport(0, 0, width, height);
   glClearColor(c.r, c.g, c.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -24,9 +24,12 @@ class SceneRenderer {
   // Draws what prepare gathered into the bound framebuffer (clears it first).
   void draw();
   // Only clears it, to a colour that covers the scene.
-  void clear(engine::Color c);
+  void clear(engine::Color c, int width, int height);
   // The framebuffer the shadow pass returns to (0: the window's).
   void setTarget(GLuint fbo) { targetFbo_ = fbo; }
+  // The size prepare() was given.
+  int width() const { return frame_.width; }
+  int height() const { return frame_.height; }
   // Objects drawn in the last frame (for the frame statistics).
   std::size_t lastDrawn() const { return lastDrawn_; }
 

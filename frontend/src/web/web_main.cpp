@@ -266,6 +266,7 @@ engine::Screen WebGame::screen() {
     height_ = h;
     mustDraw_ = true;
   }
+  game_.setPixelRatio(ratio);
   engine::Screen s;
   s.width = w;
   s.height = h;
@@ -527,6 +528,15 @@ EMSCRIPTEN_KEEPALIVE int sandtomb_ready() {
 }
 
 EMSCRIPTEN_KEEPALIVE long sandtomb_frames_drawn() { return theGame ? theGame->host().framesDrawn() : 0; }
+
+// The size the board was last drawn at, in device pixels ("WxH").
+EMSCRIPTEN_KEEPALIVE const char* sandtomb_board_pixels() {
+  static std::string size;
+  size = theGame ? std::to_string(theGame->host().boardPixels().first) + "x" +
+                       std::to_string(theGame->host().boardPixels().second)
+                 : "";
+  return size.c_str();
+}
 
 }  // extern "C"
 
