@@ -72,7 +72,7 @@ case "$what" in
   browser-test)
     build
     npm_packages
-    (cd web/browser && node --test --test-concurrency=1 game.test.mjs)
+    (cd web/browser && node --test --test-concurrency=1 game.test.mjs phone.test.mjs)
     ;;
   test)
     scripts/deps.sh web

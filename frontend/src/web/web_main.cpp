@@ -23,6 +23,7 @@
 #include "frontend_host.h"
 #include "game/common/build_index.h"
 #include "game/level/control_layout.h"
+#include "game/level/game_manager.h"
 #include "game/maze/controls.h"
 #include "game/progress/progress_keys.h"
 #include "key_names.h"
@@ -482,8 +483,10 @@ EMSCRIPTEN_KEEPALIVE double sandtomb_slider(const char* name) {
   return s ? s->value() : -1;
 }
 
-// The level on screen: its cells' pictures and every pressable control, in
-// CSS pixels, as JSON ({"cells":[...],"controls":{"name":rect}}).
+// The level on screen: its cells' pictures, the board's picture as the
+// layout frames it (to the walls' tops, its exit's slot included) and every
+// pressable control, in CSS pixels, as JSON
+// ({"cells":[...],"board":rect,"controls":{"name":rect}}).
 EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
   static std::string json;
   json = "{\"cells\":[";
@@ -491,7 +494,10 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
     const auto cells = sandtomb::cellPictures(theGame->engine());
     for (std::size_t i = 0; i < cells.size(); ++i) json += (i ? "," : "") + theGame->cssRect(cells[i].rect);
   }
-  json += "],\"controls\":{";
+  json += "]";
+  if (const auto* manager = theGame ? theGame->engine().findObjectOfExactType<sandtomb::GameManager>() : nullptr)
+    json += ",\"board\":" + theGame->cssRect(manager->layout().board);
+  json += ",\"controls\":{";
   bool first = true;
   if (theGame)
     for (engine::Button* b : theGame->engine().findObjectsOfExactType<engine::Button>()) {
