@@ -86,9 +86,14 @@ bool FrontendHost::prepareFrame() {
   // Stretching a board drawn smaller needs a plain window (no multisampling,
   // no edge filter) to copy it into.
   const bool smaller = boardScale_ < 1 && !filtered_ && samples_ < 2;
-  const int boardW = smaller ? std::max(1, static_cast<int>(std::lround(sc.width * boardScale_))) : sc.width;
-  const int boardH = smaller ? std::max(1, static_cast<int>(std::lround(sc.height * boardScale_))) : sc.height;
-  bool changed = scene_.prepare(engine_, boardW, boardH);
+  bool changed;
+  if (smaller) {
+    boardPart_ = boardPart(sc);
+    auto pixels = [&](float v) { return std::max(1, static_cast<int>(std::lround(v * boardScale_))); };
+    changed = scene_.prepare(engine_, {sc.width, sc.height, boardPart_, pixels(boardPart_.w), pixels(boardPart_.h)});
+  } else {
+    changed = scene_.prepare(engine_, sc.width, sc.height);
+  }
   UiFrame uf;
   uf.pressed = host_.input().pointerHeld();
   uf.focused = host_.input().focused();
@@ -104,7 +109,7 @@ void FrontendHost::render() {
   scene_.setTarget(target);
   if (!hideInterface_ && ui_.cover()) {
     scene_.clear(*ui_.cover(), sc.width, sc.height);
-  } else if (scene_.width() < sc.width) {
+  } else if (boardScale_ < 1 && !filtered_ && samples_ < 2) {
     drawBoardStretched(sc.width, sc.height);
   } else {
     scene_.draw();
@@ -113,15 +118,36 @@ void FrontendHost::render() {
   if (filtered_) post_.finish();
 }
 
+// Where the board stands in the window's pixels: the camera's framing, with
+// room around it for the pieces' tops; the whole window without one.
+engine::Rect FrontendHost::boardPart(const engine::Screen& sc) const {
+  const engine::Rect window{0, 0, static_cast<float>(sc.width), static_cast<float>(sc.height)};
+  const engine::Camera* cam = engine::mainCamera(engine_);
+  if (!cam || !cam->framing) return window;
+  const engine::Rect& v = cam->framing->viewport;
+  const engine::Vec2 lo = sc.toPixels({v.x, v.y}), hi = sc.toPixels({v.right(), v.top()});
+  const float pad = 0.08f * std::max(hi.x - lo.x, hi.y - lo.y);
+  const float x0 = std::max(0.0f, std::floor(lo.x - pad)), y0 = std::max(0.0f, std::floor(lo.y - pad));
+  const float x1 = std::min(window.w, std::ceil(hi.x + pad)), y1 = std::min(window.h, std::ceil(hi.y + pad));
+  return x1 > x0 && y1 > y0 ? engine::Rect{x0, y0, x1 - x0, y1 - y0} : window;
+}
+
 // The board drawn at its own size away from the window, then stretched onto
-// the window's framebuffer (which the interface is drawn over).
+// its part of the window's framebuffer, the rest cleared to the background
+// (the interface is drawn over both).
 void FrontendHost::drawBoardStretched(int width, int height) {
   const GLuint fbo = boardTarget_.bind(scene_.width(), scene_.height());
   scene_.setTarget(fbo);
   scene_.draw();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   scene_.setTarget(0);
-  stretch_.draw(boardTarget_.colour(), width, height);
+  const engine::Color bg = scene_.background();
+  glViewport(0, 0, width, height);
+  glClearColor(bg.r, bg.g, bg.b, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  const engine::Rect& p = boardPart_;
+  stretch_.draw(boardTarget_.colour(), static_cast<int>(p.x), static_cast<int>(p.y), static_cast<int>(p.w),
+                static_cast<int>(p.h));
 }
 
 bool FrontendHost::refresh(const LogicClock::Refresh& r, const engine::Screen& screen, bool mustDraw) {

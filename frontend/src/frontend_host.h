@@ -94,8 +94,11 @@ class FrontendHost {
   // screen has more than two, the board is drawn at two and stretched to the
   // window, and the interface drawn over it at every pixel, sharp.
   void setPixelRatio(double ratio);
-  // The pixels the board was last drawn at.
-  std::pair<int, int> boardPixels() const { return {scene_.width(), scene_.height()}; }
+  // The board's last picture: the pixels it was drawn at, and the width of
+  // the part of the window it was stretched over.
+  std::pair<int, float> boardPixels() const {
+    return {scene_.width(), boardScale_ < 1 ? boardPart_.w : static_cast<float>(scene_.width())};
+  }
 
   // Releases the GL objects (with the context still current).
   void shutdownDrawing();
@@ -103,6 +106,7 @@ class FrontendHost {
  private:
   bool refresh(const LogicClock::Refresh& r, const engine::Screen& screen, bool mustDraw);
   void drawBoardStretched(int width, int height);
+  engine::Rect boardPart(const engine::Screen& sc) const;
   bool prepareFrame();
   void render();
 
@@ -116,6 +120,7 @@ class FrontendHost {
   OffscreenTarget boardTarget_;
   Stretch stretch_;
   float boardScale_ = 1;  // of the window's pixels, each way, the board is drawn at
+  engine::Rect boardPart_;  // the part of the window the board is drawn in, when smaller
   Presentations presentations_;
   LogicClock clock_;
   LogicClock::Refresh lastRefresh_;

@@ -73,8 +73,8 @@ void Stretch::shutdown() {
   vao_ = program_ = 0;
 }
 
-void Stretch::draw(GLuint texture, int width, int height) {
-  glViewport(0, 0, width, height);
+void Stretch::draw(GLuint texture, int x, int y, int width, int height) {
+  glViewport(x, y, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glUseProgram(program_);

@@ -27,7 +27,8 @@ class Stretch {
  public:
   bool init();
   void shutdown();
-  void draw(GLuint texture, int width, int height);
+  // Into the part of the bound framebuffer from (x, y), width by height.
+  void draw(GLuint texture, int x, int y, int width, int height);
 
  private:
   GLuint program_ = 0, vao_ = 0;

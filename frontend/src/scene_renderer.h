@@ -20,7 +20,15 @@ class SceneRenderer {
   void shutdown();
   // Gathers what the scene shows now, for a framebuffer of this size (no GL
   // calls); true when it differs from what was last drawn.
-  bool prepare(engine::Engine& e, int width, int height);
+  bool prepare(engine::Engine& e, int width, int height) { return prepare(e, {width, height, {0, 0, 1.0f * width, 1.0f * height}, width, height}); }
+  // A part of the window's picture, drawn at its own number of pixels.
+  struct View {
+    int windowWidth, windowHeight;
+    engine::Rect part;  // of the window, in its pixels from the bottom left
+    int width, height;  // of the framebuffer it is drawn into
+  };
+  bool prepare(engine::Engine& e, const View& view);
+  engine::Color background() const { return frame_.background; }
   // Draws what prepare gathered into the bound framebuffer (clears it first).
   void draw();
   // Only clears it, to a colour that covers the scene.

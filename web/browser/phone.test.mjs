@@ -112,8 +112,8 @@ for (const viewport of [{ width: 390, height: 664 }, { width: 360, height: 640 }
                     `${level}: ${name} over a cell`);
       }
       // The board is drawn at two device pixels a CSS pixel, the interface at three.
-      const [bw, bh] = (await p.page.evaluate(() => Module.ccall('sandtomb_board_pixels', 'string', [], []))).split('x').map(Number);
-      assert.ok(Math.abs(bw - viewport.width * 2) <= 1 && Math.abs(bh - viewport.height * 2) <= 1, `the board at ${bw}x${bh}`);
+      const sharpness = await p.page.evaluate(() => Module.ccall('sandtomb_board_sharpness', 'number', [], []));
+      assert.ok(Math.abs(sharpness * 3 - 2) < 0.01, `the board at ${(sharpness * 3).toFixed(3)} device pixels a CSS pixel`);
       assert.deepEqual(p.problems, []);
       await p.context.close();
     }
@@ -125,23 +125,36 @@ test('a step takes a sixth of a second at 30, 60, 120 and 144 Hz', async () => {
   for (const hz of [60, 30, 120, 144]) {
     // One device pixel a CSS pixel: every refresh is drawn in time.
     const p = await inLevel({ width: 390, height: 664 }, '1-1', hz, { deviceScaleFactor: 1 });
-    // The page itself notes when the turn goes and comes back, between refreshes.
-    await p.page.evaluate(() => {
-      window.turnTimes = [];
-      let ready = true;
-      const watch = () => {
-        const now = Module.ccall('sandtomb_ready', 'number', [], []) === 1;
-        if (now !== ready) window.turnTimes.push(performance.now());
-        ready = now;
-        setTimeout(watch, 1);
-      };
-      watch();
-    });
-    await stroke(p, -90, 0);  // the solution's first step, to the screen's left
-    await until('the turn back', async () => (await p.page.evaluate(() => window.turnTimes.length)) >= 2);
-    const [gone, back] = await p.page.evaluate(() => window.turnTimes);
-    taken[hz] = (back - gone) / 1000;
-    assert.equal(await turns(p.page), 1);
+    // The page itself notes when the turn goes and comes back, between
+    // refreshes, and the longest wait for a refresh meanwhile: a machine too
+    // busy to refresh for a tenth of a second holds the game back, by design,
+    // and the step is tried again.
+    for (let tries = 0; tries < 3 && !(hz in taken); ++tries) {
+      await until("the explorer's turn", () => look.ready(p.page));
+      await p.page.evaluate(() => {
+        window.turnTimes = [];
+        window.longestGap = 0;
+        let ready = true, last = performance.now();
+        const watch = () => {
+          const now = Module.ccall('sandtomb_ready', 'number', [], []) === 1;
+          if (now !== ready) window.turnTimes.push(performance.now());
+          ready = now;
+          if (window.turnTimes.length < 2) setTimeout(watch, 1);
+        };
+        const refresh = (t) => {
+          if (window.turnTimes.length === 1) window.longestGap = Math.max(window.longestGap, t - last);
+          last = t;
+          if (window.turnTimes.length < 2) requestAnimationFrame(refresh);
+        };
+        watch();
+        requestAnimationFrame(refresh);
+      });
+      await stroke(p, tries % 2 ? 90 : -90, 0);  // the solution's first step, to the screen's left, and back
+      await until('the turn back', async () => (await p.page.evaluate(() => window.turnTimes.length)) >= 2);
+      const [[gone, back], gap] = await p.page.evaluate(() => [window.turnTimes, window.longestGap]);
+      if (gap < 80) taken[hz] = (back - gone) / 1000;
+    }
+    assert.ok(hz in taken, `${hz} Hz: the page could not keep up with the refreshes`);
     await p.context.close();
   }
   // Eleven frames of the game's clock (ten moving, one ending the step), give

@@ -535,13 +535,12 @@ EMSCRIPTEN_KEEPALIVE int sandtomb_ready() {
 
 EMSCRIPTEN_KEEPALIVE long sandtomb_frames_drawn() { return theGame ? theGame->host().framesDrawn() : 0; }
 
-// The size the board was last drawn at, in device pixels ("WxH").
-EMSCRIPTEN_KEEPALIVE const char* sandtomb_board_pixels() {
-  static std::string size;
-  size = theGame ? std::to_string(theGame->host().boardPixels().first) + "x" +
-                       std::to_string(theGame->host().boardPixels().second)
-                 : "";
-  return size.c_str();
+// Device pixels across the board's last picture, against the window's
+// device pixels across the part it was stretched over.
+EMSCRIPTEN_KEEPALIVE double sandtomb_board_sharpness() {
+  if (!theGame) return 0;
+  const auto [drawn, over] = theGame->host().boardPixels();
+  return over > 0 ? drawn / over : 0;
 }
 
 }  // extern "C"
