@@ -5,7 +5,9 @@
 // It reports the longest frame (and the longest while the knob moves, and
 // the disk's flushes in the longest), and how many saves, flushes and lock
 // tries a drag cost; the goal is that no frame waits more than 5 ms on the
-// store.
+// store. And the level in play, kept as each turn settles: the longest frame
+// while a piece moves (the goal: no wait on the store there), the longest
+// at all, and the saves a turn.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -15,11 +17,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/components.h"
 #include "engine/file_ops.h"
 #include "engine/settings.h"
+#include "game/maze/pieces_in_play.h"
+#include "game/menu/how_to_play.h"
 #include "game/progress/progress_keys.h"
 #include "game/scenes/game_host.h"
 #include "game/scenes/game_scenes.h"
@@ -134,6 +139,65 @@ void BM_VolumeDrag(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_VolumeDrag)->ArgName("lockHeld")->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Turns played back and forth beside a mummy walled into its corner, the
+// level in play kept after each.
+void BM_TurnsPlayed(benchmark::State& state) {
+  char folder[] = "store-bench-XXXXXX";
+  if (!::mkdtemp(folder)) {
+    state.SkipWithError("no folder for the settings file");
+    return;
+  }
+  const std::string levels = std::string(folder) + "/levels";
+  fs::create_directories(levels + "/pyramid-01");
+  {
+    std::string board = "title: Back and forth\npar: 1\n+-+-+-+-+-+-+-+-+\n";
+    for (int row = 0; row < 8; ++row) {
+      board += row == 0 ? "|1|. . . . . . .|\n" : row == 4 ? "|. . . E . . . .|\n" : "|. . . . . . . .|\n";
+      board += row == 0 ? "+-+ + + + + + + +\n" : row < 7 ? "+ + + + + + + + +\n" : "+-+-+-+X+-+-+-+-+\n";
+    }
+    std::ofstream(levels + "/pyramid-01/01.level") << board;
+  }
+  CountingOps ops;
+  engine::FileStoreOptions options = sandtomb::progress::settingsFileOptions();
+  options.ops = &ops;
+  engine::FileSettingsStore store(std::string(folder) + "/settings.txt", options);
+  store.setInt(sandtomb::kHowToPlaySeenKey, sandtomb::kAllTopics);
+  engine::Engine e;
+  e.setSettings(&store);
+  sandtomb::registerGameScenes(e, levels);
+  sandtomb::GameHost host(e);
+  host.startAt(sandtomb::buildIndexOf(1, 1));
+  sandtomb::PiecesInPlay pieces;
+  pieces.find(e);
+  double longest = 0, longestMoving = 0;
+  long turns = 0;
+  const long renames0 = ops.renames;
+  auto frame = [&] {
+    const bool moving = pieces.anyoneStepping();
+    const auto t = Clock::now();
+    host.frame();
+    const double ms = msSince(t);
+    longest = std::max(longest, ms);
+    if (moving || pieces.anyoneStepping()) longestMoving = std::max(longestMoving, ms);
+  };
+  sandtomb::QuietCount quiet;
+  for (auto _ : state) {
+    for (int f = 0; f < 600 && !quiet.settled(pieces); ++f, quiet.frame(pieces)) frame();
+    engine::Object& control = *e.find(turns % 2 ? "ButtonLeft" : "ButtonRight");
+    host.input().deliver(control, true);
+    frame();
+    host.input().deliver(control, false);
+    frame();
+    quiet.reset();
+    ++turns;
+  }
+  state.counters["longest frame ms"] = longest;
+  state.counters["while moving ms"] = longestMoving;
+  state.counters["saves a turn"] = static_cast<double>(ops.renames - renames0) / static_cast<double>(turns);
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_TurnsPlayed)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -34,6 +34,24 @@ float SettingsStore::getFloat(std::string_view key, float fallback) const {
   return fallback;
 }
 
+std::string SettingsStore::getText(std::string_view key, std::string_view fallback) const {
+  auto it = values_.find(key);
+  if (it == values_.end()) return std::string(fallback);
+  if (auto* t = std::get_if<std::string>(&it->second)) return *t;
+  return std::string(fallback);
+}
+
+bool SettingsStore::validText(std::string_view text) {
+  if (text.empty() || text.size() > kMaxTextBytes) return false;
+  for (unsigned char c : text)
+    if (c <= ' ' || c == 0x7f) return false;
+  return true;
+}
+
+void SettingsStore::setText(std::string_view key, std::string_view value) {
+  if (validText(value)) set(key, std::string(value), false);
+}
+
 bool SettingsStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void SettingsStore::setInt(std::string_view key, int value) { set(key, value, false); }
@@ -206,16 +224,21 @@ SettingsText SettingsText::parse(std::string_view bytes) {
     };
     std::string_view f[3];
     if (splitFields(line, f) != 3) {
-      skip("expected 'int KEY VALUE' or 'float KEY VALUE'");
+      skip("expected 'int KEY VALUE', 'float KEY VALUE' or 'text KEY WORD'");
       continue;
     }
     const std::string_view type = f[0], key = f[1], value = f[2];
-    if (type != "int" && type != "float") {
+    if (type != "int" && type != "float" && type != "text") {
       skip("unknown value type");
     } else if (!validKey(key)) {
       skip("bad key");
     } else if (out.values.count(key)) {
       skip("repeated key (the first one counts)");
+    } else if (type == "text") {
+      if (SettingsStore::validText(value))
+        out.values.emplace(std::string(key), std::string(value));
+      else
+        skip("not a word of printable characters, at most 64 KiB");
     } else if (type == "int") {
       int v = 0;
       if (parseWhole(value, v))
@@ -239,11 +262,12 @@ std::string SettingsText::serialize(const SettingValues& values) {
   std::string s(kHeader);
   s += '\n';
   for (auto& [k, v] : values) {
-    if (auto* i = std::get_if<int>(&v)) {
+    if (auto* i = std::get_if<int>(&v))
       s += "int " + k + " " + std::to_string(*i) + "\n";
-    } else {
-      s += "float " + k + " " + formatFloat(std::get<float>(v)) + "\n";  // shortest round trip
-    }
+    else if (auto* f = std::get_if<float>(&v))
+      s += "float " + k + " " + formatFloat(*f) + "\n";  // shortest round trip
+    else
+      s += "text " + k + " " + std::get<std::string>(v) + "\n";
   }
   return s;
 }
@@ -572,6 +596,7 @@ SettingValues FileSettingsStore::merged(SettingValues disk) const {
     switch (byRule ? options_.mergeRule(key) : MergeRule::LastWrite) {
       case MergeRule::LastWrite: theirs->second = mine->second; break;
       case MergeRule::Larger: theirs->second = std::max(*a, *b); break;
+      case MergeRule::Smaller: theirs->second = std::min(*a, *b); break;
       case MergeRule::EveryBit: theirs->second = *a | *b; break;
     }
   }

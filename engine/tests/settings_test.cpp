@@ -27,7 +27,11 @@ TEST(SettingsTextTest, BadLinesAreSkippedAndNamedAndTheRestLoads) {
        {{"LevelPassed1", 16}, {"musicVol", 0.5f}},
        {2}},
       {"a repeated key: the first counts", "int LevelPassed1 16\nint LevelPassed1 3\n", {{"LevelPassed1", 16}}, {2}},
-      {"an unknown type", "text k 1\nint a 1\n", {{"a", 1}}, {1}},
+      {"an unknown type", "bool k 1\nint a 1\n", {{"a", 1}}, {1}},
+      {"a word, and what is no word",
+       "text w 1:9:a,b\ntext x \x01z\ntext y " + std::string(SettingsStore::kMaxTextBytes + 1, 'w') + "\n",
+       {{"w", "1:9:a,b"s}},
+       {2, 3}},
       {"fields missing or too many", "int\nint a\nint b 2\nint c 1 2\n", {{"b", 2}}, {1, 2, 4}},
       {"out of range", "int a 99999999999\nfloat b 1e99\nint c -2147483648\n", {{"c", -2147483647 - 1}}, {1, 2}},
       {"not finite", "float musicVol nan\nfloat sfxVol inf\nfloat x -inf\nfloat y 0.25\n", {{"y", 0.25f}}, {1, 2, 3}},
@@ -105,7 +109,8 @@ TEST(SettingsTextTest, AnyLineEndAndEncodingReadsAlike) {
 
 TEST(SettingsTextTest, WrittenTextReadsBackExactly) {
   const SettingValues v{{"LevelPassed", 0},  {"LevelPassed1", 16}, {"LevelPassed10", -3}, {"musicVol", 0.1f},
-                        {"sfxVol", 0.0001f}, {"x", 3.4028235e38f}, {"y", -2147483647 - 1}};
+                        {"sfxVol", 0.0001f}, {"x", 3.4028235e38f}, {"y", -2147483647 - 1},
+                        {"z", "1:9:\xC3\xA9,0+Up"s}, {"zz", std::string(SettingsStore::kMaxTextBytes, 'w')}};
   const std::string text = SettingsText::serialize(v);
   SettingsText t = SettingsText::parse(text);
   EXPECT_EQ(t.values, v);
@@ -114,13 +119,19 @@ TEST(SettingsTextTest, WrittenTextReadsBackExactly) {
   EXPECT_EQ(text.rfind("# sandtomb settings 1\n", 0), 0u);
 }
 
-TEST(SettingsTest, ValuesThatAreNotNumbersAreIgnored) {
+TEST(SettingsTest, ValuesThatTheFileCannotHoldAreIgnored) {
   MemorySettingsStore s;
   s.setFloat("musicVol", 0.5f);
   s.setFloat("musicVol", std::nanf(""));
   s.setFloat("sfxVol", INFINITY);
   EXPECT_EQ(s.getFloat("musicVol"), 0.5f);
   EXPECT_FALSE(s.hasKey("sfxVol"));
+  s.setText("w", "one");
+  for (const std::string& no : {""s, "two words"s, "tab\t"s, "line\n"s, std::string(SettingsStore::kMaxTextBytes + 1, 'w')})
+    s.setText("w", no);
+  EXPECT_EQ(s.getText("w"), "one");
+  EXPECT_EQ(s.getText("musicVol", "none"), "none") << "a float is no word";
+  EXPECT_EQ(s.getInt("w", 5), 5);
 }
 
 // Where the data goes without the usual variables: an XDG folder or a home

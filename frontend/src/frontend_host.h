@@ -57,6 +57,9 @@ class FrontendHost {
   InputRouter& input() { return host_.input(); }
   // The player asks to quit (the window's close button, say).
   void requestQuit() { host_.requestQuit(); }
+  // Ways back to the start menu, and going back them (GameHost).
+  int sceneDepth() const { return host_.sceneDepth(); }
+  bool goBackTo(int depth) { return host_.goBackTo(depth); }
   engine::Engine& engine() { return engine_; }
   const engine::Engine& engine() const { return engine_; }
   AudioPlayer& audio() { return audio_; }

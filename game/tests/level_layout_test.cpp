@@ -131,8 +131,7 @@ TEST(LevelLayoutTest, ATallerTouchTargetGrowsTheControls) {
   expectClearOfTheBoard(level.e, "large targets");
 }
 
-// Phones' browser windows, in CSS pixels, upright from 360 by 560 and on
-// their side: the board spans the width upright (nearly all the height on
+// Phones' browser windows, in CSS pixels, upright and on their side: the board spans the width upright (nearly all the height on
 // its side, where its exit is above or below it), every control is a touch
 // target, and neither the cells nor the controls get smaller as the window
 // grows either way.
@@ -145,7 +144,9 @@ TEST(LevelLayoutTest, APhonesBoardSpansItsWindowAndNeverShrinksAsTheWindowGrows)
   constexpr int kAcrossStep = 15, kAlongStep = 30;
   for (int size : {8, 12}) {
     Level level(emptyBoard(size, 'b'));
-    for (Sweep sweep : {Sweep{true, 155, 560}, Sweep{false, 170, 640}}) {
+    // Upright from 360 by 630 (a phone's browser with its address bar, the
+    // assists' controls on screen as well).
+    for (Sweep sweep : {Sweep{true, 175, 630}, Sweep{false, 170, 640}}) {
       // Board and smallest control, in pixels, by the window's short and long sides.
       std::map<std::pair<int, int>, std::pair<float, float>> seen;
       for (int across = 360; across <= 435; across += kAcrossStep)

@@ -17,8 +17,10 @@ void writeStoreField(JsonWriter& j, const engine::SettingsStore& store) {
   for (const auto& [key, value] : store.values()) {
     if (const int* i = std::get_if<int>(&value))
       j.field(key, *i);
+    else if (const float* f = std::get_if<float>(&value))
+      j.field(key, *f);
     else
-      j.field(key, std::get<float>(value));
+      j.field(key, std::get<std::string>(value));
   }
   j.endObject();
   // Why the last change could not be saved, as the player is told; null

@@ -1,8 +1,8 @@
 // What a player does, through the runner's steps, which go through the same
 // input router, hit test and focus as the desktop: panels that swallow keys,
 // sliders that drag, a loss taken back, presses held through the mummies'
-// turn, starts from anywhere, and a new player's whole first session by
-// keys alone, by the pointer alone and by the gamepad alone.
+// turn, starts from anywhere, the way back, and a new player's whole first
+// session by keys alone, by the pointer alone and by the gamepad alone.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -156,6 +156,31 @@ TEST(Interaction, ALevelStartReachesTheWorldMapAndItsTiles) {
   EXPECT_NE(field(g.lines[0], "buttons").find("\"Pause\""), std::string::npos) << "the pause control came along";
   EXPECT_EQ(field(field(g.after("press Level 1-2"), "startOptions"), "sceneToStart"), "4");
   EXPECT_EQ(field(g.last(), "scene"), "{\"name\": \"Level 1-2\", \"index\": 4}");
+}
+
+// A phone's back gesture: a level, paused or not, goes back to the world
+// map, the map to the start menu, which has no way back; two gestures
+// before a frame go back twice.
+TEST(Interaction, TheWayBackGoesThroughTheMapToTheStartMenu) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  Session s(g, buildIndexOf(1, 1));
+  GameHost& host = s.runner.host();
+  s.play("key Escape");
+  EXPECT_EQ(host.sceneDepth(), 2);
+  EXPECT_FALSE(host.goBackTo(2));
+  ASSERT_TRUE(host.goBackTo(1));
+  const std::string map = s.play("until-scene WorldMap");
+  EXPECT_EQ(field(map, "timeScale"), "1.0") << "no longer paused";
+  EXPECT_EQ(host.sceneDepth(), 1);
+  ASSERT_TRUE(host.goBackTo(0));
+  s.play("until-scene MainMenu; wait 1");
+  EXPECT_EQ(host.sceneDepth(), 0);
+  EXPECT_FALSE(host.goBackTo(0));
+
+  s.play("press Play; until-scene WorldMap; wait 30; press Level 1-1; press Start Level; until-scene Level 1-1");
+  ASSERT_TRUE(host.goBackTo(1));
+  ASSERT_TRUE(host.goBackTo(0));
+  EXPECT_EQ(field(field(s.play("wait 1"), "scene"), "name"), "\"MainMenu\"");
 }
 
 // On the world map Enter or the gamepad's A on an open level starts it, and

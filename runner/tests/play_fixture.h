@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/settings.h"
 #include "game/menu/how_to_play.h"
+#include "game/progress/progress_keys.h"
 #include "game/scenes/game_scenes.h"
 #include "runner/game_script.h"
 
@@ -116,6 +118,37 @@ struct Game {
     for (const std::string& l : lines)
       if (field(l, "step") == "\"" + step + "\"") return l;
     return "<no step '" + step + "'>";
+  }
+};
+
+// The game's options for its settings file, on `ops`.
+inline engine::FileStoreOptions gameOptions(engine::FileOps* ops = nullptr) {
+  engine::FileStoreOptions o = progress::settingsFileOptions();
+  o.ops = ops;
+  o.report = [](const std::string&) {};
+  return o;
+}
+
+// A session of play over several scripts, the game never restarted between.
+struct Session {
+  Game& g;
+  GameRunner runner{g.e, g.out, 200000};
+  std::size_t read = 0;
+
+  Session(Game& game, int startAt) : g(game) {
+    runner.startAt(startAt);
+    runner.writeStart();
+  }
+  // Runs the steps; the state line after the last.
+  std::string play(const std::string& script) {
+    std::vector<ScriptStep> steps;
+    std::string error;
+    EXPECT_TRUE(parseGameScript(script, steps, error)) << error;
+    EXPECT_TRUE(runner.run(steps)) << runner.error();
+    std::istringstream in(g.out.str());
+    std::string line, last;
+    while (std::getline(in, line)) last = line;
+    return last;
   }
 };
 

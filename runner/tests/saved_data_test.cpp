@@ -21,41 +21,10 @@ namespace {
 using namespace play_test;
 namespace fs = std::filesystem;
 
-// The game's options for its settings file, on `ops`.
-engine::FileStoreOptions gameOptions(engine::FileOps* ops = nullptr) {
-  engine::FileStoreOptions o = progress::settingsFileOptions();
-  o.ops = ops;
-  o.report = [](const std::string&) {};
-  return o;
-}
-
 std::string bannerText(const Game& g) {
   const engine::Object* banner = g.e.find("SaveNoticeBanner");
   return banner ? banner->findChild("SaveNotice")->getComponent<engine::Text>()->text : "";
 }
-
-// A session of play over several scripts, the game never restarted between.
-struct Session {
-  Game& g;
-  GameRunner runner{g.e, g.out, 200000};
-  std::size_t read = 0;
-
-  Session(Game& game, int startAt) : g(game) {
-    runner.startAt(startAt);
-    runner.writeStart();
-  }
-  // Runs the steps; the state line after the last.
-  std::string play(const std::string& script) {
-    std::vector<ScriptStep> steps;
-    std::string error;
-    EXPECT_TRUE(parseGameScript(script, steps, error)) << error;
-    EXPECT_TRUE(runner.run(steps)) << runner.error();
-    std::istringstream in(g.out.str());
-    std::string line, last;
-    while (std::getline(in, line)) last = line;
-    return last;
-  }
-};
 
 bool asking(const std::string& line) { return field(line, "buttons").find("\"Quit Anyway\"") != std::string::npos; }
 

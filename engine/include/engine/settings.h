@@ -1,5 +1,5 @@
-// The persistent key-value settings store: integers and floats under
-// case-sensitive keys.
+// The persistent key-value settings store: integers, floats and words
+// (text without blanks) under case-sensitive keys.
 #pragma once
 
 #include <chrono>
@@ -18,7 +18,7 @@ namespace engine {
 
 class FileOps;
 
-using SettingValue = std::variant<int, float>;
+using SettingValue = std::variant<int, float, std::string>;
 using SettingValues = std::map<std::string, SettingValue, std::less<>>;
 
 class SettingsStore {
@@ -34,6 +34,12 @@ class SettingsStore {
   void setInt(std::string_view key, int value);
   // A value that is not a finite number is ignored.
   void setFloat(std::string_view key, float value);
+  // A word: printable characters and no blanks, at most kMaxTextBytes of
+  // them; anything else is ignored.
+  static constexpr std::size_t kMaxTextBytes = 1 << 16;
+  static bool validText(std::string_view text);
+  std::string getText(std::string_view key, std::string_view fallback = {}) const;
+  void setText(std::string_view key, std::string_view value);
   // A deliberate reset: the value is kept as given even where a merge would
   // keep a larger one (see MergeRule).
   void resetInt(std::string_view key, int value);
@@ -59,7 +65,8 @@ class SettingsStore {
   // Once a frame, `now` in seconds since the start: saves what has waited
   // long enough.
   virtual void frame(double now) { (void)now; }
-  // The changes being held back are complete (a drag has ended): saved now.
+  // The changes being held back are complete (a drag has ended, a turn has
+  // settled): saved now.
   virtual void changesEnded() {}
   // At quit: every change saved, waiting up to `lockWait` for another game
   // to finish its own save; true when nothing is left unsaved.
@@ -105,7 +112,8 @@ class MemorySettingsStore : public SettingsStore {
   bool changes_ = false;
 };
 
-// A settings file's text, read leniently: each line that cannot be used is
+// A settings file's text: one value a line, "int KEY VALUE", "float KEY
+// VALUE" or "text KEY WORD", read leniently: each line that cannot be used is
 // skipped and named; every other line loads. Lines may end in LF, CRLF or
 // CR alone; the text may be UTF-8 (with or without a byte order mark) or
 // UTF-16 (with a mark, or plain text with a NUL in every other byte); NUL
@@ -129,8 +137,11 @@ struct SettingsText {
 enum class MergeRule {
   LastWrite,   // the value this game wrote
   Larger,      // the larger of the two integers (progress)
+  Smaller,     // the smaller of the two integers (best turn counts)
   EveryBit,    // the bits of both integers (tips seen in either game)
 };
+// Larger and EveryBit merge two integers; any other pair of values, and a
+// deliberate reset, merges by the last write.
 
 struct FileStoreOptions {
   // The file system; null means the real one.

@@ -35,6 +35,7 @@ TEST_F(StoreTest, ValuesRoundTripThroughAFileInANewFolder) {
     s.setInt("LevelPassed10", -3);
     s.setFloat("musicVol", 0.1f);
     s.setFloat("sfxVol", 0.0001f);
+    s.setText("levelInPlay", "1:9:0+Up");
     EXPECT_FALSE(s.saveFailed()) << s.lastError();
   }
   FileSettingsStore s = open();
@@ -42,6 +43,7 @@ TEST_F(StoreTest, ValuesRoundTripThroughAFileInANewFolder) {
   EXPECT_EQ(s.getInt("LevelPassed10"), -3);
   EXPECT_EQ(s.getFloat("musicVol"), 0.1f);
   EXPECT_EQ(s.getFloat("sfxVol"), 0.0001f);
+  EXPECT_EQ(s.getText("levelInPlay"), "1:9:0+Up");
   EXPECT_EQ(s.getInt("musicVol", 5), 5) << "a float is not read as an integer";
   EXPECT_EQ(s.getInt("levelpassed1"), 0) << "keys are case-sensitive";
   EXPECT_TRUE(reports.empty());
@@ -328,6 +330,11 @@ TEST_F(StoreTest, MergeRulesAndReloadingBringInTheOtherGames) {
   EXPECT_EQ(intIn(valuesIn(file), "tipsSeen"), 0b0111);
   b.setInt("tipsSeen", 0b1100);
   EXPECT_EQ(intIn(valuesIn(file), "tipsSeen"), 0b1111) << "a dismissed tip stays dismissed";
+  a.setInt("BestTurns", 12);
+  b.setInt("BestTurns", 15);
+  EXPECT_EQ(intIn(valuesIn(file), "BestTurns"), 12) << "the better record stays";
+  b.setInt("BestTurns", 9);
+  EXPECT_EQ(intIn(valuesIn(file), "BestTurns"), 9);
 
   a.setInt("LevelPassed1", 16);
   const std::uint64_t before = b.revision();
@@ -349,6 +356,12 @@ TEST_F(StoreTest, MergeRulesAndReloadingBringInTheOtherGames) {
   EXPECT_TRUE(c.unsavedChanges());
   c.changesEnded();
   EXPECT_EQ(std::get<float>(valuesIn(file).at("musicVol")), 0.25f);
+
+  // A word merges by the last write, whatever rule its key has.
+  a.setText("tipsSeen", "mine");
+  EXPECT_EQ(std::get<std::string>(valuesIn(file).at("tipsSeen")), "mine");
+  b.setInt("tipsSeen", 1);
+  EXPECT_EQ(intIn(valuesIn(file), "tipsSeen"), 1);
 }
 
 // A settings file that is a symbolic link (to a synced copy) stays a link:

@@ -3,8 +3,10 @@
 // control under the finger, a stroke across the board is a swipe, a second
 // finger presses nothing); gamepads come through the Gamepad API; links
 // open with window.open from the gesture that asked; there is no quit. The
-// browser runs the loop, one frame a display refresh, and at rest a refresh
-// does nothing at all.
+// page's history has an entry for each way back to the start menu, so the
+// back gesture goes from a level to the map and from the map to the start
+// menu. The browser runs the loop, one frame a display refresh, and at rest
+// a refresh does nothing at all.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #define GLFW_INCLUDE_ES3
@@ -52,6 +54,47 @@ EM_JS(void, page_notice, (const char* text), {
   line.timer = setTimeout(function() { line.hidden = true; }, 8000);
 });
 
+// The game's own line at the top tells of saving from here on; the page's
+// would lie over it.
+EM_JS(void, page_notice_gone, (), {
+  var line = document.getElementById("notice");
+  if (line) line.hidden = true;
+});
+
+// The history: the entry the page opened on is the start menu's, and one
+// more is pushed for each way back the game's scene has (the map 1, a level
+// 2); each carries its depth. A back gesture pops one, and the game goes
+// back to that depth; a scene change of the game's own (the pause panel's
+// "Main Menu") goes back in the history too, and that pop is not the
+// player's. A reload opens on the entry the page was on, with the page's
+// entries below it: the game follows from there.
+EM_JS(void, page_history_start, (), {
+  var state = history.state;
+  Module.historyDepth = state && typeof state.sandtomb == "number" ? state.sandtomb : 0;
+  Module.historyAwaited = -1;
+  history.replaceState({sandtomb: Module.historyDepth}, "");
+  window.addEventListener("popstate", function(event) {
+    var depth = event.state && typeof event.state.sandtomb == "number" ? event.state.sandtomb : 0;
+    Module.historyDepth = depth;
+    if (Module.historyAwaited >= 0) {
+      if (depth == Module.historyAwaited) Module.historyAwaited = -1;
+      return;
+    }
+    _sandtomb_history_popped(depth);
+  });
+});
+
+EM_JS(void, page_history_follow, (int depth), {
+  var at = Module.historyDepth;
+  if (depth > at) {
+    for (var d = at + 1; d <= depth; ++d) history.pushState({sandtomb: d}, "");
+  } else if (depth < at) {
+    Module.historyAwaited = depth;
+    history.go(depth - at);
+  }
+  Module.historyDepth = depth;
+});
+
 EM_JS(void, page_toggle_fullscreen, (), {
   var d = document;
   if (d.fullscreenElement) d.exitFullscreen();
@@ -79,7 +122,8 @@ EM_JS(void, page_drop_glfw_touch, (), {
 });
 
 // The tap on "Tap to play" (its end: mobile browsers count a touch's end as
-// the gesture that lets sound start).
+// the gesture that lets sound start). Started from the home screen, the game
+// takes the whole screen with it, where the browser has not given it already.
 EM_JS(void, page_await_tap, (), {
   var tap = document.getElementById("tap");
   if (!tap) return _sandtomb_tapped();
@@ -88,6 +132,9 @@ EM_JS(void, page_await_tap, (), {
     event.preventDefault();
     if (tap.hidden) return;
     tap.hidden = true;
+    var page = document.documentElement;
+    if (matchMedia("(display-mode: standalone)").matches && !document.fullscreenElement && page.requestFullscreen)
+      page.requestFullscreen({navigationUI: "hide"}).catch(function() {});
     _sandtomb_tapped();
   };
   tap.addEventListener("touchend", go);
@@ -119,6 +166,9 @@ class WebGame {
   bool start(std::string& error);
   void tick();  // one display refresh
   void tapped();
+  // The player went back in the page's history, to `depth` ways from the
+  // start menu.
+  void historyPopped(int depth);
   // The page is hidden or goes away: what is left to save is tried now.
   void saveWhileHidden();
   engine::Engine& engine() { return game_.engine(); }
@@ -166,7 +216,8 @@ class WebGame {
   int width_ = 0, height_ = 0;  // the canvas's pixels
   double cssWidth_ = 1, cssHeight_ = 1;
   bool woken_ = true, mustDraw_ = true, resting_ = false, firstDrawn_ = false;
-  bool tapped_ = false, hidden_ = false, saveNoticeShown_ = false;
+  bool tapped_ = false, hidden_ = false;
+  int historyDepth_ = -1;  // of the scene the history last followed
   double lastFrame_ = 0, restUntil_ = 0;
   GamepadKeys gamepad_;
 };
@@ -245,6 +296,7 @@ bool WebGame::start(std::string& error) {
   begin.store = store_.get();
   begin.app = &app_;
   if (!game_.startGame(begin, error)) return false;
+  page_history_start();
   lastFrame_ = emscripten_get_now();
   page_await_tap();
   return true;
@@ -253,6 +305,12 @@ bool WebGame::start(std::string& error) {
 void WebGame::tapped() {
   tapped_ = true;
   if (!hidden_) page_sound(1);
+  wake(true);
+}
+
+void WebGame::historyPopped(int depth) {
+  // Forward again: there is no way forward into a scene, so back down.
+  if (!game_.goBackTo(depth) && depth > historyDepth_) page_history_follow(historyDepth_);
   wake(true);
 }
 
@@ -398,16 +456,10 @@ bool WebGame::pollGamepads() {
   return false;
 }
 
+// A failed save is told by the game's own line at the top, which wraps; the
+// page's notice gives way to it.
 void WebGame::noticeSaving() {
-  if (!store_->saveFailed()) {
-    saveNoticeShown_ = false;
-    return;
-  }
-  if (saveNoticeShown_) return;
-  saveNoticeShown_ = true;
-  const std::string line = "Progress could not be saved in this browser (" + store_->saveError() +
-                           "); play goes on, and the next change tries again.";
-  page_notice(line.c_str());
+  if (store_->saveFailed()) page_notice_gone();
 }
 
 void WebGame::runFrame(double now, bool atOnce) {
@@ -420,6 +472,10 @@ void WebGame::runFrame(double now, bool atOnce) {
     page_first_frame();
   }
   noticeSaving();
+  if (const int depth = game_.sceneDepth(); depth != historyDepth_) {
+    historyDepth_ = depth;
+    page_history_follow(depth);
+  }
 }
 
 void WebGame::tick() {
@@ -461,6 +517,10 @@ EMSCRIPTEN_KEEPALIVE void sandtomb_tapped() {
 
 EMSCRIPTEN_KEEPALIVE void sandtomb_page_hidden() {
   if (theGame) theGame->saveWhileHidden();
+}
+
+EMSCRIPTEN_KEEPALIVE void sandtomb_history_popped(int depth) {
+  if (theGame) theGame->historyPopped(depth);
 }
 
 EMSCRIPTEN_KEEPALIVE const char* sandtomb_scene() {
@@ -511,10 +571,14 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
   return json.c_str();
 }
 
+// The words of a text on screen, or of a button's label.
 EMSCRIPTEN_KEEPALIVE const char* sandtomb_text(const char* name) {
   static std::string text;
   const auto* rt = sandtomb::frontend::placed(name);
-  const auto* t = rt ? rt->object().getComponent<engine::Text>() : nullptr;
+  const engine::Object* label = rt ? rt->object().findChild("Label") : nullptr;
+  const auto* t = !rt ? nullptr : label && !rt->object().getComponent<engine::Text>()
+                                      ? label->getComponent<engine::Text>()
+                                      : rt->object().getComponent<engine::Text>();
   text = t ? t->text : "";
   return text.c_str();
 }

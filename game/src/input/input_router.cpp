@@ -96,7 +96,22 @@ void InputRouter::confirm(engine::Object& control) {
   if (auto* choice = control.getComponent<ChoiceControl>()) choice->confirmed = true;
 }
 
-InputEffect InputRouter::pressOrQueue(engine::Object& control) {
+// The control a press of `control` goes to when it is pressed: itself, or
+// the one it stands in for then, if the pointer could press that one too;
+// null for none.
+engine::Object* InputRouter::pressTarget(engine::Object& control) const {
+  const auto* standIn = control.getComponent<StandInControl>();
+  if (!standIn) return &control;
+  engine::Object* target = standIn->pressInstead();
+  return target && reachable(*target) ? target : nullptr;
+}
+
+LookAheadControl* InputRouter::lookingAhead() const {
+  LookAheadControl* look = e_.findObjectImplementing<LookAheadControl>();
+  return look && look->lookingAhead() ? look : nullptr;
+}
+
+InputEffect InputRouter::pressOrQueue(engine::Object& control, engine::Object** pressed) {
   if (TurnControl* t = turnControlOf(control)) {
     if (t->turnsOver()) return InputEffect::None;
     // Presses are played in the order given: one after others waits its turn.
@@ -106,7 +121,10 @@ InputEffect InputRouter::pressOrQueue(engine::Object& control) {
       return InputEffect::Held;
     }
   }
-  deliver(control, true);
+  engine::Object* target = pressTarget(control);
+  if (!target) return InputEffect::None;
+  deliver(*target, true);
+  if (pressed) *pressed = target;
   return InputEffect::Pressed;
 }
 
@@ -125,8 +143,11 @@ void InputRouter::playQueue() {
   engine::Object& o = *e_.objectById(queued_.front().id);
   if (!turnControlOf(o)->readyForPress()) return;
   queued_.erase(queued_.begin());
-  hand(o, true);
-  releaseNext_.push_back(o.id());
+  // Redo stands in for whichever move comes next, as it is when played.
+  if (engine::Object* target = pressTarget(o)) {
+    hand(*target, true);
+    releaseNext_.push_back(target->id());
+  }
 }
 
 void InputRouter::beforeFrame() {
@@ -158,8 +179,10 @@ InputEffect InputRouter::pointerDown(engine::Vec2 p) {
   const bool again = hit->id() == lastPointerPress_.id && at - lastPointerPress_.at <= kDoublePressSeconds;
   lastPointerPress_ = again ? PointerPress{} : PointerPress{hit->id(), at};
   if (again) confirm(*hit);
-  const InputEffect effect = pressOrQueue(*hit);
-  pointerHeld_ = effect == InputEffect::Pressed || effect == InputEffect::Held ? hit->id() : 0;
+  engine::Object* pressed = nullptr;
+  const InputEffect effect = pressOrQueue(*hit, &pressed);
+  pointerHeld_ = pressed ? pressed->id() : effect == InputEffect::Held ? hit->id() : 0;
+  pointerDownOn_ = pointerHeld_ ? hit->id() : 0;
   pointerQueued_ = effect == InputEffect::Held ? pressesQueued_ : 0;
   return effect;
 }
@@ -173,9 +196,10 @@ void InputRouter::pointerMove(engine::Vec2 p) {
   // Slid off the control it pressed, as off a native button: the press is
   // cancelled (no click), or taken back from the queue if it still waits.
   engine::Object* held = pointerHeld();
-  if (!held) return;
+  engine::Object* on = pointerDownOn_ ? e_.objectById(pointerDownOn_) : nullptr;
+  if (!held || !on) return;
   const float m = slideOffMargin();
-  engine::Rect r = held->getComponent<engine::RectTransform>()->canvasRect();
+  engine::Rect r = on->getComponent<engine::RectTransform>()->canvasRect();
   r = {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
   if (r.contains(p)) return;
   if (pointerQueued_) {
@@ -184,7 +208,7 @@ void InputRouter::pointerMove(engine::Vec2 p) {
     e_.cancelControl(*held);
     if (onDeliver) onDeliver(*held, false);
   }
-  pointerHeld_ = 0;
+  pointerHeld_ = pointerDownOn_ = 0;
   pointerQueued_ = 0;
 }
 
@@ -197,7 +221,7 @@ void InputRouter::pointerUp(engine::Vec2 p) {
   // A press that waits in the queue is released when it is played.
   if (engine::Object* o = pointerHeld_ && !pointerQueued_ ? e_.objectById(pointerHeld_) : nullptr; o && !o->destroyed())
     hand(*o, false);
-  pointerHeld_ = 0;
+  pointerHeld_ = pointerDownOn_ = 0;
   pointerQueued_ = 0;
   dragging_ = false;
 }
@@ -234,8 +258,16 @@ InputEffect InputRouter::keyDown(std::string_view key) {
         if (name.empty()) break;
         engine::Object* o = e_.find(name);
         if (!o || !reachable(*o)) continue;
-        const InputEffect effect = pressOrQueue(*o);
-        if (effect == InputEffect::Pressed) keysDown_[std::string(key)] = o->id();
+        // A move's own control names it; redo stands for whichever comes next.
+        const bool move = turnControlOf(*o) && !o->getComponent<StandInControl>();
+        if (LookAheadControl* look = move ? lookingAhead() : nullptr) {
+          look->lookTowards(o);
+          lookKey_ = std::string(key);
+          return InputEffect::Adjusted;
+        }
+        engine::Object* pressed = nullptr;
+        const InputEffect effect = pressOrQueue(*o, &pressed);
+        if (pressed) keysDown_[std::string(key)] = pressed->id();
         return effect;
       }
       break;
@@ -263,13 +295,17 @@ InputEffect InputRouter::swipe(engine::Vec2 from, engine::Vec2 to) {
 }
 
 void InputRouter::keyUp(std::string_view key) {
+  if (!lookKey_.empty() && lookKey_ == key) {
+    lookKey_.clear();
+    if (LookAheadControl* look = lookingAhead()) look->lookTowards(nullptr);
+  }
   // The key may have been pressed with a modifier that has been let go since.
   for (auto it = keysDown_.begin(); it != keysDown_.end();) {
     const std::string_view held = it->first;
     auto withModifier = [&](std::string_view mod) {
       return held.size() == mod.size() + key.size() && held.starts_with(mod) && held.ends_with(key);
     };
-    const bool same = held == key || withModifier("Ctrl+") || withModifier("Alt+");
+    const bool same = held == key || withModifier("Ctrl+") || withModifier("Alt+") || withModifier("Ctrl+Shift+");
     if (!same) {
       ++it;
       continue;

@@ -139,8 +139,14 @@ Group beside(const Group& left, const Group& right, float gap) {
 // the bottom (the pause control alone on top), which leaves an upright
 // window's top to the sign alone; and the sign in the top right corner, or
 // in the top left over the direction controls (a window on its side whose
-// width is short for the board: the widest groups share a side).
-constexpr unsigned kShapes = 64, kSignLeft = 32;
+// width is short for the board: the widest groups share a side); and, with
+// the menu at the bottom, the view's and the assists' controls in a block
+// of two rows with the pause control in the top left, the sign alone in the
+// top right (an upright window's top holds them all in two rows).
+constexpr unsigned kShapes = 128, kSignLeft = 32, kBlockOnTop = 64;
+// The shapes that make sense: the block on top goes with the menu at the
+// bottom and the sign in its usual corner.
+bool usable(unsigned shape) { return !(shape & kBlockOnTop) || ((shape & 16) && !(shape & kSignLeft)); }
 // The sign leaves its usual corner for a board larger by this much.
 constexpr float kWorthMoving = 1.01f;
 std::array<Group, 4> groups(const Sizes& s, unsigned shape, bool withPause) {
@@ -151,14 +157,26 @@ std::array<Group, 4> groups(const Sizes& s, unsigned shape, bool withPause) {
   menu.push_back({"Reset Maze", s.of("Reset Maze")});
   menu.push_back({"Main Menu", s.of("Main Menu")});
   const float gap = s.space.gap;
-  Group actions =
-      line({1, 0}, actionsAcross, {{"ButtonUndo", s.of("ButtonUndo")}, {"ButtonStand", s.of("ButtonStand")}}, gap);
+  Group actions = line({1, 0}, actionsAcross,
+                       {{"ButtonUndo", s.of("ButtonUndo")}, {"ButtonRedo", s.of("ButtonRedo")},
+                        {"ButtonStand", s.of("ButtonStand")}},
+                       gap);
   const Vec2 signCorner{signLeft ? 0.0f : 1.0f, 1}, menuCorner{signLeft ? 1.0f : 0.0f, 1};
-  // The sign keeps to its corner, the camera control inwards of it (or under it).
+  // The sign keeps to its corner, the view's and the assists' controls
+  // inwards of it (or under it).
   std::vector<std::pair<const char*, Vec2>> sign{{"LevelNumber", s.of("LevelNumber")},
-                                                 {"ButtonCamera", s.of("ButtonCamera")}};
-  if (signAcross && !signLeft) std::swap(sign[0], sign[1]);
+                                                 {"ButtonCamera", s.of("ButtonCamera")},
+                                                 {"ButtonHint", s.of("ButtonHint")},
+                                                 {"ButtonThreat", s.of("ButtonThreat")}};
+  if (signAcross && !signLeft) std::reverse(sign.begin(), sign.end());
   Group top[2] = {line(menuCorner, menuAcross, menuLow ? pause : menu, gap), line(signCorner, signAcross, sign, gap)};
+  if (shape & kBlockOnTop) {
+    auto column = [&](std::vector<std::pair<const char*, Vec2>> parts) { return line({0, 1}, false, parts, gap); };
+    std::vector<std::pair<const char*, Vec2>> first{{"ButtonHint", s.of("ButtonHint")}};
+    if (withPause) first.insert(first.begin(), {"Pause", s.of("Pause")});
+    top[0] = beside(column(first), column({{"ButtonCamera", s.of("ButtonCamera")}, {"ButtonThreat", s.of("ButtonThreat")}}), gap);
+    top[1] = line(signCorner, false, {{"LevelNumber", s.of("LevelNumber")}}, gap);
+  }
   if (signLeft) std::swap(top[0], top[1]);
   return {directionPad(s, flatPad), menuLow ? beside(line({1, 0}, menuAcross, menu, gap), actions, gap) : actions,
           top[0], top[1]};
@@ -249,8 +267,11 @@ Choice bestFit(const Outline& outline, const Rect& window, const std::array<Grou
   const float tops[] = {window.top(), tl.y, tr.y};
   Choice best;
   best.clash = false;
-  for (std::size_t i = 0; i < placed.size(); ++i)
+  // Groups that overlap, or one that does not fit in the window, clash.
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    best.clash = best.clash || !window.containsRect(placed[i]);
     for (std::size_t j = i + 1; j < placed.size(); ++j) best.clash = best.clash || placed[i].overlaps(placed[j]);
+  }
   // The board may reach past a group's edge where its outline leaves the
   // corner empty (a tilted view's far corners), never under it.
   auto clear = [&](const Rect& fitted, float scale) {
@@ -378,7 +399,7 @@ LevelLayout layOutLevel(const engine::Screen& screen, const BoardView& view, boo
   // The controls' sizes for a touch target: the largest whose board is
   // nearly as large as it can be; when the groups clash at every size, the
   // smallest.
-  auto arrange = [&](float target, unsigned shapes) {
+  auto arrange = [&](float target, bool signMayMove) {
     std::vector<std::pair<float, Choice>> byZoom;
     float top = 0;
     // A sign grown to be read where everything still fits; else the sign as it is.
@@ -387,7 +408,8 @@ LevelLayout layOutLevel(const engine::Screen& screen, const BoardView& view, boo
       for (float zoom : kZooms) {
         const Sizes sizes{zoom, target, legibleSign, Spacing::of(screen), screen.minTarget()};
         Choice best;
-        for (unsigned shape = 0; shape < shapes; ++shape) {
+        for (unsigned shape = 0; shape < kShapes; ++shape) {
+          if (!usable(shape) || ((shape & kSignLeft) && !signMayMove)) continue;
           Choice c = bestFit(outline, window, groups(sizes, shape, withPause), sizes.space);
           if (c.clash < best.clash || (c.clash == best.clash && c.scale > best.scale)) best = std::move(c);
         }
@@ -402,8 +424,8 @@ LevelLayout layOutLevel(const engine::Screen& screen, const BoardView& view, boo
   };
   // The sign leaves its usual corner only where that makes the board clearly larger.
   const float target = screen.minTarget() * kLeastTargetShare;
-  auto [chosen, top] = arrange(target, kSignLeft);
-  if (auto [moved, movedTop] = arrange(target, kShapes); movedTop > top * kWorthMoving || (top == 0 && movedTop > 0))
+  auto [chosen, top] = arrange(target, false);
+  if (auto [moved, movedTop] = arrange(target, true); movedTop > top * kWorthMoving || (top == 0 && movedTop > 0))
     chosen = std::move(moved);
   const Choice& c = chosen.second;
   LevelLayout out;

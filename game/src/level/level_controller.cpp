@@ -1,6 +1,7 @@
 #include "game/level/level_controller.h"
 
 #include "engine/ui.h"
+#include "game/level/level_in_play.h"
 #include "game/menu/quit_question.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
@@ -47,13 +48,21 @@ void LevelController::start() {
 
 void LevelController::GetPyramidNo() { progress::derivePyramidNo(sceneIndex, pyramidNo); }
 
+// A finished level is no longer in play. The record is held back, so the
+// progress of a win goes in the same write.
+void LevelController::endPlay() {
+  if (isLevelScene(sceneIndex)) engine().settings().setText(progress::kLevelInPlayKey, kNoLevelInPlay);
+}
+
 void LevelController::YouWin() {
+  endPlay();
   const int place = placeInPyramid(sceneIndex, pyramidNo);
   // Compared with the progress read at start, so a second win in the same
   // run writes the same value again. A level outside the pyramids (one's own
   // level file) has no place to record.
   if (isLevelScene(sceneIndex) && levelPassed < place)
     engine().settings().setInt(progress::levelPassedKey(pyramidNo), place);
+  engine().settings().changesEnded();
   // The world map opens on the level to play next, chosen for its start.
   if (isLevelScene(sceneIndex) && isLevelScene(sceneIndex + 1))
     if (auto* chooser = engine().findObjectOfExactType<StartOptions>()) chooser->sceneToStart = sceneIndex + 1;
@@ -62,6 +71,8 @@ void LevelController::YouWin() {
 }
 
 void LevelController::YouLose() {
+  endPlay();
+  engine().settings().changesEnded();
   startAdvertPacing();
 }
 

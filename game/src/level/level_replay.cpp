@@ -31,40 +31,50 @@ bool LevelReplay::afterFrame(engine::Engine& e) {
   return undo && undo->requested;
 }
 
-void LevelReplay::takeBackLoss(engine::Engine& e) {
-  const std::vector<Input> replay(inputs_.begin(), inputs_.begin() + static_cast<std::ptrdiff_t>(readyInputs_));
-  const std::uint64_t target = readyFrame_;
+void LevelReplay::takeBackLoss(engine::Engine& e) { replay(e, inputsToReady(), readyFrame_); }
+
+bool LevelReplay::replay(engine::Engine& e, const std::vector<Input>& inputs, std::uint64_t target) {
+  const LevelRun* before = e.findObjectOfExactType<LevelRun>();
+  const int hintsAsked = before ? before->hintsAsked : 0;
   e.loadSceneNow(e.activeScene().buildIndex);  // writes the log afresh from here
+  if (LevelRun* levelRun = e.findObjectOfExactType<LevelRun>()) levelRun->replaying = true;
   PiecesInPlay pieces;
   pieces.find(e);
   QuietCount quiet;
   std::size_t next = 0;
+  std::uint64_t run = 0;
   while (frameOf(e) < target) {
     const std::uint64_t now = frameOf(e);
     bool pressed = false;
-    for (; next < replay.size() && replay[next].frame <= now; ++next) {
-      const Input& in = replay[next];
-      if (engine::Object* o = e.find(in.control)) {
-        if (in.press)
-          e.pressControl(*o);
-        else
-          e.releaseControl(*o);
-        inputs_.push_back({now, in.control, in.press});
-        pressed = true;
-      }
+    for (; next < inputs.size() && inputs[next].frame <= now; ++next) {
+      const Input& in = inputs[next];
+      engine::Object* o = e.find(in.control);
+      if (!o || !o->getComponent<ReplayedControl>()) continue;
+      if (in.press)
+        e.pressControl(*o);
+      else
+        e.releaseControl(*o);
+      inputs_.push_back({now, in.control, in.press});
+      pressed = true;
     }
     // A settled board stays as it is until the next press: the wait the
     // player took need not be played.
     if (!pressed && quiet.settled(pieces)) {
-      skipped_ += (next < replay.size() ? std::min(replay[next].frame, target) : target) - now;
+      skipped_ += (next < inputs.size() ? std::min(inputs[next].frame, target) : target) - now;
       continue;
     }
+    if (++run > kMaxReplayedFrames) break;
     // The clocks stand still: these frames are never seen or heard.
     e.frame(0.0);
     quiet.frame(pieces);
   }
+  if (LevelRun* levelRun = e.findObjectOfExactType<LevelRun>()) {
+    levelRun->replaying = false;
+    levelRun->hintsAsked = std::max(levelRun->hintsAsked, hintsAsked);
+  }
   readyFrame_ = frameOf(e);
   readyInputs_ = inputs_.size();
+  return run <= kMaxReplayedFrames;
 }
 
 }  // namespace sandtomb

@@ -6,6 +6,7 @@
 
 #include "game/input/input_router.h"
 #include "game/level/level_flow.h"
+#include "game/level/level_in_play.h"
 #include "game/menu/main_menu.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/stored_settings_converter.h"
@@ -40,6 +41,18 @@ void buildUnreadableLevel(engine::Engine& e, const std::string& problem) {
       .addComponent<BackControl>();
 }
 
+// The level left in play, when its record is of a level that is still as it
+// was played; anything else is not offered (and is replaced by the next
+// turn played).
+std::optional<ContinueOffer> continueOffer(engine::Engine& e, const std::string& levelsDir) {
+  const std::string word = e.settings().getText(progress::kLevelInPlayKey);
+  const std::optional<InPlayRecord> record = InPlayRecord::parse(word);
+  if (!record) return std::nullopt;
+  const LevelLoad load = loadLevelFile(levelFileOf(levelsDir, record->buildIndex));
+  if (!load || levelDigest(*load.level) != record->levelDigest) return std::nullopt;
+  return ContinueOffer{continueLabel(*record), record->buildIndex, word};
+}
+
 }  // namespace
 
 std::string defaultLevelsDir() {
@@ -47,8 +60,8 @@ std::string defaultLevelsDir() {
 }
 
 void registerGameScenes(engine::Engine& e, const std::string& levelsDir) {
-  e.registerScene(0, "MainMenu", [](engine::Engine& eng) {
-    buildMainMenu(eng);
+  e.registerScene(0, "MainMenu", [levelsDir](engine::Engine& eng) {
+    buildMainMenu(eng, websiteUrl(), continueOffer(eng, levelsDir));
     addInterfaceSounds(eng);
     // Progress saved under the older layout is carried over once, here.
     engine::Object& upgrade = eng.createObject("ProgressUpgrade");

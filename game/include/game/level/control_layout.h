@@ -28,16 +28,19 @@ struct ControlPlace {
   engine::Vec2 size;
 };
 
-inline constexpr std::array<ControlPlace, 11> kControlLayout{{
+inline constexpr std::array<ControlPlace, 14> kControlLayout{{
     {"ButtonUp", 1.5f, {96, 96}},
     {"ButtonDown", 1.5f, {96, 96}},
     {"ButtonLeft", 1.5f, {96, 96}},
     {"ButtonRight", 1.5f, {96, 96}},
     {"ButtonStand", 1.5f, {150, 100}},
     {"ButtonUndo", 1.5f, {150, 100}},
+    {"ButtonRedo", 1.5f, {150, 100}},
     {"Reset Maze", 1.3f, {240, 80}},
     {"Main Menu", 1.3f, {240, 80}},
     {"ButtonCamera", 1.0f, {200, 100}},
+    {"ButtonHint", 1.0f, {150, 100}},
+    {"ButtonThreat", 1.0f, {150, 100}},
     {"Pause", 1.0f, {110, 110}},
     // The level sign: its number, the level's title under it (two lines at
     // most) and a line to spare for what the level shows beneath them.
