@@ -287,14 +287,14 @@ TEST_F(Screens, StepUpMovesTheExplorerDownTheScreen) {
 
 // The game's clock runs at 60 frames a second whatever the display's rate:
 // a step pressed on the fifth drawn frame is most of the way a little before
-// a sixth of a second has passed, and over a little after, at 30 Hz as at 144.
+// a sixth of a second has passed, and over a little after, at 30 Hz as at 120 and 144.
 TEST_F(Screens, AStepTakesASixthOfASecondAtEveryDisplayRate) {
   Shot before = run(kLevel, "step-before", 3);
   Shot after = run(kLevel, "step-after", 60, {"--key", "5:Down"});
   ASSERT_TRUE(before.ok && after.ok);
   const double y0 = explorerPack(before.img).y, cell = explorerPack(after.img).y - y0;
   ASSERT_GT(cell, kH * 0.06);
-  for (int hz : {30, 60, 144}) {
+  for (int hz : {30, 60, 120, 144}) {
     SCOPED_TRACE(hz);
     // The last frame drawn when `seconds` have passed from the press's frame on.
     auto movedBy = [&](double seconds) {

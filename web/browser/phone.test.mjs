@@ -120,7 +120,7 @@ for (const viewport of [{ width: 390, height: 664 }, { width: 360, height: 640 }
   });
 }
 
-test('a step takes a sixth of a second at 30, 60, 120 and 144 Hz', async () => {
+test('a step takes a sixth of a second at 30, 60, 120 and 144 Hz', async (t) => {
   const taken = {};
   for (const hz of [60, 30, 120, 144]) {
     // One device pixel a CSS pixel: every refresh is drawn in time.
@@ -159,6 +159,7 @@ test('a step takes a sixth of a second at 30, 60, 120 and 144 Hz', async () => {
   }
   // Eleven frames of the game's clock (ten moving, one ending the step), give
   // or take a few refreshes; it once took eleven refreshes, whatever their rate.
+  t.diagnostic(Object.entries(taken).map(([hz, s]) => `${hz} Hz: ${s.toFixed(3)} s`).join(', '));
   for (const [hz, seconds] of Object.entries(taken))
     assert.ok(Math.abs(seconds - 11 / 60) <= 0.07, `${hz} Hz: a step took ${seconds.toFixed(3)} s`);
 });
