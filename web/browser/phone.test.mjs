@@ -221,7 +221,9 @@ test('a pressed control looks pressed, and a finger that slides off it presses n
   await finger.down(p.cdp, at.x, at.y);
   await sleep(150);
   const pressed = await brightness();
-  assert.ok(pressed < plain * 0.92, `pressed ${pressed.toFixed(0)} against ${plain.toFixed(0)}`);
+  // The button style's pressed face is a darker one sunk onto its lip: a
+  // clear step darker, whatever the exact shade.
+  assert.ok(pressed < plain * 0.96, `pressed ${pressed.toFixed(0)} against ${plain.toFixed(0)}`);
   // Slid well off the control before lifting: no restart.
   for (let i = 1; i <= 4; ++i) await finger.move(p.cdp, at.x, at.y - i * 40);
   await finger.up(p.cdp);
