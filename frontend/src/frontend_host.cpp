@@ -6,6 +6,7 @@
 
 #include "engine/components.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/motion.h"
 
 namespace sandtomb::frontend {
 
@@ -83,6 +84,9 @@ void FrontendHost::setPixelRatio(double ratio) {
 
 bool FrontendHost::prepareFrame() {
   const engine::Screen sc = engine_.ui().screen();
+  const bool still = reducedMotion(engine_);
+  scene_.setReducedMotion(still);
+  presentations_.setReducedMotion(still);
   // Stretching a board drawn smaller needs a plain window (no multisampling,
   // no edge filter) to copy it into.
   const bool smaller = boardScale_ < 1 && !filtered_ && samples_ < 2;
