@@ -87,6 +87,9 @@ TEST(LevelMeter, AMummyBehindTheExplorerMakesDecisionsButChangesNothing) {
   EXPECT_EQ(s.idlePieces[0], "kind-1 mummy at (0,3)");
   EXPECT_EQ(s.idleWalls.size(), 8u);
   EXPECT_NEAR(s.difficulty, 3 + 3 * std::log10(6.0) + 0.2 * 3, 1e-9);
+  EXPECT_EQ(s.shortestWalk, 3);
+  EXPECT_EQ(s.cellsEntered, 5.0 / 64) << "the explorer's rows 5 to 7, the mummy's 3 to 6";
+  EXPECT_EQ(s.corridorsUsed, 5);
 }
 
 // Columns 0 and 1 walled off from the rest; a trap right on the way down
