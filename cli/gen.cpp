@@ -66,6 +66,8 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
               if (t.empty() || *end || !(v >= 0 && v < 1e9)) return "'" + t + "' is not a difficulty of 0 or more";
               return std::nullopt;
             })
+      .flag("--near-first", o.nearFirst,
+            "nearness to --target before walls that change the par (for a level that keeps its place)")
       .number("--best-of", 1, 100000, o.bestOf, "valid candidates to choose from (default 40)")
       .flag("--keep-walls", keepWalls, "do not take away the walls that change nothing")
       .number("--prune-best", 1, 1000, o.pruneCandidates,

@@ -73,6 +73,9 @@ gen_one() {
   [ "$traps" != "0" ] && args+=(--traps "$traps")
   [ "$keys" != "-" ] && args+=(--gate --keys "$keys")
   [ "$idea" != "-" ] && args+=(--idea "$idea")
+  # A teaching level keeps its slot, so it must come near its target; so
+  # must the rest of the first pyramid, whose places teaching mostly fixes.
+  if [ "$teaches" != "-" ] || [ "$p" = 1 ]; then args+=(--near-first); fi
   [ "$class" != "-" ] && args+=(--class "$class")
   # The par near the walk.
   args+=(--max-over-walk 12)

@@ -193,7 +193,7 @@ LevelDesc randomLevel(const GenOptions& o, Rng& rng) {
   }
   for (char k : o.kinds)
     if (k >= '1' && k <= '4')
-      l.mummies.push_back({k - '0', freeCell([&](GridPos p) { return manhattan(p, l.explorer) >= 3; })});
+      l.mummies.push_back({k - '0', freeCell([&](GridPos p) { return manhattan(p, l.explorer) >= std::max(3, n / 3); })});
   for (int t = 0; t < o.traps; ++t) {
     const bool near = rng.chance(50);
     l.traps.push_back(freeCell([&](GridPos p) {
@@ -369,6 +369,10 @@ int pruneWalls(LevelDesc& level, const GenOptions& o) {
     for (const WallPlace& w : walls) {
       LevelDesc without = withoutWall(level, w);
       if (!solutions->sameParIn(without)) continue;
+      // The filters of the optimal paths first: most walls fail there, and
+      // the whole graph costs more.
+      const LevelStats quick = measure(without, {.maxStates = o.maxStates, .whole = false, .pieces = false, .walls = false});
+      if (!judge(without, quick, o).empty()) continue;
       const LevelStats s = measure(without, {.maxStates = o.maxStates, .whole = true, .pieces = true, .walls = false});
       if (!judge(without, s, o).empty()) continue;
       level = std::move(without);
@@ -424,28 +428,40 @@ std::vector<Generated> generate(const GenOptions& o, GenStats* stats) {
     valid.push_back({std::move(l), std::move(s), attempt, 0, 0});
   }
   // Nearest the target, by quarter points; then the best built, least of
-  // a slog.
+  // a slog (the walls come in below).
   auto rank = [&](Candidate& c) {
     const double d = c.stats.player.score;
     c.distance = o.target < 0 ? -d : std::floor(std::abs(d - o.target) * 4);
     c.structure = quality(c.level, c.stats);
   };
-  auto better = [](const Candidate& a, const Candidate& b) {
+  // A board four fifths of whose walls change the par comes first, unless
+  // nearness to the target must come first.
+  auto wallsMatter = [](const Candidate& c) {
+    return c.stats.wallsTried &&
+           5 * static_cast<int>(c.stats.idleWalls.size()) <= c.stats.innerWalls;
+  };
+  auto better = [&](const Candidate& a, const Candidate& b) {
+    if (o.nearFirst && a.distance != b.distance) return a.distance < b.distance;
+    if (wallsMatter(a) != wallsMatter(b)) return wallsMatter(a);
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.structure > b.structure;
   };
   for (Candidate& c : valid) rank(c);
   std::stable_sort(valid.begin(), valid.end(), better);
   // Pruning the walls changes the figures: the best few are pruned, then
-  // chosen again.
-  valid.resize(std::min(valid.size(), static_cast<std::size_t>(std::max(o.count, o.pruneCandidates))));
-  std::vector<int> pruned(valid.size(), 0);
-  for (std::size_t i = 0; i < valid.size(); ++i) {
-    Candidate& c = valid[i];
-    if (o.pruneWalls) pruned[i] = pruneWalls(c.level, o);
+  // chosen again; while too few of them have walls that matter, up to
+  // three times as many.
+  const std::size_t wanted = static_cast<std::size_t>(std::max(o.count, o.pruneCandidates));
+  std::size_t tried = 0, good = 0;
+  std::vector<int> pruned;
+  for (; tried < valid.size() && good < wanted && tried < 3 * wanted; ++tried) {
+    Candidate& c = valid[tried];
+    pruned.push_back(o.pruneWalls ? pruneWalls(c.level, o) : 0);
     c.stats = measure(c.level, {.maxStates = o.maxStates, .whole = true, .pieces = true, .walls = true});
     rank(c);
+    good += wallsMatter(c);
   }
+  valid.resize(tried);
   std::vector<std::size_t> order(valid.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return better(valid[a], valid[b]); });
@@ -464,7 +480,7 @@ std::vector<Generated> generate(const GenOptions& o, GenStats* stats) {
 }
 
 double quality(const LevelDesc& l, const LevelStats& s) {
-  return 2 * s.cellsEntered + 0.5 * structure(l) + 0.02 * std::min(s.corridorsUsed, 10) -
+  return 3 * s.cellsEntered + 0.5 * structure(l) + 0.02 * std::min(s.corridorsUsed, 10) -
          0.02 * std::max(0, s.par - s.shortestWalk - 4) - 0.03 * (s.waits + s.shuffle) -
          0.03 * std::max(0, s.longestRun - 4);
 }

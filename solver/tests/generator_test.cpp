@@ -209,15 +209,27 @@ TEST(Generator, KeepsTheCandidateNearestTheTarget) {
   GenOptions o = smallMix();
   o.count = o.bestOf;
   o.pruneCandidates = o.bestOf;
-  const auto all = generate(o);
-  ASSERT_EQ(all.size(), 8u);
-  // By quarter points of the player's difficulty; the better built first
-  // among equally near ones.
+  // A board four fifths of whose walls change the par first, then by
+  // quarter points of the player's difficulty, then the better built; or,
+  // for a level that keeps its place, nearness first.
+  auto wallsMatter = [](const Generated& g) { return 5 * g.stats.idleWalls.size() <= static_cast<std::size_t>(g.stats.innerWalls); };
   auto distance = [&](const Generated& g) { return std::floor(std::abs(g.stats.player.score - o.target) * 4); };
-  for (std::size_t i = 1; i < all.size(); ++i) {
-    EXPECT_LE(distance(all[i - 1]), distance(all[i]));
-    if (distance(all[i - 1]) == distance(all[i])) {
-      EXPECT_GE(quality(all[i - 1].level, all[i - 1].stats), quality(all[i].level, all[i].stats));
+  for (bool nearFirst : {false, true}) {
+    o.nearFirst = nearFirst;
+    const auto all = generate(o);
+    ASSERT_EQ(all.size(), 8u);
+    for (std::size_t i = 1; i < all.size(); ++i) {
+      const Generated &a = all[i - 1], &b = all[i];
+      if (nearFirst) {
+        EXPECT_LE(distance(a), distance(b));
+        if (distance(a) != distance(b)) continue;
+      }
+      EXPECT_GE(wallsMatter(a), wallsMatter(b));
+      if (wallsMatter(a) != wallsMatter(b)) continue;
+      EXPECT_LE(distance(a), distance(b));
+      if (distance(a) == distance(b)) {
+        EXPECT_GE(quality(a.level, a.stats), quality(b.level, b.stats));
+      }
     }
   }
 }

@@ -68,6 +68,10 @@ struct GenOptions {
   bool softLockOffPath = true;    // allow a soft lock one move off an optimal path
   bool everyPieceMatters = true;
   double target = -1;     // player difficulty aimed at; below 0, the hardest
+  // Nearness to the target before walls that matter: for a level that
+  // keeps its place whatever its difficulty (a teaching level); the others
+  // are placed by their difficulty afterwards.
+  bool nearFirst = false;
   int bestOf = 40;        // valid candidates to choose from
   int tries = 20000;      // candidates at most
   int count = 1;          // levels kept, the best first
