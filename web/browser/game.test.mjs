@@ -11,8 +11,8 @@ import { serve, launch, phone, look, finger, middle, open, portrait, landscape, 
 const root = process.env.SANDTOMB_WEB_ROOT || join(dirname(fileURLToPath(import.meta.url)), '../../build-web/www');
 // Level 1-1's and 1-2's shortest wins and a quick loss in 1-2, as the
 // screen's arrows (sandtomb-cli solve LEVEL prints them).
-const win11 = 'LUULUULUUURU';
-const loss12 = 'LUU';
+const win11 = 'UURULLDLLUUL';
+const loss12 = 'RRDRUULUUUL';
 
 let server, browser;
 before(async () => {
