@@ -52,7 +52,7 @@ void BM_LevelFrames(benchmark::State& state) {
   e.registerScene(3, "Level 1-1", [&](engine::Engine& en) { sandtomb::assembleBoard(en, level); });
   e.loadSceneNow(3);
   e.frame();
-  auto* player = e.findObjectOfType<sandtomb::Player_Script>();
+  auto* player = e.findObjectOfExactType<sandtomb::Player_Script>();
   engine::Object* step = e.find("ButtonLeft");
   engine::Object* undo = e.find("ButtonUndo");
   engine::Object* held = nullptr;

@@ -13,13 +13,29 @@
 
 namespace sandtomb::cli {
 
+namespace {
+
+// A word as a shell reads it back: quoted when it holds more than plain
+// letters, digits and punctuation no shell treats specially.
+std::string shellWord(const std::string& word) {
+  if (!word.empty() && word.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./=:,+-") ==
+                           std::string::npos)
+    return word;
+  std::string quoted = "'";
+  for (char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+}  // namespace
+
 int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
   solver::GenOptions o;
   bool coffin = false, anyPieces = false, noSoftLocks = false, keepWalls = false;
   std::string title, out, kinds, par, idea, target, minCells;
   Args args("gen", "--size 8|10|12 --seed S [options]",
             "Generates random candidate levels, measures them and keeps the best that pass every filter. The level "
-            "is printed ready to load (or written with --out). Exit status 3 when none was found.");
+            "is printed ready to load (or written with --out). Exit status 0 when a level was kept, 1 when --out "
+            "cannot be written, 2 for bad arguments, 3 when none was found.");
   args.number("--size", 8, 12, o.size, "board size: 8, 10 or 12")
       .number("--seed", std::uint64_t{0}, ~std::uint64_t{0}, o.seed, "the seed; the same seed gives the same levels")
       .text("--mummies", "KINDS", kinds, "one digit 1-4 per mummy, e.g. 13 (default none)",
@@ -120,14 +136,13 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
     g.level.coffin = coffin;
     std::string origin = "# sandtomb-cli gen";
     for (int i = 1; i < argc; ++i) {
-      // What made the level, less what the file says itself or where it went.
+      // The command that makes this level again, less where it went.
       const std::string a = argv[i], name = a.substr(0, a.find('='));
-      if (name == "--out" || name == "--title") {
+      if (name == "--out") {
         if (name == a) ++i;
         continue;
       }
-      if (a == "--coffin") continue;
-      origin += " " + a;
+      origin += " " + shellWord(a);
     }
     origin += " (candidate " + std::to_string(g.attempt) + ")\n";
     const solver::LevelStats& s = g.stats;

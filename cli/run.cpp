@@ -1,5 +1,6 @@
 // sandtomb-cli run: the whole game headless, scene after scene, driven by a
 // script of presses on named controls; one JSON line after each step.
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -11,6 +12,7 @@
 #include "engine/settings.h"
 #include "game/common/build_index.h"
 #include "game/progress/progress_keys.h"
+#include "game/scenes/data_root.h"
 #include "game/scenes/game_host.h"
 #include "game/scenes/game_scenes.h"
 #include "levelfile/level_file.h"
@@ -37,16 +39,20 @@ std::optional<std::string> levelOption(const std::string& text, int& buildIndex)
 }  // namespace
 
 int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::string scene = "0", script, scriptFile, storePath, levelText, levelFile, size = "1920x1080";
+  std::string scene = "0", script, scriptFile, storePath, levelText, levelFile, levelsDir, size = "1920x1080";
   int levelIndex = -1;
   long long maxFrames = 100000;
   Args args("run", "[options]",
             "Plays the whole game headless from a start scene, one JSON line of its state after each step. Exit "
-            "status 4 when a step could not be carried out, 5 when a change could not be saved.");
+            "status 0 after the run, 1 for a level, script or level folder that cannot be used, 2 for bad "
+            "arguments, 4 when a step could not be carried out, 5 when a change could not be saved.");
   args.text("--scene", "NAME|INDEX", scene, "the scene to start in (default 0, the start menu)")
       .text("--level", "P-L", levelText, "start in level L of pyramid P, as the desktop game's --level",
             [&levelIndex](const std::string& v) { return levelOption(v, levelIndex); })
       .text("--level-file", "FILE", levelFile, "start in the level of this file, outside the pyramids")
+      .text("--levels", "DIR", levelsDir,
+            "the pyramids' levels: DIR/pyramid-NN/NN.level (default: the levels of the data folder, "
+            "$SANDTOMB_DATA or PREFIX/share/sandtomb beside the program)")
       .text("--script", "SCRIPT", script,
             "steps separated by ';' (press, point, drag, key, wait, until-scene, slide, move)")
       .text("--script-file", "FILE", scriptFile, "read the steps from FILE: ';' or one a line, '#' starts a comment")
@@ -84,6 +90,23 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   screen.width = static_cast<int>(w);
   screen.height = static_cast<int>(h);
 
+  // The pyramids' levels, from the folder named or the data folder found as
+  // the game finds it: never a build or source tree an installed copy came from.
+  if (levelsDir.empty()) {
+    std::string problem;
+    const std::string root =
+        findDataRoot({executableDir(), "", "", std::getenv("SANDTOMB_DATA")}, {kFirstLevelFile}, problem);
+    if (root.empty()) {
+      err << "sandtomb-cli run: cannot find the game's levels: " << problem
+          << "; name their folder with --levels DIR, or the data folder with SANDTOMB_DATA\n";
+      return kExitBadInput;
+    }
+    levelsDir = root + "/" + kLevelsFolder;
+  } else if (!fileExists(levelsDir + "/" + kFirstLevel)) {
+    err << "sandtomb-cli run: --levels " << levelsDir << ": no " << kFirstLevel << " there\n";
+    return kExitBadInput;
+  }
+
   engine::Engine e;
   e.ui().setScreen(screen);
   std::unique_ptr<engine::FileSettingsStore> store;
@@ -93,7 +116,7 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     store = std::make_unique<engine::FileSettingsStore>(storePath, std::move(options));
     e.setSettings(store.get());
   }
-  registerGameScenes(e, defaultLevelsDir());
+  registerGameScenes(e, levelsDir);
 
   long long index = -1;
   if (!levelFile.empty()) {
@@ -119,7 +142,8 @@ int runCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     err << "sandtomb-cli run: " << runner.error() << "\n";
     return kExitIncomplete;
   }
-  if (store && store->saveFailed()) {
+  // What is held back (a slider's value) is saved before the end, as at quit.
+  if (store && (!store->saveBeforeQuit(engine::SettingsStore::kQuitLockWait) || store->saveFailed())) {
     err << "sandtomb-cli run: progress could not be saved: " << store->saveError() << " (" << store->lastError()
         << ")\n";
     return kExitNotSaved;

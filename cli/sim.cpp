@@ -20,8 +20,8 @@ int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   long long buildIndex = 3;
   SimOptions opt;
   Args args("sim", "LEVEL [options]",
-            "Plays LEVEL headless and prints the game's state as JSON Lines. Exit status 1 for a level that cannot "
-            "be used, 5 when a change could not be saved.");
+            "Plays LEVEL headless and prints the game's state as JSON Lines. Exit status 0 after the run, 1 for a "
+            "level that cannot be used, 2 for bad arguments, 5 when a change could not be saved.");
   args.positionals("level file", 1, 1, level)
       .text("--moves", "MOVES", moves, "the inputs: U D L R (board directions), W waits, Z undoes")
       .flag("--screen", screen, "U D L R in MOVES are the arrows a player presses (screen directions)")
@@ -67,7 +67,8 @@ int simCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
     if (file) e.setSettings(file.get());
     runSimulation(e, *load.level, opt, out);
   }
-  if (file && file->saveFailed()) {
+  // What is held back (a slider's value) is saved before the end, as at quit.
+  if (file && (!file->saveBeforeQuit(engine::SettingsStore::kQuitLockWait) || file->saveFailed())) {
     err << "sandtomb-cli sim: progress could not be saved: " << file->saveError() << " (" << file->lastError()
         << ")\n";
     return kExitNotSaved;

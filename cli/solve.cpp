@@ -15,8 +15,9 @@ int solveCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   solver::SolveOptions options;
   Args args("solve", "LEVEL [--max-states N]",
             "Prints the fewest turns that win LEVEL: the moves as board letters (as sim --moves takes them) and "
-            "as the screen's arrows a player presses (as sim --screen takes them). Exit status 0 when solved, 3 "
-            "when it cannot be won, 4 when the search gave up at its state limit.");
+            "as the screen's arrows a player presses (as sim --screen takes them). Exit status 0 when solved, 1 "
+            "for a level that cannot be used, 2 for bad arguments, 3 when it cannot be won, 4 when the search gave "
+            "up at its state limit.");
   args.positionals("level file", 1, 1, path)
       .number("--max-states", std::uint64_t{1}, std::uint64_t{1'000'000'000}, options.maxStates,
               "give up after N states");

@@ -276,7 +276,8 @@ int statsCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
   int jobs = static_cast<int>(std::min(8u, std::max(1u, std::thread::hardware_concurrency())));
   Args args("stats", "LEVEL|FOLDER... [options]",
             "The level-quality meter's figures for each level, as JSON Lines (one line a level) or a table, and for "
-            "a whole set of pyramids the figures the set is judged by. Exit status 1 when a file cannot be used.");
+            "a whole set of pyramids the figures the set is judged by. Exit status 0 when every "
+            "file was measured, 1 when a file cannot be used, 2 for bad arguments.");
   args.positionals("level file or folder", 1, static_cast<std::size_t>(-1), paths)
       .flag("--table", table, "print a table instead of JSON Lines")
       .flag("--summary", summary, "print the whole set's figures (with --table, after the table)")

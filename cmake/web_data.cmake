@@ -1,6 +1,7 @@
 # The web build's data, staged in one folder and packed into the program that
 # asks for it: the DejaVu faces (Debian's fonts-dejavu-core) cut with
-# fonttools to the characters the text atlas packs, and the shipped levels.
+# fonttools to the characters the text atlas packs and the shipped titles
+# use, and the shipped levels.
 # In the program's file system they sit where the desktop install has them:
 #   /sandtomb/assets/fonts/DejaVuSans.ttf, DejaVuSans-Bold.ttf
 #   /sandtomb/levels/pyramid-NN/NN.level
@@ -28,6 +29,20 @@ foreach(pair ${_pairs})
 endforeach()
 list(JOIN SANDTOMB_GLYPH_RANGES "," _unicodes)
 
+# And every character of the shipped levels' titles, which the page draws
+# from these faces too (the atlas packs them when a level shows its title).
+file(GLOB _titled_levels CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/content/levels/pyramid-*/*.level)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${_titled_levels})
+set(_titles "")
+foreach(level ${_titled_levels})
+  file(STRINGS ${level} _title REGEX "^title:" ENCODING UTF-8)
+  string(APPEND _titles "${_title}\n")
+endforeach()
+set(_titles_file ${CMAKE_BINARY_DIR}/web-data-titles.txt)
+# Written as it stands, and touched only when it changes (the fonts are cut again then).
+file(WRITE ${_titles_file}.new "${_titles}")
+configure_file(${_titles_file}.new ${_titles_file} COPYONLY)
+
 # Host files, outside the toolchain's sysroot.
 find_program(SANDTOMB_PYFTSUBSET pyftsubset NO_CMAKE_FIND_ROOT_PATH)
 find_path(SANDTOMB_DEJAVU_DIR DejaVuSans.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -41,10 +56,10 @@ foreach(face DejaVuSans DejaVuSans-Bold)
   # stb_truetype reads outlines and metrics only: no hinting, no layout tables.
   add_custom_command(OUTPUT ${_out}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${SANDTOMB_WEB_DATA_STAGE}/assets/fonts
-    COMMAND ${SANDTOMB_PYFTSUBSET} ${SANDTOMB_DEJAVU_DIR}/${face}.ttf --unicodes=${_unicodes}
+    COMMAND ${SANDTOMB_PYFTSUBSET} ${SANDTOMB_DEJAVU_DIR}/${face}.ttf --unicodes=${_unicodes} --text-file=${_titles_file}
             --no-hinting --layout-features= --drop-tables+=FFTM,MATH,GSUB,GPOS,GDEF --name-IDs=*
             --output-file=${_out}
-    DEPENDS ${SANDTOMB_DEJAVU_DIR}/${face}.ttf ${_text_cpp}
+    DEPENDS ${SANDTOMB_DEJAVU_DIR}/${face}.ttf ${_text_cpp} ${_titles_file}
     COMMENT "Cutting ${face} to the game's characters" VERBATIM)
   list(APPEND _outputs ${_out})
 endforeach()

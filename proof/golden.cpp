@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "game/common/digest.h"
 #include "levelfile/level_file.h"
 #include "proof/play_session.h"
 #include "solver/solver.h"
@@ -35,26 +36,12 @@ using namespace sandtomb;
 
 constexpr char kDigits[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
-std::uint64_t fnv(const std::string& s, std::uint64_t h = 0xcbf29ce484222325ull) {
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
-
 std::uint64_t chain(std::uint64_t h, std::uint64_t frame) {
   for (int i = 0; i < 8; ++i) {
     h ^= (frame >> (8 * i)) & 0xFF;
     h *= 0x100000001b3ull;
   }
   return h;
-}
-
-std::string hex(std::uint64_t v) {
-  char buf[17];
-  std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(v));
-  return buf;
 }
 
 struct Recording {
@@ -67,7 +54,7 @@ struct Recording {
 // instead of waiting for a turn that never comes back.
 Recording record(const LevelDesc& level, const std::string& moves) {
   Recording r;
-  std::uint64_t h = 0xcbf29ce484222325ull, last = 0;
+  std::uint64_t h = kFnvOffset, last = 0;
   int quiet = 0;
   proof::PlaySession session(level, [&](proof::PlaySession& s) {
     const proof::MazeState state = s.state();
@@ -175,14 +162,14 @@ int update(const fs::path& levels, const fs::path& golden) {
         std::fprintf(stderr, "%s: %s\n", f.c_str(), problem.c_str());
         return 1;
       }
-      const std::string levelHash = hex(fnv(readFile(f)));
+      const std::string levelHash = hexDigest(fnv1a(readFile(f)));
       std::string win;
       for (const Line& l : ls) {
         const Recording r = record(*load.level, l.moves);
         if (win.empty()) win = r.frames;
         const std::size_t shared = sharedFrames(win, r.frames);
         out << f.stem().string() << ' ' << l.name << ' ' << levelHash << ' ' << l.moves << ' ' << r.frames.size() / 2
-            << ' ' << hex(r.final) << ' ' << (l.name == "win" ? 0 : shared) << ':'
+            << ' ' << hexDigest(r.final) << ' ' << (l.name == "win" ? 0 : shared) << ':'
             << r.frames.substr(l.name == "win" ? 0 : 2 * shared) << '\n';
         frames += static_cast<long>(r.frames.size() / 2);
         ++lines;
@@ -233,7 +220,7 @@ int check(const fs::path& levels, const fs::path& golden) {
         fail(where + ": " + load.error);
         continue;
       }
-      if (hex(fnv(readFile(file))) != levelHash) {
+      if (hexDigest(fnv1a(readFile(file))) != levelHash) {
         fail(where + ": the level file has changed since it was recorded (scripts/golden.sh --update)");
         continue;
       }
@@ -247,7 +234,7 @@ int check(const fs::path& levels, const fs::path& golden) {
         fail(where + ": drifts at frame " + std::to_string(k + 1) + " of " + std::to_string(want));
       else if (got != want)
         fail(where + ": the replay ran " + std::to_string(got) + " frames, " + std::to_string(want) + " were recorded");
-      else if (hex(r.final) != finalHash)
+      else if (hexDigest(r.final) != finalHash)
         fail(where + ": the last frame's full hash differs");
     }
     for (const fs::path& f : files)

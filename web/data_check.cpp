@@ -1,20 +1,18 @@
 // Runs under node with the web data packed in, as the web game has it: every
 // level the game registers loads as a level scene, and both faces have a
-// glyph for every printable character of the text atlas's ranges.
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
-
+// glyph for every printable character of the text atlas's ranges and of the
+// levels' titles.
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/engine.h"
+#include "engine/text_layout.h"
 #include "game/common/build_index.h"
 #include "game/maze/player.h"
 #include "game/scenes/game_scenes.h"
+#include "levelfile/level_file.h"
 
 namespace {
 
@@ -25,25 +23,37 @@ void problem(const std::string& what) {
   ++problems;
 }
 
-void checkLevels() {
+std::string hexOf(unsigned cp) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", cp);
+  return hex;
+}
+
+// Every level's title, as the levels are packed.
+std::vector<std::string> checkLevels() {
   engine::Engine e;
-  sandtomb::registerGameScenes(e, std::string(SANDTOMB_WEB_DATA_ROOT) + "/levels");
+  const std::string levels = std::string(SANDTOMB_WEB_DATA_ROOT) + "/levels";
+  sandtomb::registerGameScenes(e, levels);
+  std::vector<std::string> titles;
   for (int pyramid = 1; pyramid <= sandtomb::kPyramidCount; ++pyramid)
     for (int place = 1; place <= sandtomb::kLevelsPerPyramid; ++place) {
       e.loadSceneNow(sandtomb::buildIndexOf(pyramid, place));
-      if (!e.findObjectOfType<sandtomb::Player_Script>()) problem(sandtomb::levelName(pyramid, place) + " did not load");
+      if (!e.findObjectOfExactType<sandtomb::Player_Script>()) problem(sandtomb::levelName(pyramid, place) + " did not load");
+      char file[64];
+      std::snprintf(file, sizeof file, "/pyramid-%02d/%02d.level", pyramid, place);
+      if (const sandtomb::LevelLoad load = sandtomb::loadLevelFile(levels + file)) titles.push_back(load.level->title);
     }
+  return titles;
 }
 
 // C0 and C1 controls and DEL have no glyph in any face.
 bool printable(unsigned cp) { return cp >= 0x20 && (cp < 0x7F || cp > 0x9F); }
 
-void checkFont(const char* face) {
+void checkFont(const char* face, const std::vector<std::string>& titles) {
   const std::string path = std::string(SANDTOMB_WEB_DATA_ROOT) + "/assets/fonts/" + face;
-  std::ifstream in(path, std::ios::binary);
-  const std::vector<unsigned char> ttf(std::istreambuf_iterator<char>(in), {});
-  stbtt_fontinfo info;
-  if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), 0)) return problem(path + " is missing or not a font");
+  engine::FontFace font;
+  std::string error;
+  if (!font.load(path, error)) return problem(error);
   std::istringstream ranges(SANDTOMB_GLYPH_RANGES);  // "20-ff 2013-2014 ...", in hex
   std::string range;
   int glyphs = 0;
@@ -53,23 +63,22 @@ void checkFont(const char* face) {
     const unsigned last = std::stoul(range.substr(dash + 1), nullptr, 16);
     for (unsigned cp = first; cp <= last; ++cp) {
       if (!printable(cp)) continue;
-      if (stbtt_FindGlyphIndex(&info, static_cast<int>(cp)) == 0) {
-        char hex[16];
-        std::snprintf(hex, sizeof hex, "U+%04X", cp);
-        problem(path + " has no glyph for " + hex);
-      }
+      if (!font.covers(cp)) problem(path + " has no glyph for " + hexOf(cp));
       ++glyphs;
     }
   }
   if (glyphs == 0) problem("no characters to check");
+  for (const std::string& title : titles)
+    for (unsigned cp : engine::decodeUtf8(title))
+      if (!font.covers(cp)) problem(path + " has no glyph for " + hexOf(cp) + " of the title '" + title + "'");
 }
 
 }  // namespace
 
 int main() {
-  checkLevels();
-  checkFont("DejaVuSans.ttf");
-  checkFont("DejaVuSans-Bold.ttf");
+  const std::vector<std::string> titles = checkLevels();
+  checkFont("DejaVuSans.ttf", titles);
+  checkFont("DejaVuSans-Bold.ttf", titles);
   std::printf("web data: %s\n", problems ? "PROBLEMS" : "every level and glyph found");
   return problems ? 1 : 0;
 }

@@ -88,10 +88,21 @@ try {
   row('navigation to first drawn frame (ms)', m(empty, 'first').toFixed(0), m(game, 'first').toFixed(0));
   row('frames a second (a step, 12x12 board)', m(empty, 'fps').toFixed(1), m(game, 'fps').toFixed(1));
   row('  the browser\'s frames meanwhile', '', m(game, 'browserFps').toFixed(1));
+  // The page's frames are held to the browser's, which the empty page shows.
   const fpsTarget = Math.min(60, m(empty, 'fps'));
-  console.log(`size: ${(sizes.game / 1024).toFixed(0)} KB (target 350), first frame: ` +
-              `${(m(game, 'first') / m(empty, 'first')).toFixed(2)} x the empty page's (target 2), ` +
-              `${m(game, 'fps').toFixed(1)} fps (target ${fpsTarget.toFixed(0)})`);
+  const sizeKb = sizes.game / 1024, firstRatio = m(game, 'first') / m(empty, 'first'), fps = m(game, 'fps');
+  let missed = false;
+  const said = (ok) => {
+    if (!ok) missed = true;
+    return ok ? 'met' : 'missed';
+  };
+  // A step lasts a few dozen frames, counted whole: one short is a twentieth.
+  const fpsFloor = fpsTarget * 0.95;
+  console.log(`size: ${sizeKb.toFixed(0)} KB (target 350: ${said(sizeKb <= 350)}), first frame: ` +
+              `${firstRatio.toFixed(2)} x the empty page's (target 2: ${said(firstRatio <= 2)}), ` +
+              `${fps.toFixed(1)} fps (target ${fpsTarget.toFixed(0)}, at least ${fpsFloor.toFixed(1)} counted in ` +
+              `whole frames: ${said(fps >= fpsFloor)})`);
+  if (missed) process.exitCode = 1;
 } finally {
   await browser.close();
   await server.close();

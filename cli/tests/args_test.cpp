@@ -102,6 +102,9 @@ TEST(ArgsTest, EverySubcommandHasHelpAndRefusesUnknownOptions) {
       if (w == "--help") {
         EXPECT_EQ(status, kExitOk) << c.name;
         EXPECT_NE(out.str().find(std::string("sandtomb-cli ") + c.name), std::string::npos) << c.name;
+        // The help names the statuses a script can act on, bad arguments among them.
+        EXPECT_NE(out.str().find("Exit status 0 "), std::string::npos) << c.name;
+        EXPECT_NE(out.str().find("2 for bad arguments"), std::string::npos) << c.name;
       } else {
         EXPECT_EQ(status, kExitUsage) << c.name;
       }

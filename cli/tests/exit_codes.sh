@@ -38,9 +38,24 @@ grep -q "broken.level:2:6: " "$dir/err" || { echo "FAIL: no FILE:LINE:COLUMN mes
 expect 2 "$cli" solve
 expect 2 "$cli" solve "$dir/open.level" --bogus
 expect 0 "$cli" check "$dir/open.level"
+grep -qx "checked 1 level: 1 passed, 0 failed" "$dir/out" || { echo "FAIL: one level's summary"; cat "$dir/out"; fail=1; }
 expect 1 "$cli" check "$dir"
 grep -q "wrongpar.level: par is 9 but the solver wins in 8" "$dir/out" || { echo "FAIL: par mismatch not named"; cat "$dir/out"; fail=1; }
 grep -q "checked 4 levels: 1 passed, 3 failed" "$dir/out" || { echo "FAIL: summary"; cat "$dir/out"; fail=1; }
+# Titles a player would see spoilt are warned about, and still pass.
+mkdir "$dir/titles"
+titled() { { echo "title: $1"; sed 1d "$dir/open.level"; } > "$dir/titles/$2.level"; }
+titled "中 and Ω and ☥" letters
+titled "The long and winding corridor beneath the sleeping sands of the old kings" long
+titled "Thelongandwindingcorridorbeneaththesleepingsandsoftheoldkingsofthevalley" longer
+expect 0 "$cli" check "$dir/titles"
+grep -qx "WARN $dir/titles/letters.level: title: '中' (U+4E2D) is in no font of the game: it shows as '?'" "$dir/out" &&
+  [ "$(grep -c "letters.level" "$dir/out")" = 1 ] || { echo "FAIL: letters no font draws"; cat "$dir/out"; fail=1; }
+grep -q "WARN $dir/titles/long.level: title: too long for two lines of the level sign: drawn at [0-9]*% of its size" \
+  "$dir/out" || { echo "FAIL: a title drawn smaller"; cat "$dir/out"; fail=1; }
+grep -q "WARN $dir/titles/longer.level: title: too long for the level sign: cut short to 'Thelong.*…'" "$dir/out" ||
+  { echo "FAIL: a title cut short"; cat "$dir/out"; fail=1; }
+grep -qx "checked 3 levels: 3 passed, 0 failed; 3 with warnings" "$dir/out" || { echo "FAIL: warned summary"; cat "$dir/out"; fail=1; }
 expect 2 "$cli" gen --size 9 --seed 1
 expect 2 "$cli" gen --size 8 --seed 1 --idea nonsense
 expect 0 "$cli" stats "$dir/open.level"

@@ -53,7 +53,7 @@ class CliFiles : public ::testing::Test {
 // A quick candidate: a board with no pieces, kept although a walk wins it.
 const std::vector<std::string> kQuickGen = {"--size", "8", "--seed", "1", "--idea", "controls", "--any-pieces", "--tries", "10"};
 
-TEST_F(CliFiles, GenWritesOnlyTitlesTheLoaderTakesBack) {
+TEST_F(CliFiles, GenWritesOnlyTitlesTheLoaderTakesBackAndRecordsThem) {
   const std::string file = (dir_ / "made.level").string();
   std::vector<std::string> args = kQuickGen;
   args.insert(args.end(), {"--title=Caf\xc3\xa9 of the Nile: 2", "--out=" + file});
@@ -65,7 +65,11 @@ TEST_F(CliFiles, GenWritesOnlyTitlesTheLoaderTakesBack) {
   std::ifstream in(file);
   std::string origin;
   std::getline(in, origin);
-  EXPECT_EQ(origin.rfind("# sandtomb-cli gen --size 8 --seed 1 --idea controls --any-pieces --tries 10 (candidate ", 0), 0u)
+  // The command that makes it again, its title quoted for a shell.
+  EXPECT_EQ(origin.rfind("# sandtomb-cli gen --size 8 --seed 1 --idea controls --any-pieces --tries 10 "
+                         "'--title=Caf\xc3\xa9 of the Nile: 2' (candidate ",
+                         0),
+            0u)
       << origin;
 
   for (const char* title : {"bell\x07", "tab\there", "line\nbreak", "lone \xc3", "hash # tag"}) {

@@ -1,5 +1,6 @@
 // `sandtomb-cli run`'s starts in a level: as from the start menu, and a level
-// file of one's own that writes no progress.
+// file of one's own that writes no progress; a step that cannot be carried
+// out, a press or a move under a panel, is no success.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -65,6 +66,38 @@ TEST(RunCommand, AnOwnLevelFileIsWonWithoutWritingProgress) {
   EXPECT_EQ(text.find("LevelPassed"), std::string::npos) << text;
   EXPECT_EQ(missing.status, 1);
   EXPECT_NE(missing.err.find("none.level"), std::string::npos);
+}
+
+// The pyramids' levels come from --levels, else from the data folder beside
+// the program (the build's, here); a folder without them is refused.
+TEST(RunCommand, ReadsThePyramidsFromTheFolderNamed) {
+  const std::filesystem::path dir = std::filesystem::path(testing::TempDir()) / ("run_levels_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "mine/pyramid-01");
+  std::ofstream(dir / "mine/pyramid-01/01.level") << oneStep();
+  std::filesystem::create_directories(dir / "none");
+  const RunOutput mine({"--levels", (dir / "mine").string(), "--level", "1-1", "--script", "wait 1"});
+  const RunOutput shipped({"--level", "1-1", "--script", "wait 1"});
+  const RunOutput empty({"--levels", (dir / "none").string(), "--level", "1-1"});
+  std::filesystem::remove_all(dir);
+
+  const std::string drawn = "\"hud\": {\"turn\": 0, \"par\": null";  // the drawn level has no par; 1-1 has
+  ASSERT_EQ(mine.status, 0) << mine.err;
+  EXPECT_TRUE(mine.has(1, drawn));
+  ASSERT_EQ(shipped.status, 0) << shipped.err;
+  EXPECT_FALSE(shipped.has(1, drawn));
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_NE(empty.err.find("none: no pyramid-01/01.level there"), std::string::npos) << empty.err;
+  EXPECT_TRUE(empty.lines.empty());
+}
+
+TEST(RunCommand, AStepUnderAPanelFailsWithTheReason) {
+  for (const char* step : {"press ButtonDown", "move D", "move --screen D"}) {
+    SCOPED_TRACE(step);
+    RunOutput r({"--level", "1-1", "--script", std::string("press Got It; press Pause; ") + step});
+    EXPECT_EQ(r.status, 4);
+    EXPECT_NE(r.err.find("is covered by"), std::string::npos) << r.err;
+    EXPECT_TRUE(r.has(3, "\"error\": ")) << "the step's own line says it";
+  }
 }
 
 }  // namespace

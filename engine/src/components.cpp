@@ -85,7 +85,7 @@ CameraProjection Camera::projection(const Screen& screen) const {
 }
 
 Camera* mainCamera(const Engine& e) {
-  for (Camera* c : e.findObjectsOfType<Camera>())
+  for (Camera* c : e.findObjectsOfExactType<Camera>())
     if (c->enabled() && c->object().tag() == "MainCamera") return c;
   return nullptr;
 }

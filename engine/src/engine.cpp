@@ -82,6 +82,7 @@ Object& Engine::createObject(std::string name, Object* parent) {
 void Engine::destroy(Object& obj) {
   if (obj.destroyed_) return;
   obj.destroyed_ = true;
+  ui_.layoutChanged();
   toDestroy_.push_back(&obj);
   for (Object* c : obj.children_) destroy(*c);
 }
@@ -129,6 +130,7 @@ void Engine::registerComponent(Component& c) {
   byType_[c.type_].push_back(&c);
   pendingCreation_.push_back(&c);
   if (c.steps_.update) updatersDirty_ = true;
+  ui_.layoutChanged();
 }
 
 void Engine::renamed(Object& obj, const std::string& oldName) {
@@ -145,6 +147,7 @@ void Engine::renamed(Object& obj, const std::string& oldName) {
 }
 
 void Engine::activeChanged(Object& obj, bool nowActive) {
+  ui_.layoutChanged();
   for (std::size_t i = 0; i < obj.components_.size(); ++i) {
     Component* c = obj.components_[i].get();
     if (!c->awoken_ || !c->enabled_) continue;
@@ -163,6 +166,7 @@ void Engine::activeChanged(Object& obj, bool nowActive) {
 void Engine::triggerChanged(Object&) { contactState_->membershipDirty = true; }
 
 void Engine::unregisterComponent(Component& c) {
+  ui_.layoutChanged();
   auto it = byType_.find(c.type_);
   if (it != byType_.end()) {
     auto& v = it->second;
@@ -344,7 +348,7 @@ void Engine::flushCreation() { runCreation(); }
 
 double Engine::secondsToNextEvent() const {
   if (hasPendingLoad() || !pendingCreation_.empty() || !pendingStart_.empty() || !inputQueue_.empty() ||
-      !keyQueue_.empty() || !toDestroy_.empty() || mixer_.blending())
+      !keyQueue_.empty() || !toDestroy_.empty() || mixer_.blending() || settings_->savePending())
     return 0;
   constexpr double kNever = std::numeric_limits<double>::infinity();
   // Game time stands still while the time scale is 0.
@@ -360,7 +364,7 @@ double Engine::secondsToNextEvent() const {
     }
   }
   for (const Invocation& inv : invocations_) next = std::min(next, inGameTime(inv.due));
-  for (const AudioSource* s : findObjectsOfType<AudioSource>()) {
+  for (const AudioSource* s : findObjectsOfExactType<AudioSource>()) {
     const double end = s->secondsToNextEnd();
     if (end != kNever) next = std::min(next, timeScale_ > 0 ? end / timeScale_ : kNever);
   }
@@ -595,6 +599,7 @@ void Engine::frame(double seconds) {
   runUpdates();
   runRoutines();
   endOfFrame();
+  settings_->frame(realTime_);
 }
 
 }  // namespace engine

@@ -96,6 +96,7 @@ void Object::setParent(Object* parent) {
     survives_ = parent_->survives_;
   }
   touch();
+  engine_->ui().layoutChanged();
   refreshActive(parent_ ? parent_->activeInHierarchy_ : true);
 }
 

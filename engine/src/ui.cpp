@@ -155,7 +155,7 @@ void UiSystem::forget(const Object* obj) {
 }
 
 std::vector<Canvas*> UiSystem::canvases(const Engine& e) {
-  auto all = e.findObjectsOfType<Canvas>();
+  auto all = e.findObjectsOfExactType<Canvas>();
   std::stable_sort(all.begin(), all.end(), [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
   return all;
 }

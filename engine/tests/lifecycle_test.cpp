@@ -102,7 +102,7 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndHidesAtOnce) {
   e.destroy(a);
   EXPECT_EQ(e.find("a"), nullptr);
   EXPECT_EQ(e.find("kid"), nullptr);
-  EXPECT_EQ(e.findObjectOfType<Recorder>(), nullptr);
+  EXPECT_EQ(e.findObjectOfExactType<Recorder>(), nullptr);
   EXPECT_TRUE(journal.empty()) << "nothing is torn down before the end of the frame";
   (void)child;
   e.frame();
@@ -170,10 +170,10 @@ TEST_F(LifecycleTest, FindsSeeOnlyLiveObjectsByExactName) {
   a.addComponent<NoSteps>();
   e.flushCreation();
   EXPECT_EQ(e.find("Player"), &a);
-  EXPECT_EQ(e.findObjectOfType<NoSteps>(), a.getComponent<NoSteps>());
+  EXPECT_EQ(e.findObjectOfExactType<NoSteps>(), a.getComponent<NoSteps>());
   a.setActive(false);
   EXPECT_EQ(e.find("Player"), nullptr);
-  EXPECT_EQ(e.findObjectOfType<NoSteps>(), nullptr);
+  EXPECT_EQ(e.findObjectOfExactType<NoSteps>(), nullptr);
   a.setActive(true);
   a.setName("Other");
   EXPECT_EQ(e.find("Player"), nullptr);

@@ -33,7 +33,7 @@ TEST(SceneTest, LoadReplacesEverythingButSurvivors) {
   EXPECT_EQ(e.find("a1"), nullptr);
   EXPECT_NE(e.find("b1"), nullptr);
   EXPECT_NE(e.find("keeper"), nullptr);
-  EXPECT_EQ(e.findObjectsOfType<Tag>().size(), 1u);
+  EXPECT_EQ(e.findObjectsOfExactType<Tag>().size(), 1u);
   e.loadScene(99);  // unknown: ignored
   e.frame();
   EXPECT_EQ(e.activeScene().buildIndex, 5);

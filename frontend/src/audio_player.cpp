@@ -144,7 +144,7 @@ unsigned AudioPlayer::freeOneShotSource() {
 void AudioPlayer::update(engine::Engine& e) {
   if (!context_) return;
   prepare(e.audio());
-  const auto sources = e.findObjectsOfType<engine::AudioSource>();
+  const auto sources = e.findObjectsOfExactType<engine::AudioSource>();
   for (engine::AudioSource* s : sources)
     if (s->clip && s->isActiveAndEnabled() && s->mainPlaying() && !buffer(s->clip->name)) makeFirst(s->clip->name);
   // Nothing is heard before the first frame is seen, so it waits for no sound.

@@ -13,7 +13,6 @@
 #include "engine/components.h"
 #include "game/common/build_index.h"
 #include "game/input/key_map.h"
-#include "game/progress/progress_keys.h"
 #include "game/scenes/game_scenes.h"
 #include "image_util.h"
 #include "key_names.h"
@@ -43,6 +42,8 @@ double seconds(Clock::duration d) { return std::chrono::duration<double>(d).coun
 DesktopGame::DesktopGame(Options o) : opts_(std::move(o)) { startedAt_ = Clock::now(); }
 
 DesktopGame::~DesktopGame() {
+  // However the game ends, what is held back (a slider's value) is saved.
+  if (store_) store_->saveBeforeQuit(engine::SettingsStore::kQuitLockWait);
   game_.audio().shutdown();
   if (window_) {
     game_.shutdownDrawing();
@@ -52,9 +53,11 @@ DesktopGame::~DesktopGame() {
 }
 
 bool DesktopGame::start(std::string& error) {
-  std::string dataRoot = findDataRoot(dataRootCandidates(executableDir(), opts_.assetsDir, std::getenv("SANDTOMB_DATA")));
+  std::string problem;
+  const std::string dataRoot = findDataRoot({executableDir(), opts_.assetsDir, "--assets", std::getenv("SANDTOMB_DATA")},
+                                            {kFontFile, kFirstLevelFile}, problem);
   if (dataRoot.empty()) {
-    error = "cannot find the game's data folder (assets/fonts/DejaVuSans.ttf); use --assets DIR or SANDTOMB_DATA";
+    error = "cannot find the game's data: " + problem + "; name its folder with --assets DIR or SANDTOMB_DATA";
     return false;
   }
   LevelDesc fileLevel;
@@ -70,7 +73,7 @@ bool DesktopGame::start(std::string& error) {
   }
 
   // The glyphs are packed while the window opens.
-  std::string fontsDir = dataRoot + "/assets/fonts";
+  std::string fontsDir = dataRoot + "/" + kFontsFolder;
   auto fontReady = std::async(std::launch::async, [this, fontsDir] { return game_.loadFonts(fontsDir); });
   if (!glfwInit()) {
     error = "no display: the game needs a graphical session (set DISPLAY, or run it under xvfb-run)";
@@ -107,7 +110,12 @@ bool DesktopGame::start(std::string& error) {
   // window is drawn again.
   glfwSetWindowRefreshCallback(window_, [](GLFWwindow* win) { self(win)->wake(true); });
   glfwSetFramebufferSizeCallback(window_, [](GLFWwindow* win, int, int) { self(win)->wake(true); });
-  glfwSetWindowFocusCallback(window_, [](GLFWwindow* win, int) { self(win)->wake(false); });
+  // Closing the window is a quit like the others: it may be asked about.
+  glfwSetWindowCloseCallback(window_, [](GLFWwindow* win) {
+    glfwSetWindowShouldClose(win, GLFW_FALSE);
+    self(win)->onClose();
+  });
+  glfwSetWindowFocusCallback(window_, [](GLFWwindow* win, int focused) { self(win)->onFocus(focused != 0); });
   glfwSetScrollCallback(window_, [](GLFWwindow* win, double, double) { self(win)->wake(false); });
 
   auto mark = [this](const char* what) {
@@ -126,13 +134,11 @@ bool DesktopGame::start(std::string& error) {
   }
   mark("drawing");
 
-  std::string dataDir = dataFolder(opts_.dataDir);
-  if (!engine::makeDirectories(dataDir)) std::fprintf(stderr, "sandtomb: cannot create %s; progress will not be kept\n", dataDir.c_str());
-  store_ = std::make_unique<engine::FileSettingsStore>(settingsPath(opts_.dataDir), progress::settingsFileOptions());
+  store_ = openSettingsIn(dataFolder(opts_.dataDir));
   app_.verbose = opts_.verbose;
 
   GameStart begin;
-  begin.levelsDir = dirExists(dataRoot + "/levels") ? dataRoot + "/levels" : defaultLevelsDir();
+  begin.levelsDir = dataRoot + "/" + kLevelsFolder;
   if (haveFileLevel) {
     begin.ownLevel = fileLevel;
     begin.firstScene = kOwnLevelIndex;
@@ -142,6 +148,7 @@ bool DesktopGame::start(std::string& error) {
   begin.app = &app_;
   begin.mute = opts_.mute;
   begin.verbose = opts_.verbose;
+  begin.scripted = opts_.frames > 0;
   if (!game_.startGame(begin, error)) return false;
   mark("scene");
   lastFrame_ = nextDeadline_ = Clock::now();
@@ -193,31 +200,17 @@ void DesktopGame::onCursor(double x, double y) {
 }
 
 bool DesktopGame::pollGamepads() {
-  bool changed = false;
   for (int jid = GLFW_JOYSTICK_1; jid <= GLFW_JOYSTICK_LAST; ++jid) {
     GLFWgamepadstate st;
     if (!glfwJoystickIsGamepad(jid) || !glfwGetGamepadState(jid, &st)) continue;
-    for (int b = 0; b <= GLFW_GAMEPAD_BUTTON_LAST; ++b) {
-      bool down = st.buttons[b] == GLFW_PRESS;
-      bool& was = padButtons_[jid * 64 + b];
-      if (down == was) continue;
-      was = down;
-      changed = true;
-      std::string name = gamepadButtonName(b);
-      if (name.empty()) continue;
-      if (down) keyDown(name);
-      else keyUp(name);
-    }
-    std::string dir = stickDirection(st.axes[GLFW_GAMEPAD_AXIS_LEFT_X], st.axes[GLFW_GAMEPAD_AXIS_LEFT_Y], stickHeld_);
-    if (dir != stickHeld_) {
-      changed = true;
-      if (!stickHeld_.empty()) keyUp(stickHeld_);
-      if (!dir.empty()) keyDown(dir);
-      stickHeld_ = dir;
-    }
-    break;  // the first gamepad plays
+    PadState pad;
+    for (int b = 0; b < kPadButtons; ++b) pad.buttons[b] = st.buttons[b] == GLFW_PRESS;
+    pad.stickX = st.axes[GLFW_GAMEPAD_AXIS_LEFT_X];
+    pad.stickY = st.axes[GLFW_GAMEPAD_AXIS_LEFT_Y];
+    // The first gamepad plays.
+    return gamepad_.read(pad, [this](const std::string& name, bool down) { down ? keyDown(name) : keyUp(name); });
   }
-  return changed;
+  return false;
 }
 
 bool DesktopGame::gamepadPresent() const {
@@ -260,16 +253,19 @@ bool DesktopGame::writeScreenshot() {
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
-  if (!writePng(opts_.screenshot, fw, fh, px.data(), true)) {
-    std::fprintf(stderr, "sandtomb: cannot write %s\n", opts_.screenshot.c_str());
+  std::string why;
+  if (!writePng(opts_.screenshot, fw, fh, px.data(), true, &why)) {
+    std::fprintf(stderr, "sandtomb: cannot write %s: %s\n", opts_.screenshot.c_str(), why.c_str());
     return false;
   }
   return true;
 }
 
 // Scripted inputs: down on their frame, up on the next. A control named on
-// the command line is pressed where the pointer would press it.
-void DesktopGame::scriptedInputs() {
+// the command line is pressed where the pointer would press it (one drawn
+// nowhere is handed the press); one missing or covered on its frame ends
+// the run, as a step of the headless runner does.
+bool DesktopGame::scriptedInputs() {
   InputRouter& in = game_.input();
   for (auto& s : opts_.inputs) {
     if (s.frame != frameNo_ && s.frame + 1 != frameNo_) continue;
@@ -277,12 +273,31 @@ void DesktopGame::scriptedInputs() {
     if (s.isKey) {
       if (down) keyDown(s.name);
       else keyUp(s.name);
-    } else if (engine::Object* o = game_.engine().find(s.name)) {
-      const engine::Vec2 p = InputRouter::middleOf(*o);
-      if (down) in.pointerDown(p);
-      else in.pointerUp(p);
+      continue;
     }
+    engine::Object* o = in.controlNamed(s.name);
+    if (down && (!o || (InputRouter::onScreen(*o) && !in.reachable(*o)))) {
+      const std::string why = o ? in.coveredBy(*o) : "no active control named '" + s.name + "'";
+      std::fprintf(stderr, "sandtomb: --press %d:%s: %s\n", s.frame, s.name.c_str(), why.c_str());
+      exitCode_ = 4;
+      return false;
+    }
+    if (o && !InputRouter::onScreen(*o)) in.deliver(*o, down);
+    else if (down) in.pointerDown(InputRouter::middleOf(*o));
+    else in.pointerUp(o ? InputRouter::middleOf(*o) : engine::Vec2{});
   }
+  return true;
+}
+
+void DesktopGame::onClose() {
+  wake(true);
+  game_.requestQuit();
+}
+
+// Back in the window, the map shows what other games saved meanwhile.
+void DesktopGame::onFocus(bool focused) {
+  wake(false);
+  if (focused && store_) store_->reload();
 }
 
 void DesktopGame::wake(bool redraw) {
@@ -316,7 +331,7 @@ bool DesktopGame::frame() {
   if (!scripted && !scriptPending && game_.atRest()) waitWhileIdle();
   ++frameNo_;
   glfwPollEvents();
-  scriptedInputs();
+  if (!scriptedInputs()) return false;
   pollGamepads();
 
   auto now = Clock::now();
@@ -330,9 +345,12 @@ bool DesktopGame::frame() {
   bool last = scripted && frameNo_ >= opts_.frames;
   if (last && !opts_.screenshot.empty() && !writeScreenshot()) exitCode_ = 1;
   if (drawn) glfwSwapBuffers(window_);
-  // For the memory benchmark: resident memory and the heap in use every N frames.
+  // For the memory benchmark: resident memory and the heap in use every N
+  // frames, and the scene, so that it can tell its rounds went where it sent them.
   static const long traceEvery = std::getenv("SANDTOMB_TRACE_MEMORY") ? std::atol(std::getenv("SANDTOMB_TRACE_MEMORY")) : 0;
-  if (traceEvery > 0 && frameNo_ % traceEvery == 0) std::fprintf(stderr, "memory: frame %d %ld kB resident %zu heap\n", frameNo_, residentKb(), mallinfo2().uordblks / 1024);
+  if (traceEvery > 0 && frameNo_ % traceEvery == 0)
+    std::fprintf(stderr, "memory: frame %d %ld kB resident %zu heap in %s\n", frameNo_, residentKb(),
+                 mallinfo2().uordblks / 1024, game_.engine().activeScene().name.c_str());
   if (frameNo_ == 1) {
     firstFrameAt_ = Clock::now();
     if (scripted)

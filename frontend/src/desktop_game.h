@@ -3,12 +3,12 @@
 #pragma once
 
 #include <chrono>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "desktop_application.h"
 #include "frontend_host.h"
+#include "key_names.h"
 #include "options.h"
 
 struct GLFWwindow;
@@ -29,6 +29,8 @@ class DesktopGame {
   void onKey(int key, int action, int mods);
   void onMouseButton(int button, int action);
   void onCursor(double x, double y);
+  void onClose();
+  void onFocus(bool focused);
   // Something happened that a frame must look at (and draw, if `redraw`).
   void wake(bool redraw);
   // Frames drawn so far (a frame at rest draws nothing).
@@ -42,19 +44,20 @@ class DesktopGame {
   engine::Screen screen() const;
   void waitWhileIdle();
   void toggleFullscreen();
-  void scriptedInputs();
+  bool scriptedInputs();  // false when one could not be given
   engine::Vec2 cursorCanvas() const;
   bool writeScreenshot();
 
   Options opts_;
   GLFWwindow* window_ = nullptr;
-  FrontendHost game_;
-  std::unique_ptr<engine::FileSettingsStore> store_;
+  // The store and the application go before the game whose engine points
+  // at them, so they outlive it.
+  std::unique_ptr<engine::SettingsStore> store_;
   DesktopApplication app_;
+  FrontendHost game_;
   int samples_ = 0;  // of the window's framebuffer
   bool woken_ = false, mustDraw_ = true;
-  std::string stickHeld_;
-  std::map<int, bool> padButtons_;
+  GamepadKeys gamepad_;
   double cursorX_ = 0, cursorY_ = 0;
   int windowedX_ = 100, windowedY_ = 100, windowedW_ = 1280, windowedH_ = 720;
   int frameNo_ = 0;

@@ -1,5 +1,7 @@
 #include "frontend_host.h"
 
+#include <chrono>
+
 #include "engine/components.h"
 #include "game/scenes/game_scenes.h"
 
@@ -50,6 +52,11 @@ bool FrontendHost::startGame(const GameStart& start, std::string& error) {
     error = "the game has no scene " + std::to_string(start.firstScene);
     return false;
   }
+  // At rest no frame runs and the engine's clock stands still.
+  if (!start.scripted)
+    host_.input().clock = [] {
+      return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    };
   audio_.init(start.mute, start.verbose);
   audio_.prepare(engine_.audio());
   host_.startAt(start.firstScene);

@@ -30,6 +30,9 @@ struct GameStart {
   engine::SettingsStore* store = nullptr;
   engine::Application* app = nullptr;
   bool mute = false, verbose = false;
+  // Runs whose time is their frames alone (--frames): a double press is
+  // timed by the frames, as headless, not by the wall clock.
+  bool scripted = false;
 };
 
 class FrontendHost {
@@ -50,6 +53,11 @@ class FrontendHost {
   bool startGame(const GameStart& start, std::string& error);
 
   InputRouter& input() { return host_.input(); }
+  // The player asks to quit (the window's close button, say).
+  void requestQuit() { host_.requestQuit(); }
+  // Ways back to the start menu, and going back them (GameHost).
+  int sceneDepth() const { return host_.sceneDepth(); }
+  bool goBackTo(int depth) { return host_.goBackTo(depth); }
   engine::Engine& engine() { return engine_; }
   const engine::Engine& engine() const { return engine_; }
   AudioPlayer& audio() { return audio_; }

@@ -14,8 +14,11 @@ struct RgbaImage {
   const std::uint8_t* at(int x, int y) const { return &pixels[static_cast<std::size_t>((y * width + x) * 4)]; }
 };
 
-// `bottomUp` for pixels read from GL (first row is the bottom one).
-bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba, bool bottomUp);
+// `bottomUp` for pixels read from GL (first row is the bottom one). False,
+// with the system's words in `error`, when any of it could not be written;
+// what was written of it is removed then.
+bool writePng(const std::string& path, int width, int height, const std::uint8_t* rgba, bool bottomUp,
+              std::string* error = nullptr);
 bool readPng(const std::string& path, RgbaImage& out);
 
 }  // namespace sandtomb::frontend

@@ -63,4 +63,22 @@ std::string stickDirection(float x, float y, const std::string& wasName) {
   return y > 0 ? "PadDown" : "PadUp";
 }
 
+bool GamepadKeys::read(const PadState& pad, const KeyChange& key) {
+  bool changed = false;
+  for (int b = 0; b < kPadButtons; ++b) {
+    if (pad.buttons[b] == down_[b]) continue;
+    down_[b] = pad.buttons[b];
+    changed = true;
+    if (const std::string name = gamepadButtonName(b); !name.empty()) key(name, down_[b]);
+  }
+  const std::string dir = stickDirection(pad.stickX, pad.stickY, stick_);
+  if (dir != stick_) {
+    changed = true;
+    if (!stick_.empty()) key(stick_, false);
+    if (!dir.empty()) key(dir, true);
+    stick_ = dir;
+  }
+  return changed;
+}
+
 }  // namespace sandtomb::frontend

@@ -2,6 +2,7 @@
 // "PadA", ...).
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace sandtomb::frontend {
@@ -21,5 +22,27 @@ std::string gamepadButtonName(int padButton);
 // GLFW's y axis grows downwards. `wasName` keeps a held direction until the
 // stick comes back well inside the dead zone.
 std::string stickDirection(float x, float y, const std::string& wasName);
+
+// A gamepad as a platform reads it: its buttons, numbered as above, and its
+// left stick (y growing downwards).
+struct PadState {
+  bool buttons[kPadButtons] = {};
+  float stickX = 0, stickY = 0;
+};
+
+// What one gamepad presses, read a frame at a time: each button and stick
+// direction that went down or came up since the last reading becomes the
+// key map's name, handed to `key` with whether it is now down.
+class GamepadKeys {
+ public:
+  using KeyChange = std::function<void(const std::string& name, bool down)>;
+  // True when any button or the stick's direction changed (a button the key
+  // map does not use, too: it wakes a resting game all the same).
+  bool read(const PadState& pad, const KeyChange& key);
+
+ private:
+  bool down_[kPadButtons] = {};
+  std::string stick_;
+};
 
 }  // namespace sandtomb::frontend

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "game/common/build_index.h"
+#include "game/input/key_map.h"
 
 namespace sandtomb::frontend {
 
@@ -35,8 +36,9 @@ std::string usageText() {
          "  --size WxH             window size (default 1280x720)\n"
          "  --frames N             run N frames of 1/60 s, print timings and exit\n"
          "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
-         "  --key F:KEY            on frame F press KEY (Up, Down, Space, Z, R, ...)\n"
-         "  --press F:OBJECT       on frame F press the control named OBJECT, as the pointer would\n"
+         "  --key F:KEY            on frame F press KEY (Up, Down, Space, Enter, Z, R, PadA, ...)\n"
+         "  --press F:OBJECT       on frame F press the control named OBJECT, as the pointer would;\n"
+         "                         a control missing or covered on its frame ends the run (status 4)\n"
          "  --antialias MODE       smooth edges by msaa (the default, when the display offers it;\n"
          "                         fxaa otherwise), fxaa (a final filter) or off\n"
          "  --hide-interface       draw the board without the interface (for checking pictures)\n";
@@ -116,6 +118,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       ScriptedInput in;
       if (!parseInput(v, a == "--key", in)) {
         error = a + " wants FRAME:NAME with FRAME from 1, not '" + v + "'";
+        return std::nullopt;
+      }
+      if (in.isKey && keyAction(in.name).kind == KeyAction::Kind::None) {
+        error = "--key " + v + ": unknown key '" + in.name + "' (keys are named Up, Space, Enter, Z, Escape, PadA, ...)";
         return std::nullopt;
       }
       o.inputs.push_back(in);

@@ -25,7 +25,7 @@ void Presentations::update(engine::Engine& e, double now) {
   };
   std::erase_if(started_, gone);
   std::erase_if(wasActive_, gone);
-  for (auto* anim : e.findObjectsOfType<engine::Animator>()) {
+  for (auto* anim : e.findObjectsOfExactType<engine::Animator>()) {
     std::vector<engine::Object*> panels;
     panelsOf(anim->object(), 2, panels);
     for (engine::Object* p : panels) {

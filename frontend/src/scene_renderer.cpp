@@ -6,6 +6,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <limits>
 #include <numbers>
+#include <string>
 
 #include "engine/components.h"
 #include "gl_util.h"
@@ -15,6 +16,29 @@ namespace sandtomb::frontend {
 
 namespace {
 constexpr int kInstanceFloats = 24;  // model matrix, tint, animation
+
+// A walking mummy, the same in the picture and in its shadow: its body
+// swings about the hip (aSwing: how far it may swing, the hip's height) and
+// hops at each step, by the walk's phase and amount (aAnim.x, aAnim.y).
+const char* kWalk = R"(
+vec3 walked(vec3 p, vec2 swing, vec4 anim) {
+  float amount = anim.y;
+  if (amount <= 0.0) return p;
+  float ang = swing.x * amount * 0.55 * sin(anim.x);
+  float c = cos(ang), s = sin(ang);
+  float y = p.y - swing.y;
+  p = vec3(p.x, swing.y + y * c - p.z * s, y * s + p.z * c);
+  p.y += amount * 0.18 * abs(sin(anim.x));
+  return p;
+}
+)";
+
+// A vertex shader with the walk put in after its first line (the version).
+std::string withWalk(const char* shader) {
+  std::string s = shader;
+  s.insert(s.find('\n') + 1, kWalk);
+  return s;
+}
 
 const char* kVertex = R"(#version 300 es
 layout(location=0) in vec3 aPos;
@@ -35,17 +59,8 @@ out vec4 vLightPos;
 out vec3 vWorld;
 out float vGrid;
 void main() {
-  vec3 p = aPos;
-  float amount = aAnim.y;
-  if (amount > 0.0) {
-    float ang = aSwing.x * amount * 0.55 * sin(aAnim.x);
-    float c = cos(ang), s = sin(ang);
-    float y = p.y - aSwing.y;
-    p = vec3(p.x, aSwing.y + y * c - p.z * s, y * s + p.z * c);
-    p.y += amount * 0.18 * abs(sin(aAnim.x));
-  }
   mat4 M = mat4(aM0, aM1, aM2, aM3);
-  vec4 w = M * vec4(p, 1.0);
+  vec4 w = M * vec4(walked(aPos, aSwing, aAnim), 1.0);
   vWorld = w.xyz;
   vNormal = normalize(mat3(M) * aNormal);
   bool tinted = aColor.a > 0.0 && aTint.a > 0.5;
@@ -104,15 +119,7 @@ layout(location=7) in vec4 aM3;
 layout(location=9) in vec4 aAnim;
 uniform mat4 uViewProj;
 void main() {
-  vec3 p = aPos;
-  float amount = aAnim.y;
-  if (amount > 0.0) {
-    float ang = aSwing.x * amount * 0.55 * sin(aAnim.x);
-    float c = cos(ang), s = sin(ang);
-    float y = p.y - aSwing.y;
-    p = vec3(p.x, aSwing.y + y * c - p.z * s, y * s + p.z * c);
-  }
-  gl_Position = uViewProj * mat4(aM0, aM1, aM2, aM3) * vec4(p, 1.0);
+  gl_Position = uViewProj * mat4(aM0, aM1, aM2, aM3) * vec4(walked(aPos, aSwing, aAnim), 1.0);
 }
 )";
 
@@ -168,8 +175,8 @@ glm::mat4 projectionMatrix(const engine::CameraProjection& cp) {
 }  // namespace
 
 bool SceneRenderer::init() {
-  program_ = buildProgram(kVertex, kFragment, "scene");
-  shadowProgram_ = buildProgram(kShadowVertex, kShadowFragment, "shadow");
+  program_ = buildProgram(withWalk(kVertex).c_str(), kFragment, "scene");
+  shadowProgram_ = buildProgram(withWalk(kShadowVertex).c_str(), kShadowFragment, "shadow");
   if (!program_ || !shadowProgram_) return false;
   uViewProj_ = glGetUniformLocation(program_, "uViewProj");
   uLightViewProj_ = glGetUniformLocation(program_, "uLightViewProj");
@@ -272,7 +279,7 @@ bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
   glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
   float phase = static_cast<float>(e.time()) * 2.0f * std::numbers::pi_v<float> * 2.2f;
   std::size_t drawn = 0;
-  for (auto* r : e.findObjectsOfType<engine::Renderable>()) {
+  for (auto* r : e.findObjectsOfExactType<engine::Renderable>()) {
     if (!r->enabled()) continue;
     const engine::Object& o = r->object();
     engine::Vec3 s = o.worldScale() * r->size;

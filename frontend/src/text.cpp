@@ -6,12 +6,8 @@
 #include <iterator>
 #include <memory>
 
-#define STB_RECT_PACK_IMPLEMENTATION
-#define STB_TRUETYPE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wsign-compare"
 #include <stb_rect_pack.h>
 #include <stb_truetype.h>
 #pragma GCC diagnostic pop
@@ -20,96 +16,126 @@ namespace sandtomb::frontend {
 
 namespace {
 constexpr float kBakeSize = 48.0f;
-// Both faces fill about 350 rows of it at this size.
-constexpr int kAtlasW = 1024, kAtlasH = 512;
+// Both faces' common characters fill about 350 rows of it at this size;
+// characters packed on demand take the rest, and then it grows.
+constexpr int kAtlasW = 1024, kAtlasH = 512, kAtlasMostH = 4096;
 struct Range {
   unsigned first, count;
 };
 // Latin-1, dashes and quotes, the ellipsis, arrows.
 constexpr Range kRanges[] = {{32, 224}, {0x2013, 2}, {0x2018, 8}, {0x2026, 1}, {0x2190, 4}, {0x21BA, 2}};
+constexpr const char* kFaceFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+
+bool inRanges(unsigned cp) {
+  return std::any_of(std::begin(kRanges), std::end(kRanges),
+                     [cp](const Range& r) { return cp >= r.first && cp < r.first + r.count; });
+}
 }  // namespace
 
 // Only the packed glyph metrics stay: the font files are let go once packed.
 struct TextAtlas::Face {
   std::vector<std::vector<stbtt_packedchar>> chars;  // per range
+  std::vector<std::pair<unsigned, stbtt_packedchar>> extra;  // by code point
   const stbtt_packedchar* find(unsigned cp) const {
     for (std::size_t i = 0; i < std::size(kRanges); ++i)
       if (cp >= kRanges[i].first && cp < kRanges[i].first + kRanges[i].count) return &chars[i][cp - kRanges[i].first];
+    for (const auto& [c, pc] : extra)
+      if (c == cp) return &pc;
     return nullptr;
   }
 };
 
-std::vector<unsigned> decodeUtf8(std::string_view s) {
-  std::vector<unsigned> out;
-  for (std::size_t i = 0; i < s.size();) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-    if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    unsigned cp = extra == 0 ? c : c & (0x3Fu >> extra);
-    bool ok = true;
-    for (int k = 1; k <= extra; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + static_cast<std::size_t>(k)]);
-      if ((cc >> 6) != 2) ok = false;
-      cp = (cp << 6) | (cc & 0x3Fu);
-    }
-    out.push_back(ok ? cp : '?');
-    i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+TextAtlas::TextAtlas() = default;
+TextAtlas::~TextAtlas() {
+  for (Face*& f : faces_) {
+    delete f;
+    f = nullptr;
   }
-  return out;
 }
 
 bool TextAtlas::load(const std::string& fontsDir) {
-  pixels_.assign(static_cast<std::size_t>(kAtlasW) * kAtlasH, 0);
-  stbtt_pack_context pc;
-  if (!stbtt_PackBegin(&pc, pixels_.data(), kAtlasW, kAtlasH, 0, 2, nullptr)) return false;
-  for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"}) {
-    auto face = std::make_unique<Face>();
-    std::string path = fontsDir + "/" + file;
+  fontsDir_ = fontsDir;
+  return pack();
+}
+
+// Packs the common ranges and the characters asked for since into a fresh
+// atlas of the smallest height that holds them (from the files again: they
+// are not kept).
+bool TextAtlas::pack() {
+  std::vector<unsigned char> ttf[2];
+  for (int f = 0; f < 2; ++f) {
+    const std::string path = fontsDir_ + "/" + kFaceFiles[f];
     // Read whole: a character at a time costs the web's first frame milliseconds.
     std::ifstream in(path, std::ios::binary | std::ios::ate);
-    std::vector<unsigned char> ttf(in ? static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())) : 0);
+    ttf[f].resize(in ? static_cast<std::size_t>(std::max<std::streamoff>(0, in.tellg())) : 0);
     in.seekg(0);
-    if (!in.read(reinterpret_cast<char*>(ttf.data()), static_cast<std::streamsize>(ttf.size()))) ttf.clear();
-    stbtt_fontinfo info{};
-    if (ttf.empty() || !stbtt_InitFont(&info, ttf.data(), 0)) {
+    if (ttf[f].empty() || !in.read(reinterpret_cast<char*>(ttf[f].data()), static_cast<std::streamsize>(ttf[f].size())) ||
+        (!metrics_[f].loaded() && !metrics_[f].loadFromMemory(ttf[f].data(), ttf[f].size()))) {
       std::fprintf(stderr, "sandtomb: cannot read the font %s\n", path.c_str());
-      stbtt_PackEnd(&pc);
       return false;
     }
-    for (auto& r : kRanges) {
-      face->chars.emplace_back(r.count);
-      if (!stbtt_PackFontRange(&pc, ttf.data(), 0, kBakeSize, static_cast<int>(r.first), static_cast<int>(r.count),
-                               face->chars.back().data())) {
-        std::fprintf(stderr, "sandtomb: the glyphs of %s do not fit the text atlas\n", path.c_str());
-        stbtt_PackEnd(&pc);
-        return false;
+  }
+  for (int height = kAtlasH; height <= kAtlasMostH; height *= 2) {
+    pixels_.assign(static_cast<std::size_t>(kAtlasW) * static_cast<std::size_t>(height), 0);
+    stbtt_pack_context pc;
+    if (!stbtt_PackBegin(&pc, pixels_.data(), kAtlasW, height, 0, 2, nullptr)) return false;
+    auto packed = std::make_unique<Face>(), packedBold = std::make_unique<Face>();
+    Face* out[2] = {packed.get(), packedBold.get()};
+    bool fits = true;
+    for (int f = 0; f < 2 && fits; ++f) {
+      for (auto& r : kRanges) {
+        out[f]->chars.emplace_back(r.count);
+        fits = fits && stbtt_PackFontRange(&pc, ttf[f].data(), 0, kBakeSize, static_cast<int>(r.first),
+                                           static_cast<int>(r.count), out[f]->chars.back().data());
+      }
+      for (unsigned cp : extra_[f]) {
+        stbtt_packedchar one{};
+        fits = fits && stbtt_PackFontRange(&pc, ttf[f].data(), 0, kBakeSize, static_cast<int>(cp), 1, &one);
+        out[f]->extra.push_back({cp, one});
       }
     }
-    if (faces_.empty()) {
-      int asc = 0, desc = 0, gap = 0;
-      stbtt_GetFontVMetrics(&info, &asc, &desc, &gap);
-      float scale = stbtt_ScaleForPixelHeight(&info, kBakeSize);
-      ascent_ = static_cast<float>(asc) * scale / kBakeSize;
-      lineGap_ = static_cast<float>(asc - desc + gap) * scale / kBakeSize;
+    stbtt_PackEnd(&pc);
+    if (!fits) continue;
+    for (int f = 0; f < 2; ++f) {
+      delete faces_[f];
+      faces_[f] = out[f];
     }
-    faces_.push_back(face.release());
+    packed.release();
+    packedBold.release();
+    height_ = height;
+    return true;
   }
-  stbtt_PackEnd(&pc);
-  return true;
+  std::fprintf(stderr, "sandtomb: the glyphs do not fit the text atlas\n");
+  pixels_.clear();
+  return false;
+}
+
+void TextAtlas::prepare(std::string_view text, bool bold) {
+  const int f = bold ? 1 : 0;
+  if (!faces_[f]) return;
+  const std::size_t before = extra_[f].size();
+  for (unsigned cp : engine::decodeUtf8(text))
+    if (!inRanges(cp) && metrics_[f].covers(cp) &&
+        std::find(extra_[f].begin(), extra_[f].end(), cp) == extra_[f].end())
+      extra_[f].push_back(cp);
+  if (extra_[f].size() == before) return;
+  // A text of more new characters than the largest atlas holds keeps '?'
+  // for them rather than losing the others.
+  if (!pack()) {
+    extra_[f].resize(before);
+    if (!pack()) return;
+  }
+  upload();
 }
 
 bool TextAtlas::upload() {
   if (pixels_.empty()) return false;
-  glGenTextures(1, &texture_);
+  if (!texture_) glGenTextures(1, &texture_);
   glBindTexture(GL_TEXTURE_2D, texture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   // Mipmaps made here: the driver's own can cost a shader compile at start-up.
   std::vector<unsigned char> level = std::move(pixels_);
-  int w = kAtlasW, h = kAtlasH, lod = 0;
+  int w = kAtlasW, h = height_, lod = 0;
   while (true) {
     glTexImage2D(GL_TEXTURE_2D, lod, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, level.data());
     if (w == 1 && h == 1) break;
@@ -138,58 +164,23 @@ bool TextAtlas::upload() {
 }
 
 void TextAtlas::shutdown() {
-  for (Face* f : faces_) delete f;
-  faces_.clear();
+  for (Face*& f : faces_) {
+    delete f;
+    f = nullptr;
+  }
   if (texture_) glDeleteTextures(1, &texture_);
   texture_ = 0;
 }
 
-float TextAtlas::lineWidth(std::string_view line, float sizePx, bool bold) const {
-  if (faces_.empty()) return 0;
-  const Face& f = *faces_[bold ? 1 : 0];
-  float w = 0;
-  for (unsigned cp : decodeUtf8(line))
-    if (auto* pc = f.find(cp)) w += pc->xadvance;
-  return w * sizePx / kBakeSize;
-}
-
-std::vector<std::string> TextAtlas::wrap(std::string_view text, float sizePx, bool bold, float maxWidth) const {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start <= text.size()) {
-    std::size_t nl = text.find('\n', start);
-    std::string_view para = text.substr(start, nl == std::string_view::npos ? std::string_view::npos : nl - start);
-    std::string cur;
-    std::size_t i = 0;
-    while (i <= para.size()) {
-      std::size_t sp = para.find(' ', i);
-      std::string_view word = para.substr(i, sp == std::string_view::npos ? std::string_view::npos : sp - i);
-      std::string tryLine = cur.empty() ? std::string(word) : cur + " " + std::string(word);
-      if (!cur.empty() && maxWidth > 0 && lineWidth(tryLine, sizePx, bold) > maxWidth) {
-        lines.push_back(cur);
-        cur = std::string(word);
-      } else {
-        cur = tryLine;
-      }
-      if (sp == std::string_view::npos) break;
-      i = sp + 1;
-    }
-    lines.push_back(cur);
-    if (nl == std::string_view::npos) break;
-    start = nl + 1;
-  }
-  return lines;
-}
-
 void TextAtlas::layoutLine(std::string_view line, float x, float y, float sizePx, bool bold,
                            std::vector<GlyphQuad>& out) const {
-  if (faces_.empty()) return;
-  const Face& f = *faces_[bold ? 1 : 0];
+  const Face* f = faces_[bold ? 1 : 0];
+  if (!f) return;
   float k = sizePx / kBakeSize;
   float penX = 0;
-  for (unsigned cp : decodeUtf8(line)) {
-    const stbtt_packedchar* pc = f.find(cp);
-    if (!pc) pc = f.find('?');
+  for (unsigned cp : engine::decodeUtf8(line)) {
+    const stbtt_packedchar* pc = f->find(cp);
+    if (!pc) pc = f->find('?');
     if (!pc) continue;
     if (pc->x1 > pc->x0) {
       GlyphQuad q;
@@ -199,8 +190,8 @@ void TextAtlas::layoutLine(std::string_view line, float x, float y, float sizePx
       q.y1 = y - pc->yoff * k;
       q.s0 = static_cast<float>(pc->x0) / kAtlasW;
       q.s1 = static_cast<float>(pc->x1) / kAtlasW;
-      q.t0 = static_cast<float>(pc->y1) / kAtlasH;
-      q.t1 = static_cast<float>(pc->y0) / kAtlasH;
+      q.t0 = static_cast<float>(pc->y1) / static_cast<float>(height_);
+      q.t1 = static_cast<float>(pc->y0) / static_cast<float>(height_);
       out.push_back(q);
     }
     penX += pc->xadvance;

@@ -1,5 +1,7 @@
 // Text through stb_truetype: DejaVu Sans and DejaVu Sans Bold packed into one
-// atlas, laid out in framebuffer pixels (y up).
+// atlas, laid out in framebuffer pixels (y up). The common characters are
+// packed at start; any other the faces draw is packed when a text first
+// needs it (a level's title), the atlas growing as it must.
 #pragma once
 
 #include <GLES3/gl3.h>
@@ -7,6 +9,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/text_layout.h"
 
 namespace sandtomb::frontend {
 
@@ -17,34 +21,43 @@ struct GlyphQuad {
 
 class TextAtlas {
  public:
-  // Loads both faces from `fontsDir` and packs their glyphs; needs no GL
-  // context, so it can run while the window opens. False (with a message)
-  // when a face is missing.
+  TextAtlas();
+  ~TextAtlas();
+  TextAtlas(const TextAtlas&) = delete;
+  TextAtlas& operator=(const TextAtlas&) = delete;
+
+  // Loads both faces from `fontsDir` and packs their common glyphs; needs no
+  // GL context, so it can run while the window opens. False (with a
+  // message) when a face is missing.
   bool load(const std::string& fontsDir);
   // Makes the atlas texture (on the GL thread, after load).
   bool upload();
   void shutdown();
   GLuint texture() const { return texture_; }
 
-  // One line's width in pixels at `sizePx`.
-  float lineWidth(std::string_view line, float sizePx, bool bold) const;
-  float lineHeight(float sizePx) const { return sizePx * lineGap_; }
-  // Splits text into lines that fit `maxWidth` (at newlines and spaces).
-  std::vector<std::string> wrap(std::string_view text, float sizePx, bool bold, float maxWidth) const;
+  // The metrics the text is laid out by.
+  const engine::FontFace& face(bool bold) const { return metrics_[bold ? 1 : 0]; }
+  // Packs the characters of `text` the face draws and the atlas lacks, and
+  // uploads the atlas again (on the GL thread); the rest are drawn as '?'.
+  void prepare(std::string_view text, bool bold);
+
+  float lineHeight(float sizePx) const { return sizePx * metrics_[0].lineHeight(); }
+  // Where the baseline sits below the top of a line, as a fraction of the size.
+  float ascent() const { return metrics_[0].ascent(); }
   // Quads for one line whose baseline starts at (x, y).
   void layoutLine(std::string_view line, float x, float y, float sizePx, bool bold, std::vector<GlyphQuad>& out) const;
-  // Where the baseline sits below the top of a line, as a fraction of the size.
-  float ascent() const { return ascent_; }
 
  private:
   struct Face;
-  std::vector<Face*> faces_;
+  bool pack();
+
+  std::string fontsDir_;
+  engine::FontFace metrics_[2];
+  Face* faces_[2] = {nullptr, nullptr};
+  std::vector<unsigned> extra_[2];  // packed beyond the common ranges, as asked
+  int height_ = 0;
   GLuint texture_ = 0;
   std::vector<unsigned char> pixels_;
-  float lineGap_ = 1.2f, ascent_ = 0.8f;
 };
-
-// The code points of a UTF-8 string (bad bytes come out as '?').
-std::vector<unsigned> decodeUtf8(std::string_view s);
 
 }  // namespace sandtomb::frontend

@@ -62,7 +62,7 @@ bool groupsInteractable(const engine::Object& o) {
 }
 }  // namespace
 
-bool UiRenderer::init(const TextAtlas* atlas) {
+bool UiRenderer::init(TextAtlas* atlas) {
   atlas_ = atlas;
   shapeProgram_ = buildProgram(kVertex, kShapeFragment, "interface shapes");
   textProgram_ = buildProgram(kVertex, kTextFragment, "interface text");
@@ -204,17 +204,26 @@ void UiRenderer::line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color
   triangle(p0, p2, p3, c);
 }
 
-void UiRenderer::text(std::string_view s, float x, float y, float w, float h, float sizePx, engine::Color c, bool bold,
-                      int align) {
+void UiRenderer::text(std::string_view s, float x, float y, float w, float h, float sizePx, float smallestPx,
+                      engine::Color c, bool bold, int align) {
   if (!atlas_ || s.empty() || c.a <= 0 || sizePx < 1) return;
-  auto lines = atlas_->wrap(s, sizePx, bold, w);
+  atlas_->prepare(s, bold);
+  const engine::FontFace& face = atlas_->face(bold);
+  std::vector<std::string> lines;
+  if (smallestPx > 0) {
+    engine::FittedText fitted = engine::fitText(face, s, w, h, sizePx, smallestPx);
+    sizePx = fitted.size;
+    lines = std::move(fitted.lines);
+  } else {
+    lines = engine::wrapText(face, s, sizePx, w);
+  }
   float lh = atlas_->lineHeight(sizePx);
   float total = lh * static_cast<float>(lines.size());
   float top = y + h / 2 + total / 2;
   std::vector<GlyphQuad> quads;
   float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
   for (std::size_t i = 0; i < lines.size(); ++i) {
-    float lw = atlas_->lineWidth(lines[i], sizePx, bold);
+    float lw = engine::lineWidth(face, lines[i], sizePx);
     float lx = align == 0 ? x : align == 2 ? x + w - lw : x + (w - lw) / 2;
     float baseline = top - lh * static_cast<float>(i) - sizePx * atlas_->ascent() - (lh - sizePx) / 2;
     quads.clear();
@@ -474,10 +483,11 @@ void UiRenderer::node(engine::Engine& e, engine::Object& o, const UiFrame& frame
            std::max(3.0f, fit_.scale * 4.0f));
     }
     if (auto* t = o.getComponent<engine::Text>()) {
-      float size = t->fontSize * rt->canvasScale().y * fit_.scale * grow;
+      const float toPixels = rt->canvasScale().y * fit_.scale * grow;
       bool bold = t->font.find("Bold") != std::string::npos;
       int align = t->align == engine::Text::Align::Left ? 0 : t->align == engine::Text::Align::Right ? 2 : 1;
-      text(t->text, x, y, w, h, size, withAlpha(t->color, alpha), bold, align);
+      text(t->text, x, y, w, h, t->fontSize * toPixels, t->smallestFontSize * toPixels, withAlpha(t->color, alpha), bold,
+           align);
     }
   }
   for (engine::Object* c : o.children()) node(e, *c, frame);

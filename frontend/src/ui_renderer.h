@@ -26,7 +26,7 @@ struct UiFrame {
 
 class UiRenderer {
  public:
-  bool init(const TextAtlas* atlas);
+  bool init(TextAtlas* atlas);
   void shutdown();
   // Lays out what the interface shows now (no GL calls); true when it
   // differs from what was last drawn.
@@ -42,8 +42,9 @@ class UiRenderer {
   void ring(float x, float y, float w, float h, engine::Color c, float radius, float thickness);
   void triangle(engine::Vec2 a, engine::Vec2 b, engine::Vec2 c, engine::Color col);
   void line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color c);
-  void text(std::string_view s, float x, float y, float w, float h, float sizePx, engine::Color c, bool bold,
-            int align);  // align: 0 left, 1 centre, 2 right
+  // Wrapped to the box; with `smallestPx` above 0, shrunk to fit it (engine::fitText).
+  void text(std::string_view s, float x, float y, float w, float h, float sizePx, float smallestPx, engine::Color c,
+            bool bold, int align);  // align: 0 left, 1 centre, 2 right
   // A mummy of kind 1 to 4 as the board shows it, standing on its badge,
   // fitted into the rectangle (an Image's sprite "mummy1" .. "mummy4").
   void mummyIcon(int kind, float x, float y, float w, float h, float alpha);
@@ -62,7 +63,7 @@ class UiRenderer {
   struct Batch {
     std::size_t shapeFirst = 0, shapeCount = 0, textFirst = 0, textCount = 0;  // vertices
   };
-  const TextAtlas* atlas_ = nullptr;
+  TextAtlas* atlas_ = nullptr;
   GLuint shapeProgram_ = 0, textProgram_ = 0, vao_[2] = {}, vbo_[2] = {};
   GLint uShapeScreen_ = -1, uTextScreen_ = -1, uAtlas_ = -1;
   std::vector<float> shapes_, texts_;

@@ -4,6 +4,9 @@
 #define GLFW_INCLUDE_NONE
 #include <GLFW/glfw3.h>
 
+#include <string>
+#include <vector>
+
 #include "game/input/key_map.h"
 #include "key_names.h"
 
@@ -93,6 +96,44 @@ TEST(Input, StickActsLikeTheDirectionPad) {
   EXPECT_EQ(stickDirection(0.45f, 0, "PadRight"), "PadRight");
   EXPECT_EQ(stickDirection(0.45f, 0, ""), "");
   EXPECT_EQ(stickDirection(0.1f, 0, "PadRight"), "");
+}
+
+// One gamepad read frame after frame, as both shells read theirs: each
+// change becomes one key down or up, and nothing else does.
+TEST(Input, AGamepadsChangesBecomeKeys) {
+  struct Reading {
+    const char* what;
+    std::vector<int> held;  // buttons down
+    float x, y;             // the left stick
+    const char* keys;       // the keys that go down (+) and up (-), in order
+    bool changed;           // what the reading says (a resting game wakes)
+  };
+  const Reading readings[] = {
+      {"at rest", {}, 0, 0, "", false},
+      {"A pressed", {kPadA}, 0, 0, "+PadA", true},
+      {"A held", {kPadA}, 0, 0, "", false},
+      {"B joins it", {kPadA, kPadB}, 0, 0, "+PadB", true},
+      {"both let go", {}, 0, 0, "-PadA -PadB", true},
+      {"a button the game does not use", {kPadLeftBumper}, 0, 0, "", true},
+      {"the stick pushed left", {kPadLeftBumper}, -0.9f, 0, "+PadLeft", true},
+      {"eased, still held", {kPadLeftBumper}, -0.4f, 0, "", false},
+      {"swung down", {kPadLeftBumper}, 0, 0.9f, "", false},
+      {"back in the middle", {}, 0, 0, "-PadLeft", true},
+      {"straight to up", {}, 0, -0.9f, "+PadUp", true},
+  };
+  GamepadKeys pad;
+  for (const Reading& r : readings) {
+    PadState state;
+    for (int b : r.held) state.buttons[b] = true;
+    state.stickX = r.x;
+    state.stickY = r.y;
+    std::string keys;
+    const bool changed = pad.read(state, [&](const std::string& name, bool down) {
+      keys += (keys.empty() ? "" : " ") + std::string(down ? "+" : "-") + name;
+    });
+    EXPECT_EQ(keys, r.keys) << r.what;
+    EXPECT_EQ(changed, r.changed) << r.what;
+  }
 }
 
 }  // namespace

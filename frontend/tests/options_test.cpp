@@ -44,6 +44,8 @@ TEST(Options, RejectsBadForms) {
       {{"--screenshot", "x.png"}, "--screenshot needs --frames"},
       {{"--key", "Down"}, "--key wants FRAME:NAME"},
       {{"--press", "0:ButtonUp"}, "--press wants FRAME:NAME"},
+      {{"--key", "3:Return"}, "--key 3:Return: unknown key 'Return'"},
+      {{"--key", "3:space"}, "--key 3:space: unknown key 'space'"},
       {{"--size", "10x10"}, "--size wants"},
       {{"--data-dir", ""}, "--data-dir needs a folder"},
       {{"--antialias", "ssaa"}, "--antialias wants msaa, fxaa or off"},

@@ -43,24 +43,16 @@ TEST(Paths, SettingsFileFollowsXdgRules) {
   }
 }
 
-TEST(Paths, DataFolderIsFoundNextToTheInstalledBinary) {
-  auto c = dataRootCandidates("/opt/st/bin", "", nullptr);
-  ASSERT_GE(c.size(), 2u);
-  EXPECT_EQ(c[0], "/opt/st/share/sandtomb");
-  // The option and the variable come first, in that order.
-  c = dataRootCandidates("/usr/bin", "/my/assets", "/env/assets");
-  ASSERT_GE(c.size(), 3u);
-  EXPECT_EQ(c[0], "/my/assets");
-  EXPECT_EQ(c[1], "/env/assets");
-  EXPECT_EQ(c[2], "/usr/share/sandtomb");
-  // A binary outside a bin folder looks beside its parent.
-  c = dataRootCandidates("/work/build/frontend", "", "");
-  EXPECT_EQ(c[0], "/work/build/frontend/../share/sandtomb");
-  // Only a folder that holds the font counts; the build tree does, and it is the last resort.
-  EXPECT_EQ(c.back(), SANDTOMB_BUILD_DATA_DIR);
-  EXPECT_EQ(findDataRoot({"/no/such/folder", SANDTOMB_BUILD_DATA_DIR}), SANDTOMB_BUILD_DATA_DIR);
-  EXPECT_EQ(findDataRoot({SANDTOMB_SOURCE_DIR "/frontend"}), "") << "the source tree holds no fonts";
-  EXPECT_EQ(findDataRoot({"/no/such/folder"}), "");
+// With no home there is no data folder, and the store says so: it keeps the
+// data while the game runs, and every change stays unsaved.
+TEST(Paths, WithoutAHomeTheStoreStaysInMemoryAndSaysSo) {
+  std::unique_ptr<engine::SettingsStore> store = openSettingsIn("");
+  EXPECT_EQ(store->saveError(), "no home folder");
+  EXPECT_FALSE(store->unsavedChanges());
+  store->setInt("LevelPassed1", 1);
+  EXPECT_EQ(store->getInt("LevelPassed1"), 1);
+  EXPECT_TRUE(store->unsavedChanges()) << "a quit asks first";
+  EXPECT_FALSE(store->saveBeforeQuit(engine::SettingsStore::kQuitLockWait));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
@@ -32,6 +34,7 @@
 #include "image_util.h"
 #include "levelfile/level_file.h"
 #include "maze_fixture.h"
+#include "store_support.h"
 
 extern char** environ;
 
@@ -118,8 +121,9 @@ struct Shot {
   bool ok = false;
 };
 
-// Runs the game as its own process, without a shell in between.
-bool runGame(const std::vector<std::string>& args) {
+// Runs the game as its own process, without a shell in between; its exit
+// status, with what it wrote on standard error in `errors` (when given).
+int gameStatus(const std::vector<std::string>& args, std::string* errors = nullptr) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -130,25 +134,36 @@ bool runGame(const std::vector<std::string>& args) {
   std::vector<char*> envp;
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
+  const std::string errPath = ::testing::TempDir() + "sandtomb-game-err-" + std::to_string(getpid());
   posix_spawn_file_actions_t quiet;
   posix_spawn_file_actions_init(&quiet);
   posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&quiet, 2, errors ? errPath.c_str() : "/dev/null", O_WRONLY | O_CREAT | O_TRUNC,
+                                   0644);
   pid_t pid = 0;
   int rc = posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&quiet);
-  if (rc != 0) return false;
+  if (rc != 0) return -1;
   int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return false;
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  if (errors) {
+    std::ifstream in(errPath);
+    errors->assign(std::istreambuf_iterator<char>(in), {});
+    std::remove(errPath.c_str());
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-Shot run(const std::string& level, const std::string& name, int frames, std::vector<std::string> extra = {},
-         int w = kW, int h = kH) {
-  Shot s;
+bool runGame(const std::vector<std::string>& args) { return gameStatus(args) == 0; }
+
+// The game's command line for `frames` frames of the level, its last frame
+// written to `png`.
+std::vector<std::string> gameArgs(const std::string& level, const std::string& name, int frames,
+                                  const std::vector<std::string>& extra, int w, int h, std::string& png) {
   std::string dir = ::testing::TempDir() + "sandtomb-shots-" + std::to_string(getpid());
   mkdir(dir.c_str(), 0755);
-  std::string levelPath = dir + "/" + name + ".level", png = dir + "/" + name + ".png";
+  std::string levelPath = dir + "/" + name + ".level";
+  png = dir + "/" + name + ".png";
   std::ofstream(levelPath) << level;
   // Plain edges: what these tests look for does not need smoothing, and a
   // software renderer draws plain frames several times faster.
@@ -156,7 +171,15 @@ Shot run(const std::string& level, const std::string& name, int frames, std::vec
                                 "--size", std::to_string(w) + "x" + std::to_string(h), "--frames",
                                 std::to_string(frames), "--screenshot", png, "--antialias", "off"};
   args.insert(args.end(), extra.begin(), extra.end());
-  s.ok = runGame(args) && readPng(png, s.img) && s.img.width == w && s.img.height == h;
+  return args;
+}
+
+Shot run(const std::string& level, const std::string& name, int frames, std::vector<std::string> extra = {},
+         int w = kW, int h = kH) {
+  Shot s;
+  std::string png;
+  s.ok = runGame(gameArgs(level, name, frames, extra, w, h, png)) && readPng(png, s.img) && s.img.width == w &&
+         s.img.height == h;
   return s;
 }
 
@@ -292,6 +315,42 @@ TEST_F(Screens, WinPanelAppearsAfterTheExit) {
   EXPECT_GT(changed, total / 2);
 }
 
+// A scripted press is refused as a step of the headless runner is: a control
+// that is missing, or covered by a panel, on its frame ends the run.
+TEST_F(Screens, AScriptedPressOfAMissingOrCoveredControlEndsTheRun) {
+  const std::string nearExit = variant(variant(kLevel, kDrawingLine + 11, 7, '.'), kDrawingLine + 15, 7, 'E');
+  const std::pair<std::vector<std::string>, int> cases[] = {
+      {{"--press", "3:ButtonCamera"}, 0},
+      {{"--press", "3:NoSuchButton"}, 4},
+      {{"--key", "5:Down", "--press", "50:ButtonUp"}, 4},  // under the win panel
+  };
+  for (const auto& [extra, status] : cases) {
+    SCOPED_TRACE(extra.back());
+    std::string png;
+    EXPECT_EQ(gameStatus(gameArgs(nearExit, "scripted", 60, extra, kW, kH, png)), status);
+  }
+}
+
+// A title's letters beyond the common set are drawn as themselves, not as
+// the '?' a letter no face holds is drawn as (the sign of one's own level
+// shows its title).
+TEST_F(Screens, TitlesShowEveryLetterTheFontsHold) {
+  auto titled = [](const std::string& title, const char* name) {
+    return run("title: " + title + std::string(kLevel).substr(std::string(kLevel).find('\n')), name, 3);
+  };
+  Shot plain = titled(".", "title-plain");
+  Shot marks = titled("???? ????", "title-marks");
+  Shot greek = titled("\xce\xa9\xce\xa9\xce\xa9\xce\xa9 \xe2\x98\xa5\xe2\x98\xa5\xe2\x98\xa5\xe2\x98\xa5", "title-ankh");
+  Shot none = titled("\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad \xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad\xe4\xb8\xad",
+                     "title-none");
+  ASSERT_TRUE(plain.ok && marks.ok && greek.ok && none.ok);
+  // Their ink: those letters hold two thirds more than question marks do;
+  // drawn as question marks, as much.
+  const int marksInk = difference(plain.img, marks.img).count, greekInk = difference(plain.img, greek.img).count;
+  EXPECT_GT(greekInk, marksInk * 13 / 10) << "drawn as '?': " << greekInk << " against " << marksInk;
+  EXPECT_EQ(difference(marks.img, none.img).count, 0) << "a letter no face holds is drawn as '?'";
+}
+
 // An empty n by n board, the explorer in the middle, the exit in the
 // drawing's bottom border.
 std::string emptyBoard(int n) { return "title: Open floor\n" + test::emptyBoard(n); }
@@ -324,7 +383,7 @@ Expected expectedLayout(const std::string& drawing, int w, int h, bool tilted) {
     return engine::Rect{a.x, static_cast<float>(h) - b.y, b.x - a.x, b.y - a.y};
   };
   Expected out;
-  out.board = toImage(e.findObjectOfType<GameManager>()->layout().board);
+  out.board = toImage(e.findObjectOfExactType<GameManager>()->layout().board);
   for (const ControlPlace& place : kControlLayout)
     if (engine::Object* o = e.find(place.name)) out.controls.push_back(toImage(o->getComponent<engine::RectTransform>()->canvasRect()));
   return out;
@@ -464,6 +523,25 @@ TEST_F(Screens, EdgesAreSmoothedByMultisamplingOrTheFilter) {
       }
     EXPECT_GT(softened, 1500) << "edges blended";
     EXPECT_LT(softened, kW * kH / 10) << "the picture itself unchanged";
+  }
+}
+
+// A picture that cannot be written is no success: the game says why and
+// leaves no empty file behind.
+TEST_F(Screens, AScreenshotOntoAFullDiskFails) {
+  const std::string dir = ::testing::TempDir() + "sandtomb-full-" + std::to_string(getpid());
+  store_test::SmallDisk disk(dir);
+  // Without a small disk of its own, the device that is always full.
+  const std::string png = disk.real() ? dir + "/shot.png" : "/dev/full";
+  disk.fill();
+  std::string errors;
+  const int status = gameStatus({SANDTOMB_EXE, "--data-dir", dir + "/data", "--mute", "--size", "320x240", "--frames",
+                                 "2", "--screenshot", png, "--antialias", "off"},
+                                &errors);
+  EXPECT_NE(status, 0);
+  EXPECT_NE(errors.find("cannot write " + png + ": No space left on device"), std::string::npos) << errors;
+  if (disk.real()) {
+    EXPECT_FALSE(std::filesystem::exists(png)) << "no empty picture";
   }
 }
 

@@ -1,10 +1,12 @@
 // Draws the game's icon (a pyramid at sunset over sand) at 48, 128 and 256
-// pixels, with 4x4 samples a pixel for smooth edges.
+// pixels, or the sizes asked for (the web page's 192 and 512), with 4x4
+// samples a pixel for smooth edges: OUTDIR/SIZE/sandtomb.png.
 #include <sys/stat.h>
 
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -66,13 +68,24 @@ bool draw(const std::string& path, int size) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: sandtomb_make_icons OUTDIR\n");
+  std::vector<int> sizes;
+  for (int i = 2; i < argc; ++i) {
+    char* end = nullptr;
+    const long size = std::strtol(argv[i], &end, 10);
+    if (*end != '\0' || size < 16 || size > 1024) {
+      std::fprintf(stderr, "sandtomb_make_icons: a size is 16 to 1024 pixels, not '%s'\n", argv[i]);
+      return 2;
+    }
+    sizes.push_back(static_cast<int>(size));
+  }
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: sandtomb_make_icons OUTDIR [SIZE...]\n");
     return 2;
   }
+  if (sizes.empty()) sizes = {48, 128, 256};
   std::string out = argv[1];
   mkdir(out.c_str(), 0755);
-  for (int size : {48, 128, 256}) {
+  for (int size : sizes) {
     std::string dir = out + "/" + std::to_string(size);
     mkdir(dir.c_str(), 0755);
     if (!draw(dir + "/sandtomb.png", size)) {

@@ -33,7 +33,7 @@ struct Board {
   TurnButton& stand = add("ButtonStand", 200);
 
   TurnButton& add(const char* name, float x) {
-    auto& b = ui::makeButton(e, name, canvas, {0.5f, 0.5f}, {x, 0}, {100, 100}, "");
+    auto& b = ui::makeButton(e, name, canvas, {.position = {x, 0}, .size = {100, 100}}, "");
     return b.object().addComponent<TurnButton>();
   }
   void frames(int n) {

@@ -43,7 +43,7 @@ struct ControllerScene {
     e.loadSceneNow(buildIndex);
     e.frame();
   }
-  LevelController& controller() { return *e.findObjectOfType<LevelController>(); }
+  LevelController& controller() { return *e.findObjectOfExactType<LevelController>(); }
   int stored(const std::string& key) { return e.settings().getInt(key, -1); }
   void frames(int n) {
     for (int i = 0; i < n; ++i) e.frame();
@@ -132,10 +132,10 @@ TEST(LevelControllerTest, StartPreparesCameraLabelSignAndAdvert) {
     EXPECT_EQ(cam->object().position().y, c.height);
     EXPECT_EQ(cam->object().eulerAngles().x, 90);
     EXPECT_NE(cam->object().position().x, 1) << "the scene's own camera is replaced";
-    EXPECT_EQ(s.e.findObjectsOfType<engine::Camera>().size(), 1u);
+    EXPECT_EQ(s.e.findObjectsOfExactType<engine::Camera>().size(), 1u);
     EXPECT_EQ(s.e.find("StandText")->getComponent<engine::Text>()->text, "Wait");
     EXPECT_EQ(s.controller().levelSign, s.e.find("LevelNumber"));
-    EXPECT_EQ(s.controller().advert, s.e.findObjectOfType<engine::InterstitialAdvert>());
+    EXPECT_EQ(s.controller().advert, s.e.findObjectOfExactType<engine::InterstitialAdvert>());
     EXPECT_EQ(s.e.adverts().loads(), 1);
     EXPECT_EQ(LevelController::instance(s.e), &s.controller());
   }
@@ -146,7 +146,7 @@ TEST(LevelControllerTest, ASceneLackingEverythingStillPlays) {
   e.registerScene(4, "Bare", [](engine::Engine& en) { en.createObject("LevelController").addComponent<LevelController>(); });
   e.loadSceneNow(4);
   e.frame();
-  auto* lc = e.findObjectOfType<LevelController>();
+  auto* lc = e.findObjectOfExactType<LevelController>();
   ASSERT_NE(lc, nullptr);
   EXPECT_EQ(lc->advert, nullptr);
   lc->YouLose();
@@ -166,7 +166,7 @@ TEST(LevelControllerTest, ASecondControllerRemovesItself) {
   s.e.frame();
   EXPECT_EQ(LevelController::instance(s.e), first);
   EXPECT_EQ(s.e.find("Second"), nullptr);
-  EXPECT_EQ(s.e.findObjectsOfType<LevelController>().size(), 1u);
+  EXPECT_EQ(s.e.findObjectsOfExactType<LevelController>().size(), 1u);
   // The registration lapses with the scene; the next level's controller takes it.
   s.controller().LoadNextLevel();
   s.frames(2);

@@ -101,7 +101,7 @@ struct LevelScene {
     e.loadSceneNow(buildIndex);
     e.frame();
   }
-  Player_Script& player() { return *e.findObjectOfType<Player_Script>(); }
+  Player_Script& player() { return *e.findObjectOfExactType<Player_Script>(); }
   engine::Animator& presentation() { return *e.find("GameOverManager")->getComponent<engine::Animator>(); }
   engine::AudioSource& effects() { return *e.find("SoundFX")->getComponent<engine::AudioSource>(); }
   // Every sound started on the effects source so far, in order.
@@ -143,7 +143,7 @@ TEST(LevelFlowTest, LevelSceneHoldsEverythingAroundPlay) {
   EXPECT_EQ(s.e.find("GameOverPanel"), nullptr);
   EXPECT_EQ(s.e.find("Block10_10"), nullptr);
   EXPECT_EQ(s.e.adverts().loads(), 1);
-  auto* fx = s.e.findObjectOfType<SoundFX_Script>();
+  auto* fx = s.e.findObjectOfExactType<SoundFX_Script>();
   ASSERT_NE(fx->audioSource, nullptr);
   for (const engine::ClipRef& clip : {fx->mumwalk60a, fx->expwalk60b, fx->isPlayerDeath, fx->isPlayerWin}) {
     ASSERT_NE(clip, nullptr);
@@ -206,7 +206,7 @@ TEST(LevelFlowTest, ATrapSpringsWithItsOwnSoundAndNothingRestartsByItself) {
   EXPECT_EQ(s.oneShotsPlayed(), (std::vector<std::string>{"expwalk60b", "trapSprung"})) << "no death sting on a trap";
   EXPECT_NE(s.e.find("GameOverPanel"), nullptr);
   EXPECT_EQ(s.presentation().triggerCount("LevelPassed"), 0);
-  auto* manager = s.e.findObjectOfType<GameManager>();
+  auto* manager = s.e.findObjectOfExactType<GameManager>();
   const int raised = s.presentation().triggerCount("GameOver");
   const float timer = manager->restartTimer;
   s.frames(600);
@@ -260,7 +260,7 @@ TEST(LevelFlowTest, MummiesWalkForTheirWholePartOfTheTurn) {
 
 TEST(LevelFlowTest, WalkingSoundWaitsForASilentSource) {
   LevelScene s(kMummyNear, 3);
-  auto& fx = *s.e.findObjectOfType<SoundFX_Script>();
+  auto& fx = *s.e.findObjectOfExactType<SoundFX_Script>();
   // A long sound is still playing while the pieces walk: no footsteps.
   fx.audioSource->playOneShot(s.e.audio().define("long", 3.0f));
   s.press("ButtonRight");

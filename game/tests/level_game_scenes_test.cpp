@@ -108,8 +108,8 @@ TEST(GameScenesTest, LevelScenesComeFromTheirFiles) {
   Game g;
   g.e.loadSceneNow(3);
   g.frames(1);
-  ASSERT_NE(g.e.findObjectOfType<Player_Script>(), nullptr);
-  auto* controller = g.e.findObjectOfType<LevelController>();
+  ASSERT_NE(g.e.findObjectOfExactType<Player_Script>(), nullptr);
+  auto* controller = g.e.findObjectOfExactType<LevelController>();
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(controller->pyramidNo, 1);
   EXPECT_EQ(g.e.find("LevelTitle")->getComponent<engine::Text>()->text, "First steps");
@@ -124,7 +124,7 @@ TEST(GameScenesTest, AnUnreadableLevelSaysWhyAndOffersTheWayBack) {
     const std::string file = index == 4 ? "02.level" : "03.level";
     EXPECT_TRUE(namesFileLineColumn(err, file)) << err;
     g.frames(1);
-    EXPECT_EQ(g.e.findObjectOfType<Player_Script>(), nullptr);
+    EXPECT_EQ(g.e.findObjectOfExactType<Player_Script>(), nullptr);
     ASSERT_NE(g.e.find("Problem"), nullptr);
     EXPECT_EQ(g.e.find("Problem")->getComponent<engine::Text>()->text + "\n", err);
     g.click("Back");
@@ -142,17 +142,21 @@ TEST(GameScenesTest, FromTheMainMenuThroughTheMapIntoALevelAndBack) {
   g.frames(2);
   g.click("Level 1-3");  // locked at progress 1
   g.click("Level 1-2");
-  auto* options = g.e.findObjectOfType<StartOptions>();
+  auto* options = g.e.findObjectOfExactType<StartOptions>();
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->sceneToStart, 4);
+  // The choice is named by the level's title, from its file; a broken one has none.
+  auto choice = [&g] { return g.e.find("SelectedLevel")->getComponent<engine::Text>()->text; };
+  EXPECT_EQ(choice(), "Selected: Level 1-2");
   g.click("Level 1-1");
+  EXPECT_EQ(choice(), "Selected: Level 1-1 \u2013 First steps");
   g.click("Start Level");
   ASSERT_TRUE(g.runUntilScene(3));
   g.frames(2);
-  EXPECT_NE(g.e.findObjectOfType<Player_Script>(), nullptr);
+  EXPECT_NE(g.e.findObjectOfExactType<Player_Script>(), nullptr);
   g.click("ButtonUp");
   g.frames(20);
-  ASSERT_TRUE(g.e.findObjectOfType<Player_Script>()->isWin);
+  ASSERT_TRUE(g.e.findObjectOfExactType<Player_Script>()->isWin);
   EXPECT_EQ(g.e.settings().getInt("LevelPassed1"), 1) << "place 1 is not above the saved 1";
   g.click("Won World Map");
   ASSERT_TRUE(g.runUntilScene(1));
@@ -167,9 +171,9 @@ TEST(GameScenesTest, EveryShippedLevelLoadsAsAPlayableScene) {
   for (int b = 3; b <= 162; ++b) {
     e.loadSceneNow(b);
     e.frame();
-    auto* controller = e.findObjectOfType<LevelController>();
+    auto* controller = e.findObjectOfExactType<LevelController>();
     ASSERT_NE(controller, nullptr) << e.activeScene().name;
-    ASSERT_NE(e.findObjectOfType<Player_Script>(), nullptr) << e.activeScene().name;
+    ASSERT_NE(e.findObjectOfExactType<Player_Script>(), nullptr) << e.activeScene().name;
     EXPECT_EQ(controller->pyramidNo, (b - 3) / 16 + 1);
     EXPECT_EQ(e.find("LevelNumber")->getComponent<engine::Text>()->text, e.activeScene().name);
   }
@@ -208,7 +212,7 @@ TEST(GameScenesTest, MenuButtonsAreTouchTargetsOnPhonesAndSmallWindows) {
     auto expectTargets = [&](const std::string& where) {
       const engine::Rect window = screen.canvasRect();
       int seen = 0;
-      for (engine::Button* b : g.e.findObjectsOfType<engine::Button>()) {
+      for (engine::Button* b : g.e.findObjectsOfExactType<engine::Button>()) {
         if (!InputRouter::onScreen(b->object())) continue;
         const engine::Rect r = b->object().getComponent<engine::RectTransform>()->canvasRect();
         // The game sizes controls to its 48-pixel target where there is room,

@@ -4,6 +4,7 @@
 // touch target. Cells are projected as the renderer projects them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ using test::emptyBoard;
 
 struct Level {
   engine::Engine e;
-  explicit Level(const std::string& drawing) {
+  explicit Level(const std::string& drawing, engine::Screen screen = {}) {
+    e.ui().setScreen(screen);
     LevelLoad load = parseLevel("title: A long title for a level that has to wrap on its sign\n" + drawing, "layout.level");
     EXPECT_TRUE(load) << load.error;
     registerLevelTemplates(e);
@@ -109,7 +111,7 @@ TEST(LevelLayoutTest, TheCrossIsMirroredAndTheBoardFillsMostOfTheWindow) {
     EXPECT_GT(rect("ButtonLeft").center().x, rect("ButtonRight").center().x) << where;
     EXPECT_FLOAT_EQ(rect("ButtonUp").center().x, rect("ButtonDown").center().x) << where;
     // The board keeps the larger share of the window's short side.
-    const LevelLayout& layout = level.e.findObjectOfType<GameManager>()->layout();
+    const LevelLayout& layout = level.e.findObjectOfExactType<GameManager>()->layout();
     const engine::Rect window = level.e.ui().screen().canvasRect();
     EXPECT_GT(std::max(layout.board.w / window.w, layout.board.h / window.h), 0.55f) << where;
     const engine::Rect& v = layout.viewport;
@@ -139,6 +141,87 @@ TEST(LevelLayoutTest, ThePhonesSignIsLegible) {
     const float k = level.e.find("LevelNumber")->localScale().x;
     EXPECT_GE(kSignTitleText * k * screen.scale(), screen.minTargetPixels / 4 - 0.01f) << where;
     expectClearOfTheBoard(level.e, where);
+  }
+}
+
+// The sign stacks its number, the title's box (two lines, a longer title
+// drawn smaller) and the turns, each under the last, within the room the
+// layout gives the sign.
+TEST(LevelLayoutTest, TheSignsTitleAndTurnsStackInsideItsBlock) {
+  Level level(emptyBoard(10, 'b'));
+  for (Shape shape : kShapes) {
+    level.show({shape.w, shape.h});
+    const std::string where = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    auto rectOf = [&](const char* name) {
+      return level.e.find(name)->getComponent<engine::RectTransform>()->canvasRect();
+    };
+    const engine::Rect number = rectOf("LevelNumber"), title = rectOf("LevelTitle"), turns = rectOf("TurnCounter");
+    const float k = level.e.find("LevelNumber")->localScale().x;
+    const engine::Rect block{number.x, number.top() - kSignBlock.y * k, kSignBlock.x * k, kSignBlock.y * k};
+    EXPECT_NEAR(title.h, kSignTitleBox.y * k, 0.01f) << where;
+    EXPECT_LE(title.top(), number.y + 0.01f) << where;
+    EXPECT_LE(turns.top(), title.y + 0.01f) << where;
+    EXPECT_GE(turns.y, block.y - 0.01f) << where;
+    EXPECT_TRUE(block.containsRect(title) && block.containsRect(turns)) << where;
+  }
+  EXPECT_EQ(level.e.find("LevelTitle")->getComponent<engine::Text>()->smallestFontSize, kSignTitleSmallest);
+}
+
+// Where every shown element of the interface stands, in creation order, and
+// where the layout puts the board's picture.
+std::vector<std::pair<std::string, engine::Rect>> interfaceOf(const engine::Engine& e) {
+  std::vector<std::pair<std::string, engine::Rect>> out;
+  for (engine::Object* o : e.allActiveObjects())
+    if (const auto* rt = o->getComponent<engine::RectTransform>()) out.emplace_back(o->name(), rt->canvasRect());
+  const LevelLayout& layout = e.findObjectOfExactType<GameManager>()->layout();
+  out.emplace_back("the board's viewport", layout.viewport);
+  out.emplace_back("the board's picture", layout.board);
+  return out;
+}
+
+// A window resized or turned in play, the tips panel open over the level,
+// then closed and the view switched: the level, its controls and the panel
+// stand as they do in a level started in a window of that size.
+TEST(LevelLayoutTest, AResizedWindowIsLaidOutAsIfTheLevelStartedInIt) {
+  const std::string board = emptyBoard(12, 'b');
+  const engine::Screen windows[] = {{1280, 720}, {1170, 1992, 144}, {1992, 1170, 144}, {800, 600}};
+  auto closeTipsAndSwitchView = [](Level& level) {
+    level.e.find("HowToPlay")->setActive(false);
+    level.e.frame();  // the view's press comes on a later frame
+    level.switchView();
+  };
+  Level resized(board, windows[0]);
+  auto expectAsFresh = [&](const engine::Screen& s, bool tipsClosed) {
+    Level fresh(board, s);
+    if (tipsClosed) {
+      closeTipsAndSwitchView(fresh);
+      // Everything laid out afresh for the view it has come to.
+      fresh.e.ui().layoutChanged();
+      fresh.e.frame();
+    }
+    const std::string where = std::to_string(s.width) + "x" + std::to_string(s.height) +
+                              (tipsClosed ? ", the tips closed, the other view" : ", the tips open");
+    const auto a = interfaceOf(resized.e), b = interfaceOf(fresh.e);
+    ASSERT_EQ(a.size(), b.size()) << where;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+      ASSERT_EQ(a[i].first, b[i].first) << where;
+      const engine::Rect& r = a[i].second;
+      const engine::Rect& f = b[i].second;
+      EXPECT_TRUE(std::fabs(r.x - f.x) < 0.01f && std::fabs(r.y - f.y) < 0.01f && std::fabs(r.w - f.w) < 0.01f &&
+                  std::fabs(r.h - f.h) < 0.01f)
+          << where << ": " << a[i].first;
+    }
+  };
+  ASSERT_NE(resized.e.find("HowToPlay"), nullptr) << "the tips open a first visit";
+  for (const engine::Screen& s : windows) {
+    resized.show(s);
+    expectAsFresh(s, false);
+  }
+  closeTipsAndSwitchView(resized);
+  expectAsFresh(std::end(windows)[-1], true);
+  for (const engine::Screen& s : windows) {
+    resized.show(s);
+    expectAsFresh(s, true);
   }
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/menu/how_to_play.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/stored_settings_converter.h"
 #include "game/progress/world_map.h"
@@ -26,17 +27,19 @@ Store intsOf(const engine::SettingsStore& s) {
   return out;
 }
 
-// The settings scene over a store holding `initial`.
+constexpr const char* kWebsite = "https://home.example/sandtomb";
+
+// The settings scene over a store holding `initial`, in a game with a website.
 struct SettingsScene {
   engine::Engine e;
   explicit SettingsScene(const Store& initial) {
     for (auto& [k, v] : initial) e.settings().setInt(k, v);
     e.registerScene(1, "WorldMap", [](engine::Engine&) {});
-    e.registerScene(2, "Settings", buildSettingsScene);
+    e.registerScene(2, "Settings", [](engine::Engine& eng) { buildSettingsScene(eng, kWebsite); });
     e.loadSceneNow(2);
     e.frame();
   }
-  StoredSettingsConverter_Script& converter() { return *e.findObjectOfType<StoredSettingsConverter_Script>(); }
+  StoredSettingsConverter_Script& converter() { return *e.findObjectOfExactType<StoredSettingsConverter_Script>(); }
 };
 
 TEST(SavedProgressTest, RatingButtonAppearsFromFifteenLevelsOfPyramidTwo) {
@@ -140,7 +143,30 @@ TEST(SavedProgressTest, ResetsWriteThroughTheSettingsFile) {
   std::filesystem::remove_all(dir);
 }
 
-TEST(SavedProgressTest, RatingButtonOpensTheRatingPage) {
+// Two games (or tabs) dismissing tips: each keeps the other's, as each keeps
+// the other's wins, and settings take the last write.
+TEST(SavedProgressTest, TwoGamesMergeEachKeyByItsRule) {
+  const auto dir = std::filesystem::temp_directory_path() / ("sandtomb-merge-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "settings.txt").string();
+  std::filesystem::remove(file);
+  engine::FileSettingsStore a(file, progress::settingsFileOptions()), b(file, progress::settingsFileOptions());
+  a.setInt(kHowToPlaySeenKey, 131);
+  b.setInt(kHowToPlaySeenKey, 129 | 4);  // opened before a's tips, then one more dismissed
+  a.setInt("LevelPassed1", 5);
+  b.setInt("LevelPassed1", 3);
+  a.setFloat("musicVol", 0.2f);
+  b.setFloat("musicVol", 0.7f);
+  a.saveBeforeQuit(engine::SettingsStore::kQuitLockWait);
+  b.saveBeforeQuit(engine::SettingsStore::kQuitLockWait);
+  engine::FileSettingsStore disk(file);
+  EXPECT_EQ(disk.getInt(kHowToPlaySeenKey), 131 | 4);
+  EXPECT_EQ(disk.getInt("LevelPassed1"), 5);
+  EXPECT_EQ(disk.getFloat("musicVol"), 0.7f);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(SavedProgressTest, RatingButtonOpensTheWebsite) {
   SettingsScene s({{"LevelPassed2", 15}});
   engine::Object* rate = s.e.find("ButtonRate");
   ASSERT_NE(rate, nullptr);
@@ -149,7 +175,18 @@ TEST(SavedProgressTest, RatingButtonOpensTheRatingPage) {
   s.e.releaseControl(*rate);
   s.e.frame();
   ASSERT_EQ(s.e.app().openedUrls().size(), 1u);
-  EXPECT_NE(s.e.app().openedUrls()[0].find("rate"), std::string::npos);
+  EXPECT_EQ(s.e.app().openedUrls()[0], kWebsite);
+}
+
+// A game with no website has nowhere to be rated: no rating control, at any progress.
+TEST(SavedProgressTest, NoRatingButtonWithoutAWebsite) {
+  engine::Engine e;
+  e.settings().setInt("LevelPassed2", 16);
+  e.registerScene(2, "Settings", [](engine::Engine& eng) { buildSettingsScene(eng, ""); });
+  e.loadSceneNow(2);
+  e.frame();
+  EXPECT_EQ(e.find("ButtonRate"), nullptr);
+  EXPECT_NE(e.find("Back"), nullptr);
 }
 
 TEST(SavedProgressTest, ConverterLoadsAScene) {

@@ -29,12 +29,12 @@ struct MapScene {
       menu.addComponent<StartOptions>();
       en.dontDestroyOnLoad(menu);
     });
-    e.registerScene(1, "WorldMap", buildWorldMap);
+    e.registerScene(1, "WorldMap", [](engine::Engine& en) { buildWorldMap(en); });
     e.registerScene(2, "Settings", [](engine::Engine&) {});
     e.loadSceneNow(0);
     e.loadSceneNow(1);
     e.frame();
-    options = e.findObjectOfType<StartOptions>();
+    options = e.findObjectOfExactType<StartOptions>();
   }
   engine::Object& level(int pyramid, int place) {
     engine::Object* obj = e.find(levelName(pyramid, place));
@@ -149,7 +149,7 @@ TEST(WorldMapTest, OutsideTheLevelsTheScenesPyramidNumberIsKept) {
 
 TEST(WorldMapTest, MapControllerOperations) {
   MapScene s(std::map<int, int>{{4, 2}});
-  auto* control = s.e.findObjectOfType<MainManuControlScript>();
+  auto* control = s.e.findObjectOfExactType<MainManuControlScript>();
   ASSERT_NE(control, nullptr);
   ASSERT_EQ(control->pyramidBtn1, s.level(1, 1).getComponent<PyramidButton>());
   control->pyramidBtn1->Scene = 40;

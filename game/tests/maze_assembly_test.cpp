@@ -75,11 +75,37 @@ TEST(MazeAssembly, ObjectsComeInTheAgreedOrderWithTheirNamesTagsAndVolumes) {
   // Mummies tag themselves at start and carry an animated model.
   engine::Object& m4 = m.object("EnemyTier4");
   EXPECT_EQ(m4.tag(), "enemytier4");
-  EXPECT_NE(m.e.findObjectOfType<EnemyTier4>(), nullptr);
+  EXPECT_NE(m.e.findObjectOfExactType<EnemyTier4>(), nullptr);
   engine::Object* model = m4.findChild("Model");
   ASSERT_NE(model, nullptr);
   EXPECT_EQ(model->getComponent<engine::Renderable>()->mesh, "mummy4");
   EXPECT_NE(model->getComponent<engine::Animator>(), nullptr);
+}
+
+TEST(MazeAssembly, MummiesAreFoundInTheDrawingsReadingOrderWhateverTheirKinds) {
+  Maze m(R"(
++-+-+-+-+-+-+-+-+
+|4 . 1 . . . . .|
++ + + + + + + + +
+|. 3 . E . . . .|
++ + + + + + + + +
+|2 . . 1 . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++-+-+-+-+-+-+-+X+
+)");
+  std::vector<int> kinds;
+  for (const Mummy* mummy : findMummies(m.e)) kinds.push_back(mummy->kind().number);
+  EXPECT_EQ(kinds, (std::vector<int>{4, 1, 3, 2, 1}));
+  EXPECT_TRUE(m.e.findObjectsOfExactType<Mummy>().empty()) << "the engine's lookups match the exact class";
 }
 
 TEST(MazeAssembly, WallsAreHeldOnBothCellsAndDrawnOncePerEdge) {

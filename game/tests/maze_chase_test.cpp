@@ -97,28 +97,5 @@ TEST(MazeChase, EveryKindDecidesByItsOwnAxisOrder) {
   }
 }
 
-TEST(MazeChase, PassEnemyTurnHandsBackAfterTheKindsStepsWithoutCountingATurn) {
-  engine::Engine e;
-  auto& player = e.createObject("Player").addComponent<Player_Script>();
-  Mummy& one = addMummy(e.createObject("EnemyTier1"), 1);
-  Mummy& two = addMummy(e.createObject("EnemyTier3"), 3);
-  one.Player = two.Player = &player;
-  one.EnemyTurn = two.EnemyTurn = true;
-
-  one.PassEnemyTurn();
-  EXPECT_TRUE(player.PlayerTurn1);
-  EXPECT_FALSE(one.EnemyTurn);
-  EXPECT_EQ(one.StepCount, 0.0f);
-  EXPECT_EQ(one.Move, 0);
-
-  two.PassEnemyTurn();
-  EXPECT_FALSE(player.PlayerTurn);
-  EXPECT_EQ(two.StepCount, 1.0f);
-  two.PassEnemyTurn();
-  EXPECT_TRUE(player.PlayerTurn);
-  EXPECT_EQ(two.StepCount, 0.0f);
-  EXPECT_EQ(two.Move, 0);
-}
-
 }  // namespace
 }  // namespace sandtomb

@@ -114,19 +114,14 @@ class Maze {
     if (!o) throw std::runtime_error("no object " + std::string(name));
     return *o;
   }
-  Player_Script& player() { return *e.findObjectOfType<Player_Script>(); }
+  Player_Script& player() { return *e.findObjectOfExactType<Player_Script>(); }
   engine::Object& explorer() { return player().object(); }
-  ButtonUndo& undo() { return *e.findObjectOfType<ButtonUndo>(); }
+  ButtonUndo& undo() { return *e.findObjectOfExactType<ButtonUndo>(); }
   Block_Script& cell(int col, int row) { return *object(cellName(col, row)).getComponent<Block_Script>(); }
   engine::Object& gate() { return object("LockDoor"); }
 
   // Mummies in the drawing's reading order.
-  std::vector<Mummy*> mummies() {
-    std::vector<Mummy*> out;
-    for (engine::Object* o : e.allObjects())
-      if (Mummy* m = o->getComponent<Mummy>()) out.push_back(m);
-    return out;
-  }
+  std::vector<Mummy*> mummies() { return findMummies(e); }
   Mummy& mummy(std::size_t i = 0) { return *mummies().at(i); }
 
   void frames(int n = 1) {

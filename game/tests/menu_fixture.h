@@ -20,7 +20,7 @@ class LevelPick : public engine::Component {
  public:
   int scene = 0;
   void onPress() override {
-    if (auto* so = engine().findObjectOfType<sandtomb::StartOptions>()) so->sceneToStart = scene;
+    if (auto* so = engine().findObjectOfExactType<sandtomb::StartOptions>()) so->sceneToStart = scene;
   }
 };
 
@@ -40,13 +40,13 @@ inline void registerSmallGame(engine::Engine& e,
                               std::function<void(sandtomb::StartOptions&, sandtomb::MenuSettings&)> tweak = {}) {
   e.registerScene(0, "MainMenu", [tweak](engine::Engine& eng) {
     sandtomb::buildMainMenu(eng);
-    auto* so = eng.findObjectOfType<sandtomb::StartOptions>();
+    auto* so = eng.findObjectOfExactType<sandtomb::StartOptions>();
     if (tweak) tweak(*so, *so->menuSettingsData);
   });
   e.registerScene(1, "WorldMap", [](engine::Engine& eng) {
     control(eng, "Level 2-1", nullptr).addComponent<LevelPick>().scene = 19;
     control(eng, "Start", [&eng] {
-      if (auto* so = eng.findObjectOfType<sandtomb::StartOptions>()) so->StartButtonClicked();
+      if (auto* so = eng.findObjectOfExactType<sandtomb::StartOptions>()) so->StartButtonClicked();
     });
   });
   for (int b = 3; b <= 162; ++b)

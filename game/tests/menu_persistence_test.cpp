@@ -124,7 +124,7 @@ TEST(PauseHandler, EscapePausesOnlyInALevelOncePlayHasStarted) {
   registerSmallGame(e);
   e.loadSceneNow(0);
   e.frame();
-  auto* pause = e.findObjectOfType<PauseHandler>();
+  auto* pause = e.findObjectOfExactType<PauseHandler>();
   engine::Object* panel = pause->pausePanel;
   InputRouter keys(e);
   auto escape = [&] {

@@ -92,15 +92,45 @@ TEST(FlexibleUI, ALaterSkinChangeArrivesThroughInitializeOrLiveInTheEditor) {
 
 TEST(SmallUtilities, FrameRateRequestAndLinksGoToTheApplication) {
   engine::Engine e;
-  menu_test::registerSmallGame(e);
+  e.registerScene(0, "MainMenu", [](engine::Engine& eng) { buildMainMenu(eng, "https://home.example/sandtomb"); });
   e.loadSceneNow(0);
   e.frame();
   EXPECT_EQ(e.app().targetFrameRate(), 60);
   menu_test::tap(e, "Website");
   ASSERT_EQ(e.app().openedUrls().size(), 1u);
-  EXPECT_EQ(e.app().openedUrls()[0], kProjectPageUrl);
+  EXPECT_EQ(e.app().openedUrls()[0], "https://home.example/sandtomb");
 
   const std::string odd = "https://a.example/?q=\"x\";$(rm -rf ~)\n-";
   e.find("Menu")->getComponent<OpenHttpURL_Script>()->OpenHttpURL(odd);
   EXPECT_EQ(e.app().openedUrls().back(), odd);
 }
+
+namespace sandtomb {
+namespace {
+
+// With no website configured the control is the game's own page, over the
+// menu, and "back" closes it; no link is opened.
+TEST(SmallUtilities, WithNoWebsiteTheControlShowsTheGamesOwnPage) {
+  engine::Engine e;
+  e.registerScene(0, "MainMenu", [](engine::Engine& eng) { buildMainMenu(eng, ""); });
+  e.loadSceneNow(0);
+  e.frame();
+  engine::Object* label = e.find("Website")->findChild("Label");
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(label->getComponent<engine::Text>()->text, "About");
+  EXPECT_EQ(e.find("About"), nullptr) << "hidden until asked for";
+  menu_test::tap(e, "Website");
+  engine::Object* page = e.find("About");
+  ASSERT_NE(page, nullptr);
+  const std::string credits = page->findChild("Frame")->findChild("Credits")->getComponent<engine::Text>()->text;
+  EXPECT_NE(credits.find("MIT licence"), std::string::npos) << credits;
+  EXPECT_TRUE(e.app().openedUrls().empty());
+  menu_test::tap(e, "Close About");
+  EXPECT_FALSE(page->activeInHierarchy());
+}
+
+// The build setting is what the game opens.
+TEST(SmallUtilities, TheWebsiteIsTheBuildsSetting) { EXPECT_EQ(websiteUrl(), SANDTOMB_WEBSITE_URL_SETTING); }
+
+}  // namespace
+}  // namespace sandtomb

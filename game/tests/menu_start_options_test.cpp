@@ -23,7 +23,7 @@ engine::CanvasGroup& fadeLayer(engine::Engine& e) { return *e.find("FadeImage")-
 // The names of the clips the music sources sound: one at a time.
 std::vector<std::string> musicPlaying(engine::Engine& e) {
   std::vector<std::string> out;
-  for (auto* src : e.findObjectsOfType<engine::AudioSource>())
+  for (auto* src : e.findObjectsOfExactType<engine::AudioSource>())
     if (src->mixerGroup == "music" && src->mainPlaying()) out.push_back(src->clip->name);
   return out;
 }
@@ -69,7 +69,7 @@ TEST(StartOptions, NewSceneBranchFadesLoadsTheChosenSceneAndFadesBack) {
   });
   e.loadSceneNow(0);
   e.frame();
-  auto* so = e.findObjectOfType<StartOptions>();
+  auto* so = e.findObjectOfExactType<StartOptions>();
   engine::Object* panel = e.find("MainPanel");
   engine::Image* fadeImage = e.find("FadeImage")->getComponent<engine::Image>();
   EXPECT_EQ(fadeImage->color, (engine::Color{0, 0, 0, 1}));
@@ -141,7 +141,7 @@ TEST(StartOptions, SameSceneBranchChangesTheMusicAfterTheFadeTime) {
   registerSmallGame(e, [](StartOptions&, MenuSettings& s) { s.nextSceneIndex = 0; });
   e.loadSceneNow(0);
   e.frame();
-  auto* so = e.findObjectOfType<StartOptions>();
+  auto* so = e.findObjectOfExactType<StartOptions>();
   auto* music = so->object().getComponent<engine::AudioSource>();
   ASSERT_EQ(music->clip->name, kMenuThemeClip);
   so->StartButtonClicked();
@@ -208,7 +208,7 @@ TEST(StartOptions, MenuToLevelAndBackThroughTheWorldMap) {
   e.frame();
   tap(e, "Play");
   ASSERT_TRUE(runUntilScene(e, "WorldMap"));
-  auto* so = e.findObjectOfType<StartOptions>();
+  auto* so = e.findObjectOfExactType<StartOptions>();
   ASSERT_NE(so, nullptr);  // the menu object came along
   EXPECT_FALSE(so->inMainMenu);
   EXPECT_FALSE(e.find("MainPanel"));
@@ -227,13 +227,13 @@ TEST(StartOptions, MenuToLevelAndBackThroughTheWorldMap) {
   tap(e, "Start");
   ASSERT_TRUE(runUntilScene(e, "Level 2-1"));
   EXPECT_EQ(e.activeScene().buildIndex, 19);
-  EXPECT_EQ(e.findObjectOfType<StartOptions>(), so);
+  EXPECT_EQ(e.findObjectOfExactType<StartOptions>(), so);
   EXPECT_EQ(musicPlaying(e), std::vector<std::string>{kTrackClips[0]});
   EXPECT_EQ(playlist->playSerial(), started) << "not started over";
 
   tap(e, "To World Map");
   ASSERT_TRUE(runUntilScene(e, "WorldMap"));
-  EXPECT_EQ(e.findObjectOfType<StartOptions>(), so);
+  EXPECT_EQ(e.findObjectOfExactType<StartOptions>(), so);
   tap(e, "Start");
   ASSERT_TRUE(runUntilScene(e, "Level 2-1"));
   tap(e, "To Main Menu");
@@ -241,8 +241,8 @@ TEST(StartOptions, MenuToLevelAndBackThroughTheWorldMap) {
   frames(e, 2);
 
   // A fresh menu, exactly one, in charge again.
-  ASSERT_EQ(e.findObjectsOfType<StartOptions>().size(), 1u);
-  auto* fresh = e.findObjectOfType<StartOptions>();
+  ASSERT_EQ(e.findObjectsOfExactType<StartOptions>().size(), 1u);
+  auto* fresh = e.findObjectOfExactType<StartOptions>();
   EXPECT_TRUE(fresh->inMainMenu);
   EXPECT_EQ(fresh->sceneToStart, 1);
   ASSERT_NE(e.find("MainPanel"), nullptr);

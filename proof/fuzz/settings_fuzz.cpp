@@ -17,6 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto same = [](const engine::SettingValue& a, const engine::SettingValue& b) {
     if (a.index() != b.index()) return false;
     if (const int* i = std::get_if<int>(&a)) return *i == std::get<int>(b);
+    if (const std::string* t = std::get_if<std::string>(&a)) return *t == std::get<std::string>(b);
     const float x = std::get<float>(a), y = std::get<float>(b);
     return std::memcmp(&x, &y, sizeof x) == 0;
   };

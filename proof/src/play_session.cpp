@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "game/common/build_index.h"
+#include "game/common/digest.h"
 #include "game/level/level_flow.h"
 #include "game/maze/board.h"
 #include "game/maze/key_plate.h"
@@ -19,29 +20,19 @@ namespace sandtomb::proof {
 
 namespace {
 
-// FNV-1a, the same on every platform and standard library.
-std::uint64_t fnv(const void* data, std::size_t n, std::uint64_t h = 0xcbf29ce484222325ull) {
-  const auto* b = static_cast<const unsigned char*>(data);
-  for (std::size_t i = 0; i < n; ++i) {
-    h ^= b[i];
-    h *= 0x100000001b3ull;
-  }
-  return h;
-}
-
-double nameValue(const std::string& name) { return static_cast<double>(fnv(name.data(), name.size()) & 0xFFFFFFFF); }
+double nameValue(const std::string& name) { return static_cast<double>(fnv1a(name) & 0xFFFFFFFF); }
 
 }  // namespace
 
 std::uint64_t MazeState::hash() const {
-  std::uint64_t h = 0xcbf29ce484222325ull;
+  std::uint64_t h = kFnvOffset;
   for (const Field& f : fields) {
     // Little-endian bytes of the value, so the hash is the same everywhere.
     std::uint64_t bits = 0;
     std::memcpy(&bits, &f.value, sizeof bits);
     unsigned char bytes[8];
     for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(bits >> (8 * i));
-    h = fnv(bytes, sizeof bytes, h);
+    h = fnv1a({reinterpret_cast<const char*>(bytes), sizeof bytes}, h);
   }
   return h;
 }
@@ -73,8 +64,8 @@ PlaySession::PlaySession(const LevelDesc& level, std::function<void(PlaySession&
   e_.registerScene(3, levelSceneName(3), [this](engine::Engine& e) { buildLevelScene(e, level_); });
   e_.loadSceneNow(3);
   pieces_.find(e_);
-  undo_ = e_.findObjectOfType<ButtonUndo>();
-  plates_ = e_.findObjectsOfType<Key_Script>();
+  undo_ = e_.findObjectOfExactType<ButtonUndo>();
+  plates_ = e_.findObjectsOfExactType<Key_Script>();
   for (const Key_Script* k : plates_)
     for (Block_Script* c : {k->blockWallUp, k->blockWallDown, k->blockWallLeft, k->blockWallRight})
       if (c && std::find(cells_.begin(), cells_.end(), c) == cells_.end()) cells_.push_back(c);

@@ -132,25 +132,13 @@ bool GameRunner::advance() {
   return true;
 }
 
-// What keeps the pointer off a control, for the message.
-std::string GameRunner::covered(const engine::Object& control) const {
-  const engine::Object* on = engine::UiSystem::hitTest(e_, InputRouter::middleOf(control));
-  return "'" + control.name() + "' is covered by " + (on ? "'" + on->name() + "'" : std::string("a panel"));
-}
-
-engine::Object* GameRunner::liveControl(std::string_view name) const {
-  for (engine::Object* o : e_.allActiveObjects())
-    if (o->name() == name && o->handlesPress()) return o;
-  return nullptr;
-}
-
 // A tap on the middle of the control, as the pointer would press it; a
 // control that is drawn nowhere is handed the press directly.
 GameRunner::Result GameRunner::pressAndRelease(engine::Object& control) {
   InputRouter& in = host_.input();
   if (InputRouter::onScreen(control)) {
     if (!in.reachable(control)) {
-      error_ = covered(control);
+      error_ = host_.input().coveredBy(control);
       return Result::Failed;
     }
     return pointAt(InputRouter::middleOf(control));
@@ -189,7 +177,7 @@ GameRunner::Result GameRunner::dragSlider(const ScriptStep& step) {
   const float y = r.y + r.h / 2;
   const engine::Vec2 knob{r.x + r.w * slider->fraction(), y};
   if (engine::UiSystem::hitTest(e_, knob) != obj) {
-    error_ = covered(*obj);
+    error_ = host_.input().coveredBy(*obj);
     return Result::Failed;
   }
   InputRouter& in = host_.input();
@@ -237,22 +225,29 @@ GameRunner::Result GameRunner::playMoves(const std::string& letters) {
     return Result::Failed;
   }
   // The moves press the controls as the pointer would: not through a panel.
+  // A move that cannot press its control fails the step, as a press does.
+  std::string refused;
   TurnDriver driver(
       pieces, [this](char) { return advance(); },
-      [this](engine::Object& control, bool press) {
+      [this, &refused](engine::Object& control, bool press) {
         if (press && InputRouter::onScreen(control) && !host_.input().reachable(control)) {
-          keyNote_ = covered(control);
+          if (refused.empty()) refused = host_.input().coveredBy(control);
           return;
         }
         host_.input().deliver(control, press);
       });
   for (char letter : letters) {
-    engine::Object* control = liveControl(moveControlName(letter));
+    engine::Object* control = host_.input().controlNamed(moveControlName(letter));
     if (!control) {
       error_ = std::string("no active control '") + moveControlName(letter) + "' for the move '" + letter + "'";
       return Result::Failed;
     }
-    switch (driver.playMove(e_, letter, control)) {
+    const TurnDriver::Result played = driver.playMove(e_, letter, control);
+    if (!refused.empty()) {
+      error_ = std::string("the move '") + letter + "': " + refused;
+      return Result::Failed;
+    }
+    switch (played) {
       case TurnDriver::Result::Stalled:
         keyNote_ = std::string("stalled before the move '") + letter + "'";
         stalled_ = true;
@@ -271,7 +266,7 @@ GameRunner::Result GameRunner::runStep(const ScriptStep& step) {
   keyNote_.clear();
   switch (step.kind) {
     case K::Press: {
-      engine::Object* control = liveControl(step.name);
+      engine::Object* control = host_.input().controlNamed(step.name);
       if (!control) {
         error_ = "no active control named '" + step.name + "'";
         return Result::Failed;
@@ -373,7 +368,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   writeStoreField(j, e_.settings());
 
   j.key("startOptions");
-  if (auto* so = e_.findObjectOfType<StartOptions>())
+  if (auto* so = e_.findObjectOfExactType<StartOptions>())
     j.beginObject()
         .field("sceneToStart", so->sceneToStart)
         .field("inMainMenu", so->inMainMenu)
@@ -387,7 +382,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   j.endObject();
 
   std::vector<std::string> music;
-  for (auto* src : e_.findObjectsOfType<engine::AudioSource>())
+  for (auto* src : e_.findObjectsOfExactType<engine::AudioSource>())
     if (src->isActiveAndEnabled() && src->mixerGroup == "music" && src->mainPlaying()) music.push_back(src->clip->name);
   j.key("music");
   if (music.empty()) {
@@ -412,7 +407,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   j.endArray();
 
   j.key("player");
-  if (auto* p = e_.findObjectOfType<Player_Script>()) {
+  if (auto* p = e_.findObjectOfExactType<Player_Script>()) {
     j.beginObject().field("col", p->PlayerPosX).field("row", p->PlayerPosZ);
     if (p->OnBlock.empty())
       j.nullField("cell");
@@ -426,7 +421,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
 
   // What the player reads on screen: the turns against par, and the control
   // that keys and the gamepad would press.
-  const auto* counter = e_.findObjectOfType<TurnCounter>();
+  const auto* counter = e_.findObjectOfExactType<TurnCounter>();
   const engine::Object* focus = host_.input().focused();
   j.key("hud").beginObject();
   if (counter)

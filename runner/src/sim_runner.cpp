@@ -47,7 +47,7 @@ struct Watch : PiecesInPlay {
 
   void find(engine::Engine& e, const LevelDesc& level) {
     PiecesInPlay::find(e);
-    undo = e.findObjectOfType<ButtonUndo>();
+    undo = e.findObjectOfExactType<ButtonUndo>();
     if (level.gate) {
       auto cell = [&](GridPos p) -> Block_Script* {
         engine::Object* o = e.find("Block_" + std::to_string(p.col) + "_" + std::to_string(p.row));

@@ -17,8 +17,10 @@ void writeStoreField(JsonWriter& j, const engine::SettingsStore& store) {
   for (const auto& [key, value] : store.values()) {
     if (const int* i = std::get_if<int>(&value))
       j.field(key, *i);
+    else if (const float* f = std::get_if<float>(&value))
+      j.field(key, *f);
     else
-      j.field(key, std::get<float>(value));
+      j.field(key, std::get<std::string>(value));
   }
   j.endObject();
   // Why the last change could not be saved, as the player is told; null
@@ -66,7 +68,7 @@ void putRect(JsonWriter& j, const engine::Rect& r) {
 
 void writeLayoutField(JsonWriter& j, const engine::Engine& e) {
   j.key("layout");
-  const GameManager* manager = e.findObjectOfType<GameManager>();
+  const GameManager* manager = e.findObjectOfExactType<GameManager>();
   if (!manager || manager->layout().controls.empty()) {
     j.null();
     return;

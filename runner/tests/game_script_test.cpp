@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/menu/about.h"
 #include "game/menu/start_options.h"
 #include "game/scenes/game_scenes.h"
 #include "maze_fixture.h"
@@ -164,9 +165,16 @@ TEST(GameRunner, StopsAtTheFrameBudgetOrWhenTheGameQuits) {
     EXPECT_TRUE(r.has(1, "\"quit\": true"));
     EXPECT_TRUE(r.has(1, "\"stopped\": \"quit\""));
   }
-  {
+  if (websiteUrl().empty()) {
+    // A build with no website shows the game's own page, over the menu.
+    ScriptRun r("press Website; press Close About");
+    EXPECT_TRUE(r.ok) << r.error;
+    EXPECT_TRUE(r.has(1, "\"urls\": []"));
+    EXPECT_TRUE(r.has(1, "{\"name\": \"Close About\""));
+    EXPECT_FALSE(r.has(2, "{\"name\": \"Close About\""));
+  } else {
     ScriptRun r("press Website");
-    EXPECT_TRUE(r.has(1, "\"urls\": [\"https://sandtomb.example.org/\"]"));
+    EXPECT_TRUE(r.has(1, "\"urls\": [\"" + websiteUrl() + "\"]"));
   }
 }
 
@@ -235,7 +243,7 @@ TEST(GameRunner, TheWholeGameFromTheMenuIntoALevelAndBack) {
   EXPECT_NE(lines[9].find("\"timeScale\": 1"), std::string::npos);
   EXPECT_NE(lines[13].find("\"startOptions\": {\"sceneToStart\": 1, \"inMainMenu\": true"), std::string::npos);
   EXPECT_NE(lines[13].find("\"music\": [\"menu_theme\"]"), std::string::npos);
-  EXPECT_EQ(e.findObjectsOfType<StartOptions>().size(), 1u);
+  EXPECT_EQ(e.findObjectsOfExactType<StartOptions>().size(), 1u);
 }
 
 TEST(GameRunner, TheLayoutKeepsEveryControlOffTheBoardInBothViews) {

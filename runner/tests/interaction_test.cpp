@@ -1,8 +1,8 @@
 // What a player does, through the runner's steps, which go through the same
 // input router, hit test and focus as the desktop: panels that swallow keys,
 // sliders that drag, a loss taken back, presses held through the mummies'
-// turn, starts from anywhere, and a new player's whole first session by
-// keys alone, by the pointer alone and by the gamepad alone.
+// turn, starts from anywhere, the way back, and a new player's whole first
+// session by keys alone, by the pointer alone and by the gamepad alone.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -23,107 +23,12 @@
 #include "game/ui/ui_parts.h"
 #include "levelfile/level_file.h"
 #include "runner/game_script.h"
+#include "play_fixture.h"
 
 namespace sandtomb {
 namespace {
 
-// Boards drawn as the player sees them: the Down arrow steps down the drawing
-// and the Right arrow to its right.
-std::string board(const std::vector<std::string>& rows, const std::string& header = "") {
-  std::string s = header + "+-+-+-+-+-+-+-+-+\n";
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    s += rows[i] + "\n";
-    s += i + 1 < rows.size() ? "+ + + + + + + + +\n" : "+-+-+-+X+-+-+-+-+\n";
-  }
-  return s;
-}
-const std::string kOpen = "|. . . . . . . .|";
-
-// Level 1-1: one step down to the exit.
-std::string firstLevel() {
-  return board({kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, "|. . . E . . . .|"}, "title: One step\npar: 1\n");
-}
-// Level 1-2: two steps down win; stepping right after the first one is onto a trap.
-std::string trapLevel() {
-  return board({kOpen, kOpen, kOpen, kOpen, kOpen, "|. . . E . . . .|", "|. . . . T . . .|", kOpen},
-               "title: Mind the trap\npar: 3\n");
-}
-// A pale mummy walled into a corner, so that every turn has a mummies' part.
-std::string mummyLevel() {
-  std::string s = board({"|1|. . . . . . .|", kOpen, kOpen, kOpen, "|. . . E . . . .|", kOpen, kOpen, kOpen});
-  return s.replace(s.find("+ + +"), 5, "+-+ +");
-}
-
-// The value of `key` in a JSON line, as written (object, array, string or scalar).
-std::string field(const std::string& line, const std::string& key) {
-  const std::string tag = "\"" + key + "\": ";
-  std::size_t at = line.find(tag);
-  if (at == std::string::npos) return "<none>";
-  at += tag.size();
-  std::size_t end = at;
-  int depth = 0;
-  bool quoted = false;
-  for (; end < line.size(); ++end) {
-    const char c = line[end];
-    if (quoted) {
-      if (c == '\\') ++end;
-      else if (c == '"') quoted = false;
-      continue;
-    }
-    if (c == '"') quoted = true;
-    else if (c == '{' || c == '[') ++depth;
-    else if (c == '}' || c == ']') {
-      if (depth == 0) break;
-      --depth;
-    } else if (c == ',' && depth == 0) break;
-  }
-  return line.substr(at, end - at);
-}
-
-struct Game {
-  // By test name as well: under WebAssembly every process has the same pid.
-  std::filesystem::path dir = std::filesystem::path(testing::TempDir()) /
-                              ("interaction_" + std::to_string(::getpid()) + "_" +
-                               testing::UnitTest::GetInstance()->current_test_info()->name());
-  engine::Engine e;
-  std::ostringstream out;
-  std::vector<std::string> lines;
-  std::string error;
-
-  explicit Game(std::map<std::string, int> store = {}) {
-    std::filesystem::create_directories(dir / "pyramid-01");
-    std::ofstream(dir / "pyramid-01" / "01.level") << firstLevel();
-    std::ofstream(dir / "pyramid-01" / "02.level") << trapLevel();
-    std::ofstream(dir / "pyramid-01" / "03.level") << mummyLevel();
-    registerGameScenes(e, dir.string());
-    for (auto& [k, v] : store) e.settings().setInt(k, v);
-  }
-  ~Game() { std::filesystem::remove_all(dir); }
-
-  // Runs the script from a start scene; the lines it wrote.
-  bool run(const std::string& script, int startAt = 0) {
-    std::vector<ScriptStep> steps;
-    EXPECT_TRUE(parseGameScript(script, steps, error)) << error;
-    GameRunner runner(e, out, 200000);
-    runner.startAt(startAt);
-    runner.writeStart();
-    const bool ok = runner.run(steps);
-    error = runner.error();
-    std::istringstream in(out.str());
-    lines.clear();
-    for (std::string l; std::getline(in, l);) lines.push_back(l);
-    return ok;
-  }
-  const std::string& last() const { return lines.back(); }
-  // The line after the step written as `step` (the first such).
-  std::string after(const std::string& step) const {
-    for (const std::string& l : lines)
-      if (field(l, "step") == "\"" + step + "\"") return l;
-    return "<no step '" + step + "'>";
-  }
-};
-
-constexpr int kTipsSeen = kAllTopics;
+using namespace play_test;
 
 TEST(Interaction, PausedAndOutcomePanelsSwallowEveryKey) {
   // Every key that plays or changes the board, by keyboard and gamepad.
@@ -214,6 +119,20 @@ TEST(Interaction, UndoAfterALossRestoresTheTurnBeforeItWithItsHistory) {
   }
 }
 
+TEST(Interaction, UndoAfterALossPlaysTheLevelsOwnControlsAgainAndNothingElse) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  // The view is tilted and the game paused and resumed before the losing step.
+  ASSERT_TRUE(g.run("key V; key Escape; key Escape; key Down; wait 30; key Right; wait 40; key Z; wait 5", 4))
+      << g.error;
+  EXPECT_EQ(field(field(g.after("key V"), "camera"), "view"), "\"tilted\"");
+  EXPECT_NE(field(g.after("key Escape"), "buttons").find("Resume"), std::string::npos) << "the pause panel came up";
+  const std::string back = g.last();
+  EXPECT_EQ(field(field(back, "player"), "cell"), "\"Block_4_6\"");
+  EXPECT_EQ(field(field(back, "camera"), "view"), "\"tilted\"") << "the view is part of the level run";
+  EXPECT_EQ(field(back, "buttons").find("Resume"), std::string::npos) << "the pause is not played again";
+  EXPECT_EQ(field(back, "timeScale"), "1.0");
+}
+
 TEST(Interaction, APressDuringTheMummiesTurnIsPlayedWhenItComesBack) {
   Game g({{kHowToPlaySeenKey, kTipsSeen}});
   // No waits: each key comes while the explorer still walks or the mummy moves.
@@ -235,6 +154,76 @@ TEST(Interaction, ALevelStartReachesTheWorldMapAndItsTiles) {
   EXPECT_NE(field(g.lines[0], "buttons").find("\"Pause\""), std::string::npos) << "the pause control came along";
   EXPECT_EQ(field(field(g.after("press Level 1-2"), "startOptions"), "sceneToStart"), "4");
   EXPECT_EQ(field(g.last(), "scene"), "{\"name\": \"Level 1-2\", \"index\": 4}");
+}
+
+// A phone's back gesture: a level, paused or not, goes back to the world
+// map, the map to the start menu, which has no way back; two gestures
+// before a frame go back twice.
+TEST(Interaction, TheWayBackGoesThroughTheMapToTheStartMenu) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  Session s(g, buildIndexOf(1, 1));
+  GameHost& host = s.runner.host();
+  s.play("key Escape");
+  EXPECT_EQ(host.sceneDepth(), 2);
+  EXPECT_FALSE(host.goBackTo(2));
+  ASSERT_TRUE(host.goBackTo(1));
+  const std::string map = s.play("until-scene WorldMap");
+  EXPECT_EQ(field(map, "timeScale"), "1.0") << "no longer paused";
+  EXPECT_EQ(host.sceneDepth(), 1);
+  ASSERT_TRUE(host.goBackTo(0));
+  s.play("until-scene MainMenu; wait 1");
+  EXPECT_EQ(host.sceneDepth(), 0);
+  EXPECT_FALSE(host.goBackTo(0));
+
+  s.play("press Play; until-scene WorldMap; wait 30; press Level 1-1; press Start Level; until-scene Level 1-1");
+  ASSERT_TRUE(host.goBackTo(1));
+  ASSERT_TRUE(host.goBackTo(0));
+  EXPECT_EQ(field(field(s.play("wait 1"), "scene"), "name"), "\"MainMenu\"");
+}
+
+// On the world map Enter or the gamepad's A on an open level starts it, and
+// so does a double press of the pointer; one press, two slow presses or a
+// locked level only choose. Level 1-1 is won: 1-2 is open, 1-3 locked.
+TEST(Interaction, TheWorldMapStartsALevelByEnterOrADoublePress) {
+  const std::map<std::string, int> store{{kHowToPlaySeenKey, kTipsSeen}, {"LevelPassed1", 1}};
+  Game probe(store);
+  ASSERT_TRUE(probe.run("wait 1", kWorldMapIndex)) << probe.error;
+  const engine::Vec2 tile = InputRouter::middleOf(*probe.e.find("Level 1-2"));
+  const std::string point = "point " + std::to_string(tile.x) + " " + std::to_string(tile.y);
+  struct Case {
+    const char* how;
+    std::string script;
+    const char* scene;
+    const char* chosen;  // the start menu controller's sceneToStart
+  };
+  const Case cases[] = {
+      {"Enter", "key Right; key Enter", "Level 1-2", "4"},
+      {"the gamepad's A", "key PadRight; key PadA", "Level 1-2", "4"},
+      {"a double tap", point + "; " + point, "Level 1-2", "4"},
+      {"a double click", "press Level 1-2; press Level 1-2", "Level 1-2", "4"},
+      {"one tap", point, "WorldMap", "4"},
+      {"two slow taps", point + "; wait 40; " + point, "WorldMap", "4"},
+      {"Enter on a locked level", "key Right; key Right; key Enter", "WorldMap", "1"},
+      {"a double click on a locked level", "press Level 1-3; press Level 1-3", "WorldMap", "1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    Game g(store);
+    ASSERT_TRUE(g.run(c.script + "; wait 90", kWorldMapIndex)) << g.error;
+    EXPECT_EQ(field(field(g.last(), "scene"), "name"), std::string("\"") + c.scene + "\"");
+    EXPECT_EQ(field(field(g.last(), "startOptions"), "sceneToStart"), c.chosen);
+  }
+}
+
+TEST(Interaction, AfterAWinTheWorldMapOpensOnTheNextLevel) {
+  Game g({{kHowToPlaySeenKey, kTipsSeen}});
+  ASSERT_TRUE(g.run("key Down; wait 30; press Won World Map; until-scene WorldMap; wait 2; key Enter;"
+                    " until-scene Level 1-2",
+                    buildIndexOf(1, 1)))
+      << g.error;
+  const std::string map = g.after("wait 2");
+  EXPECT_EQ(field(field(map, "hud"), "focused"), "\"Level 1-2\"");
+  EXPECT_EQ(field(field(map, "startOptions"), "sceneToStart"), "4");
 }
 
 TEST(Interaction, AnOwnLevelFileShowsItsTitleAndWritesNoProgress) {
@@ -291,7 +280,7 @@ struct Walk {
 TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
   const Walk walks[] = {
       {"keys", "key Down; key Enter; key Enter; key Up; key Enter; until-scene WorldMap; wait 30;"
-               " key Enter; key Down; key Down; key Right; key Enter; until-scene Level 1-1; key Down; wait 30;"
+               " key Enter; until-scene Level 1-1; key Down; wait 30;"
                " key Enter; until-scene Level 1-2; key Down; wait 30; key Right; wait 40; key Z; key Down; wait 30;"
                " key Down; wait 30; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Enter;"
                " key Left; key Left; key Down; key Left; key Escape; key Down; key Enter; until-scene WorldMap;"
@@ -304,7 +293,7 @@ TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
                   " drag Effects Volume 0.6; press Close Settings; press Back To World Map; until-scene WorldMap;"
                   " press Back; until-scene MainMenu; press Quit"},
       {"gamepad", "key PadDown; key PadA; key PadA; key PadUp; key PadA; until-scene WorldMap; wait 30;"
-                  " key PadA; key PadDown; key PadDown; key PadRight; key PadA; until-scene Level 1-1; key PadDown;"
+                  " key PadA; until-scene Level 1-1; key PadDown;"
                   " wait 30; key PadA; until-scene Level 1-2; key PadDown; wait 30; key PadRight; wait 40; key PadB;"
                   " key PadDown; wait 30; key PadDown; wait 30; key PadA; until-scene Level 1-3; key PadStart;"
                   " key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"

@@ -1,14 +1,18 @@
 // The web page played in Chromium as a phone's player plays it: touch only,
 // upright (390 by 844) and on its side (844 by 390), three device pixels to a
-// CSS pixel. Run by scripts/test.sh after scripts/web.sh build
+// CSS pixel; installed, offline, and coming back where it was left. Run by scripts/test.sh after scripts/web.sh build
 // (SANDTOMB_WEB_ROOT names another built page).
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 import { dirname, join } from 'node:path';
-import { serve, launch, phone, look, finger, middle, open, portrait, landscape, exists, until } from './harness.mjs';
+import { cp, mkdtemp, readFile, rm, writeFile } from 'node:fs/promises';
+import { tmpdir } from 'node:os';
+import { serve, launch, phone, profilePhone, look, finger, middle, open, portrait, landscape, exists, until } from './harness.mjs';
+import { writeServiceWorker } from '../../frontend/src/web/make_service_worker.mjs';
 
-const root = process.env.SANDTOMB_WEB_ROOT || join(dirname(fileURLToPath(import.meta.url)), '../../build-web/www');
+const here = dirname(fileURLToPath(import.meta.url));
+const root = process.env.SANDTOMB_WEB_ROOT || join(here, '../../build-web/www');
 // Level 1-1's and 1-2's shortest wins and a quick loss in 1-2, as the
 // screen's arrows (sandtomb-cli solve LEVEL prints them).
 const win11 = 'UURULLDLLUUL';
@@ -77,7 +81,8 @@ function player(p) {
       await self.tap('Play');
       await self.scene('WorldMap');
       await self.tap(`Level ${pyramid}-${place}`);
-      assert.equal(await look.text(page, 'SelectedLevel'), `Selected: Level ${pyramid}-${place}`);
+      // The choice names the level and its title ("Selected: Level 1-1 – First Steps in the Dust").
+      assert.match(await look.text(page, 'SelectedLevel'), new RegExp(`^Selected: Level ${pyramid}-${place} \u2013 \\S`));
       await self.tap('Start Level');
       await self.scene(`Level ${pyramid}-${place}`);
       // A level that brings something new explains it first.
@@ -130,6 +135,14 @@ function player(p) {
   return self;
 }
 
+// A second tab of the same browser as `p`'s, the same player.
+async function anotherTab(p) {
+  const page = await p.context.newPage();
+  const tab = player({ context: p.context, page, cdp: await p.context.newCDPSession(page), problems: [] });
+  page.on('pageerror', (e) => tab.problems.push(e.message));
+  return tab;
+}
+
 // A phone that has loaded the page and tapped "Tap to play", in level 1-1
 // when `inLevel`.
 async function freshPlayer(viewport, inLevel = true) {
@@ -141,7 +154,7 @@ async function freshPlayer(viewport, inLevel = true) {
 }
 
 for (const [shape, viewport] of [['upright', portrait], ['on its side', landscape]]) {
-  test(`a phone held ${shape} wins 1-1 by swipes and finds 1-2 open after a reload`, async () => {
+  test(`a phone held ${shape} wins 1-1 by swipes, finds 1-2 open after a reload and starts it by a double tap`, async () => {
     const p = player(await phone(browser, viewport));
     await p.load();
     await p.tapToPlay();
@@ -159,6 +172,10 @@ for (const [shape, viewport] of [['upright', portrait], ['on its side', landscap
     // The world map's tiles are large enough for a finger.
     const tile = await p.shown('Level 1-2');
     assert.ok(tile.w >= 44 && tile.h >= 44, `a 44 CSS pixel tile, not ${tile.w}x${tile.h}`);
+    // A double tap on an open level starts it.
+    await p.tap('Level 1-2');
+    await p.tap('Level 1-2');
+    await p.scene('Level 1-2');
     assert.deepEqual(p.problems, []);
     await p.context.close();
   });
@@ -251,8 +268,7 @@ test('a volume dragged by touch is kept after a reload', async () => {
 test('two tabs of the page keep what each saved: a win in one outlives the other tab hidden and a volume changed there', async () => {
   const a = await freshPlayer(portrait, false);
   // A second tab of the same browser, open before the win.
-  const pageB = await a.context.newPage();
-  const b = player({ context: a.context, page: pageB, cdp: await a.context.newCDPSession(pageB), problems: [] });
+  const b = await anotherTab(a);
   await b.load();
   await b.tapToPlay();
 
@@ -283,31 +299,273 @@ test('two tabs of the page keep what each saved: a win in one outlives the other
   await a.context.close();
 });
 
-test('a browser that refuses to keep data says so in one line and play goes on', async () => {
-  const p = player(await phone(browser, portrait));
-  await p.page.addInitScript(() => {
+// A browser that will not keep the page's data, for either reason a player
+// meets: its storage full (the quota), or blocked for the page.
+const refusals = {
+  'its storage full': () => {
     Storage.prototype.setItem = function () {
       throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
     };
-    // Every notice the page puts up, as the player saw it.
-    window.noticesShown = [];
-    addEventListener('DOMContentLoaded', () => {
-      const line = document.getElementById('notice');
-      new MutationObserver(() => {
-        if (!line.hidden) noticesShown.push({ text: line.textContent, height: line.getBoundingClientRect().height });
-      }).observe(line, { attributes: true, childList: true });
+  },
+  'storage blocked': () => {
+    Object.defineProperty(window, 'localStorage', {
+      get() { throw new DOMException('Access is denied for this document.', 'SecurityError'); },
     });
+  },
+};
+const refusalWords = { 'its storage full': /storage for this page is full/, 'storage blocked': /storage blocked by the browser/ };
+
+for (const [why, refuse] of Object.entries(refusals)) {
+  test(`a browser with ${why} says so once, whole and wrapped, and play goes on`, async () => {
+    const p = player(await phone(browser, { width: 390, height: 664 }));
+    await p.page.addInitScript(refuse);
+    await p.page.addInitScript(() => {
+      // Every notice the page puts up, as the player saw it, and whether the
+      // game's own line at the top showed at the same moment.
+      window.noticesShown = [];
+      window.overlaps = 0;
+      addEventListener('DOMContentLoaded', () => {
+        const line = document.getElementById('notice');
+        new MutationObserver(() => {
+          if (!line.hidden)
+            noticesShown.push({ text: line.textContent, cut: line.scrollWidth > line.clientWidth,
+                                height: line.getBoundingClientRect().height });
+        }).observe(line, { attributes: true, childList: true });
+        const look = () => {
+          const game = window.Module?.ccall ? Module.ccall('sandtomb_text', 'string', ['string'], ['SaveNotice']) : '';
+          if (!line.hidden && game) ++overlaps;
+          requestAnimationFrame(look);
+        };
+        requestAnimationFrame(look);
+      });
+    });
+    await p.load();
+    await p.tapToPlay();
+    await p.startLevel(1, 1);
+    await p.play(win11);
+    await p.shown('WinPanel');
+    const notices = await p.page.evaluate(() => noticesShown);
+    assert.deepEqual(notices.filter((n) => /could not be saved/.test(n.text)), [], 'told by the game\'s line alone');
+    for (const n of notices) {
+      assert.ok(!n.cut, `wrapped, not cut: ${JSON.stringify(n)}`);
+      assert.ok(n.height < 664 / 4, `a few lines at the top: ${JSON.stringify(n)}`);
+    }
+    assert.equal(await p.page.evaluate(() => overlaps), 0, 'the page\'s notice never lies over the game\'s line');
+    // The game's own line at the top names the cause, across the phone.
+    const told = await look.text(p.page, 'SaveNotice');
+    assert.match(told, refusalWords[why]);
+    assert.doesNotMatch(told, /disk full/);
+    const banner = await p.shown('SaveNoticeBanner');
+    assert.ok(banner.x >= 0 && banner.x + banner.w <= 390 && banner.h < 664 / 4, `inside the phone: ${JSON.stringify(banner)}`);
+    await p.tap('Next Level');
+    await p.scene('Level 1-2');
+    await p.context.close();
+  });
+}
+
+// Saved data the page can only partly read (lines ending in CR alone, one
+// line damaged): the rest opens the map, and the game says what it kept.
+test('partly damaged saved data opens what it can and says so at the top', async () => {
+  const p = player(await phone(browser, { width: 390, height: 664 }));
+  await p.page.addInitScript(() => {
+    if (sessionStorage.getItem('seeded')) return;
+    sessionStorage.setItem('seeded', '1');
+    localStorage.setItem('sandtomb:/home/web_user/.local/share/sandtomb/settings.txt',
+                         '# sandtomb settings 1\rint LevelPassed1 2\rint LevelPassed2 x\r');
   });
   await p.load();
   await p.tapToPlay();
-  await p.startLevel(1, 1);
-  await p.play(win11);
-  await p.shown('WinPanel');
-  const notices = await p.page.evaluate(() => noticesShown);
-  assert.ok(notices.length >= 1 && notices.length <= 2, `told once, not at every save: ${JSON.stringify(notices)}`);
-  assert.match(notices[0].text, /could not be saved/);
-  assert.ok(notices[0].height < 40, `one line: ${notices[0].height} pixels high`);
-  await p.tap('Next Level');
-  await p.scene('Level 1-2');
+  assert.equal(await look.text(p.page, 'SaveNotice'),
+               '1 line of your saved data could not be read; a copy is kept as settings.txt.damaged-1');
+  const banner = await p.shown('SaveNoticeBanner');
+  assert.ok(banner.x >= 0 && banner.x + banner.w <= 390 && banner.w > 390 * 0.9, `across the phone: ${JSON.stringify(banner)}`);
+  await p.tap('Play');
+  await p.scene('WorldMap');
+  assert.equal(await look.pressable(p.page, 'Level 1-3'), 1, 'the lines it could read');
+  assert.deepEqual(p.problems, []);
   await p.context.close();
+});
+
+// A win the browser refused to keep is kept once it lets the page save again,
+// when the page is hidden or goes away.
+for (const event of ['visibilitychange', 'pagehide']) {
+  test(`a refused save is tried again at ${event}`, async () => {
+    const p = player(await phone(browser, portrait));
+    await p.page.addInitScript(() => {
+      window.realSetItem = Storage.prototype.setItem;
+      Storage.prototype.setItem = function () {
+        throw new DOMException('The quota has been exceeded.', 'QuotaExceededError');
+      };
+    });
+    await p.load();
+    await p.tapToPlay();
+    await p.startLevel(1, 1);
+    await p.play(win11);
+    await p.shown('WinPanel');
+    const kept = () => p.page.evaluate(() => Object.keys(localStorage).filter((k) => /settings\.txt$/.test(k))
+                                                     .map((k) => localStorage.getItem(k)).join(''));
+    assert.doesNotMatch(await kept(), /LevelPassed1 1/);
+    await p.page.evaluate(() => { Storage.prototype.setItem = window.realSetItem; });
+    if (event === 'pagehide') await p.page.evaluate(() => dispatchEvent(new Event('pagehide')));
+    else await p.setHidden(true);
+    assert.match(await kept(), /LevelPassed1 1/);
+    await p.context.close();
+  });
+}
+
+// Two tabs dismissing the tips of their levels each keep the other's; a tab
+// shown again shows the other's win on its map without a reload.
+test('two tabs keep each other\'s tips seen, and a tab shown again shows the other\'s win on its map', async () => {
+  const a = await freshPlayer(portrait, false);
+  const b = await anotherTab(a);
+  const pageB = b.page;
+  await open(pageB, `${server.url}?level=1-2`);
+  await b.tapToPlay();
+  await b.scene('Level 1-2');
+  await b.tap('Got It');  // the trap's tip, with the goal's and undo's
+  await b.tap('Pause');
+  await b.tap('Back To World Map');
+  await b.scene('WorldMap');
+  assert.equal(await look.pressable(b.page, 'Level 1-2'), 0);
+
+  await a.page.bringToFront();
+  await a.startLevel(1, 1);  // the goal's and undo's tip, in a tab that read the data before
+  await a.play(win11);
+  await a.shown('WinPanel');
+
+  await b.page.bringToFront();
+  await b.setHidden(true);
+  await b.setHidden(false);
+  await until('the other tab\'s win on the map', async () => (await look.pressable(b.page, 'Level 1-2')) === 1);
+
+  await open(pageB, `${server.url}?level=1-2`);
+  await b.tapToPlay();
+  await b.scene('Level 1-2');
+  await until("the explorer's turn", () => look.ready(b.page));
+  await new Promise((ok) => setTimeout(ok, 500));
+  assert.equal(await look.where(b.page, 'Got It'), null, 'the trap\'s tip stays dismissed');
+  assert.deepEqual(a.problems, []);
+  assert.deepEqual(b.problems, []);
+  await a.context.close();
+});
+
+// Played as a phone's game rather than a page: where the player left a level
+// is where the next start goes on, after a reload or with the tab closed and
+// opened again; the back gesture goes from a level to the map and from the
+// map to the start menu, never out of the page.
+test('a reload at turn 5 and a tab opened again continue the level, and the back gesture stays in the game', async () => {
+  const p = await freshPlayer(portrait);
+  await p.play(win11.slice(0, 5));
+  await p.reload();
+  assert.equal(await look.text(p.page, 'Continue'), 'Continue 1-1, turn 5');
+  await p.tap('Continue');
+  await p.scene('Level 1-1');
+  await until("the explorer's turn", () => look.ready(p.page));
+  assert.equal(await p.turns(), 5, 'the turns played before the reload');
+  await p.play(win11.slice(5, 7));
+
+  // The tab closed, and the page opened again in a new one.
+  await p.page.close({ runBeforeUnload: true });
+  const again = await anotherTab(p);
+  await again.load();
+  await again.tapToPlay();
+  assert.equal(await look.text(again.page, 'Continue'), 'Continue 1-1, turn 7');
+  await again.tap('Continue');
+  await again.scene('Level 1-1');
+  await until("the explorer's turn", () => look.ready(again.page));
+  assert.equal(await again.turns(), 7);
+
+  // Back, back: the map, the start menu, the page still there and playing.
+  const started = await again.page.evaluate(() => Module.firstFrameAt);
+  await again.page.goBack();
+  await again.scene('WorldMap');
+  await again.page.goBack();
+  await again.scene('MainMenu');
+  assert.equal(await again.page.evaluate(() => Module.firstFrameAt), started, 'the same page, not loaded again');
+  // The level left by the back gesture is still there to continue.
+  assert.equal(await look.text(again.page, 'Continue'), 'Continue 1-1, turn 7');
+  await again.tap('Continue');
+  await again.scene('Level 1-1');
+  await until("the explorer's turn", () => look.ready(again.page));
+  await again.play(win11.slice(7));
+  await again.shown('WinPanel');
+  assert.match(await look.text(again.page, 'Result'), /12/, 'every turn of the three starts counted once');
+  // A game's own way to the start menu takes its entries back too: one back
+  // from the map afterwards is the start menu again.
+  await again.tap('Next Level');
+  await again.scene('Level 1-2');
+  await again.tap('Got It');
+  await again.tap('Pause');
+  await again.tap('Back To Main Menu');
+  await again.scene('MainMenu');
+  await again.tap('Play');
+  await again.scene('WorldMap');
+  await again.page.goBack();
+  await again.scene('MainMenu');
+  assert.equal(await look.text(again.page, 'Continue'), '', 'a level left before its first turn is not offered');
+  assert.deepEqual(p.problems, []);
+  assert.deepEqual(again.problems, []);
+  await p.context.close();
+});
+
+// Installed from the browser and played with no network: the page's own
+// server (a copy of the page) is stopped, and the page loads and plays from
+// what its service worker kept. A new version on the server is fetched in
+// the background and taken whole at the next start, never mixed with the old.
+test('Chromium counts the page installable; it loads and plays with the server stopped, full screen from the home screen, and takes a new version at the next start', async () => {
+  const dir = await mkdtemp(join(tmpdir(), 'sandtomb-offline-'));
+  const www = join(dir, 'www');
+  await cp(root, www, { recursive: true });
+  let site = await serve(www);
+  const p = player(await profilePhone(join(dir, 'profile'), portrait));
+  await open(p.page, site.url);
+  await p.tapToPlay();
+  const { installabilityErrors } = await p.cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors, [], 'installable');
+  const manifest = JSON.parse((await p.cdp.send('Page.getAppManifest')).data);
+  assert.equal(manifest.name, 'Sandtomb');
+  assert.equal(manifest.display, 'standalone');
+  assert.match(manifest.theme_color, /^#/);
+  await until('the page kept for offline play', () => p.page.evaluate(() => !!navigator.serviceWorker.controller));
+
+  await site.close();
+  await p.page.reload();
+  await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
+  await p.tapToPlay();
+  await p.startLevel(1, 1);
+  await p.play('LUU');
+  assert.equal(await p.turns(), 3, 'played with no server');
+  // Started from the home screen, offline: the whole screen, once tapped.
+  const home = await anotherTab(p);
+  await home.page.addInitScript(() => {
+    const asked = window.matchMedia.bind(window);
+    window.matchMedia = (q) => (q === '(display-mode: standalone)' ? { matches: true, media: q } : asked(q));
+  });
+  await open(home.page, `${site.url}?level=1-2`);
+  assert.equal(await look.scene(home.page), 'Level 1-2', 'a tab opened offline');
+  await home.tapToPlay();
+  await until('full screen', () => home.page.evaluate(() => !!document.fullscreenElement));
+  await home.page.close();
+
+  // A new version: its page marked, its worker written for its files.
+  const page = await readFile(join(www, 'index.html'), 'utf8');
+  await writeFile(join(www, 'index.html'), page.replace('<title>', '<meta name="version" content="next">\n<title>'));
+  writeServiceWorker(join(here, '../../frontend/src/web/service_worker.js'), www);
+  site = await serve(www, site.port);
+  const marked = (pg) => pg.evaluate(() => !!document.querySelector('meta[name="version"]'));
+  const cachesNow = (pg) => pg.evaluate(() => caches.keys());
+  await p.page.reload();
+  await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
+  assert.equal(await marked(p.page), false, 'the version in play goes on until the next start');
+  await until('the new version fetched', () => p.page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting));
+  assert.equal((await cachesNow(p.page)).length, 2, 'each version in a cache of its own');
+  await p.page.close();
+  const next = await p.context.newPage();
+  await open(next, site.url);
+  assert.equal(await marked(next), true, 'the new version at the next start');
+  assert.equal((await cachesNow(next)).length, 1, 'and the old one gone');
+  assert.deepEqual(p.problems, []);
+  await p.context.close();
+  await site.close();
+  await rm(dir, { recursive: true, force: true });
 });

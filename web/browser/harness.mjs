@@ -7,10 +7,12 @@ import { constants } from 'node:fs';
 import { extname, join, normalize, delimiter } from 'node:path';
 import { chromium } from 'playwright-core';
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain' };
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.txt': 'text/plain',
+                '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
-// Serves `root` on 127.0.0.1 at a free port; resolves to { url, close }.
-export async function serve(root) {
+// Serves `root` on 127.0.0.1 at `port` (a free one by default); resolves to
+// { url, port, close }. Closing stops it at once, open connections and all.
+export async function serve(root, port = 0) {
   const server = createServer(async (req, res) => {
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
     const file = join(root, path.endsWith('/') ? path + 'index.html' : path);
@@ -23,8 +25,16 @@ export async function serve(root) {
       res.end();
     }
   });
-  await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-  return { url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((ok) => server.close(ok)) };
+  await new Promise((ok) => server.listen(port, '127.0.0.1', ok));
+  const at = server.address().port;
+  return {
+    url: `http://127.0.0.1:${at}/`,
+    port: at,
+    close: () => new Promise((ok) => {
+      server.close(ok);
+      server.closeAllConnections();
+    }),
+  };
 }
 
 // Chromium: SANDTOMB_CHROMIUM, else the first chromium on PATH.
@@ -41,14 +51,18 @@ export async function findChromium() {
   throw new Error('no chromium on PATH (scripts/deps.sh browser installs it; SANDTOMB_CHROMIUM names another)');
 }
 
-export async function launch() {
-  return chromium.launch({
+async function launchOptions() {
+  return {
     executablePath: await findChromium(),
     // Chromium starts without its sandbox only for root, who has no other way.
     chromiumSandbox: process.getuid?.() !== 0,
     args: ['--enable-unsafe-swiftshader', '--disable-background-networking', '--disable-component-update',
            '--disable-sync', '--disable-quic', '--no-first-run'],
-  });
+  };
+}
+
+export async function launch() {
+  return chromium.launch(await launchOptions());
 }
 
 export const portrait = { width: 390, height: 844 };
@@ -62,6 +76,18 @@ export async function phone(browser, viewport, options = {}) {
   page.on('pageerror', (e) => problems.push(e.message));
   const cdp = await context.newCDPSession(page);
   return { context, page, cdp, problems };
+}
+
+// A phone's own browser profile in `dir` rather than a private window, where
+// Chromium offers to install a page; the same touch screen.
+export async function profilePhone(dir, viewport) {
+  const context = await chromium.launchPersistentContext(dir, {
+    ...(await launchOptions()), viewport, deviceScaleFactor: 3, hasTouch: true, isMobile: true,
+  });
+  const page = context.pages()[0] || (await context.newPage());
+  const problems = [];
+  page.on('pageerror', (e) => problems.push(e.message));
+  return { context, page, cdp: await context.newCDPSession(page), problems };
 }
 
 // Looks at the game through the page's own hooks (they change nothing).

@@ -72,8 +72,11 @@ class Engine {
   void dontDestroyOnLoad(Object& obj);
 
   Object* find(std::string_view name) const;  // an active object of that exact name
+  // The first, or every, live component whose class is exactly T, in
+  // creation order; a class derived from T is not a T here. Each is one
+  // lookup of the class's list, cheap enough for a per-frame step.
   template <class T>
-  T* findObjectOfType() const {
+  T* findObjectOfExactType() const {
     auto it = byType_.find(typeid(T));
     if (it == byType_.end()) return nullptr;
     for (Component* c : it->second)
@@ -81,7 +84,7 @@ class Engine {
     return nullptr;
   }
   template <class T>
-  std::vector<T*> findObjectsOfType() const {
+  std::vector<T*> findObjectsOfExactType() const {
     std::vector<T*> out;
     auto it = byType_.find(typeid(T));
     if (it == byType_.end()) return out;

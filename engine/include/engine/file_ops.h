@@ -30,6 +30,8 @@ class FileOps {
   virtual int unlink(const std::string& path);
   virtual int mkdir(const std::string& path, mode_t mode);
   virtual int flock(int fd, int operation);
+  // Where a symbolic link leads, as written in it.
+  virtual int readLink(const std::string& path, std::string& target);
   // Flushes a folder's entries (a rename within it) to the disk.
   virtual int syncFolder(const std::string& path);
   // The names in a folder, without "." and "..".
@@ -37,9 +39,16 @@ class FileOps {
   // False only when no process of that id is running.
   virtual bool processRuns(long pid);
   virtual void sleepFor(std::chrono::milliseconds how_long);
+  // What a failed call's error means to the player, in a few words ("disk
+  // full"): a file system that is no disk (a browser's storage) has its own.
+  virtual std::string failureWords(int err);
 
   // The real file system.
   static FileOps& system();
 };
+
+// The system's words for an error, as a sentence's middle ("no space left on
+// device").
+std::string systemWords(int err);
 
 }  // namespace engine

@@ -110,6 +110,9 @@ class Text : public Component {
   float fontSize = 36;
   enum class Align { Left, Center, Right } align = Align::Center;
   bool raycastTarget = false;
+  // Above 0: a text too long for its box is drawn smaller, down to this
+  // size, and past that cut short with an ellipsis (engine/text_layout.h).
+  float smallestFontSize = 0;
 };
 
 // A pressable control. onClick fires when a press is released while the
@@ -160,7 +163,19 @@ class UiSystem {
  public:
   // The front end reports its window here (headless: 1920 by 1080).
   const Screen& screen() const { return screen_; }
-  void setScreen(const Screen& s) { screen_ = s; }
+  void setScreen(const Screen& s) {
+    if (s == screen_) return;
+    screen_ = s;
+    layoutChanged();
+  }
+
+  // Counts what can move interface elements: a new window size, an object
+  // shown, hidden, reparented or destroyed, a component added or removed (a
+  // scene load does all of these). What lays elements out does it again only
+  // when the count has moved; code that moves elements some other way while
+  // a layout stands calls layoutChanged.
+  std::uint64_t layoutVersion() const { return layoutVersion_; }
+  void layoutChanged() { ++layoutVersion_; }
 
   Object* selected() const { return selected_; }
   void setSelected(Object* obj) { selected_ = obj; }
@@ -187,6 +202,7 @@ class UiSystem {
   Object* selected_ = nullptr;
   Object* hovered_ = nullptr;
   Screen screen_;
+  std::uint64_t layoutVersion_ = 0;
   std::vector<std::pair<std::uint64_t, PressListener>> pressListeners_;
   std::uint64_t nextPressToken_ = 1;
 };

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -140,49 +141,71 @@ TEST(StoreProof, KilledWritersLeaveTheLastValueOrTheOneBefore) {
       kills, midSave, litterLeft, secondsSince(t), saveMicros);
 }
 
+// Every call of a start and of the first save fails in turn, once and from
+// then on, on a clean file, a damaged one, one damaged after the start (by
+// another program) and one reached through a symbolic link.
 TEST(StoreProof, EveryFailingCallOfASaveIsReportedAndLosesNothing) {
   const std::string clean = SettingsText::serialize(playedValues());
+  const std::string damaged = clean + "int counter x\n";
   struct Baseline {
     const char* name;
     std::string text;
+    bool damagedLater = false, linked = false;
   };
   long scenarios = 0, failingCalls = 0;
   const auto t = Clock::now();
-  for (const Baseline& b : {Baseline{"a clean file", clean}, Baseline{"a damaged file", clean + "int counter x\n"}}) {
+  for (const Baseline& b : {Baseline{"a clean file", clean}, Baseline{"a damaged file", damaged},
+                            Baseline{"a file damaged after the start", damaged, true},
+                            Baseline{"a linked file", clean, false, true}}) {
     TempDir dir;
     const fs::path file = dir.path / "settings.txt";
+    const fs::path target = b.linked ? dir.path / "synced" / "settings.txt" : file;
     const std::string base = file.string();
     auto reset = [&] {
       clear(dir.path);
-      spit(file, b.text);
+      if (b.linked) {
+        fs::create_directory(target.parent_path());
+        fs::create_symlink("synced/settings.txt", file);
+      }
+      spit(target, b.damagedLater ? clean : b.text);
+    };
+    // Starts a store on the reset folder, then makes its first save.
+    auto startAndSave = [&](FaultyOps& ops, std::optional<FileSettingsStore>& s, std::size_t& startCalls) {
+      s.emplace(base, options(&ops));
+      startCalls = ops.calls.size();
+      if (b.damagedLater) spit(target, b.text);
+      s->setInt("counter", 1);
     };
     reset();
     std::vector<FaultyOps::Call> trace;
+    std::size_t startCalls = 0;
     {
       FaultyOps rec;
-      FileSettingsStore s(base, options(&rec));
       rec.record();
-      s.setInt("counter", 1);
-      ASSERT_FALSE(s.saveFailed()) << s.lastError();
+      std::optional<FileSettingsStore> s;
+      startAndSave(rec, s, startCalls);
+      ASSERT_FALSE(s->saveFailed()) << s->lastError();
       trace = rec.calls;
     }
     // The save's steps, in the order that makes it safe: under the lock, the
     // new file flushed before it is renamed over the old, the folder after.
     {
       std::vector<std::string> steps;
-      for (const auto& c : trace)
-        steps.push_back(std::string(FaultyOps::name(c.op)) + " " + fs::path(c.path).filename().string());
+      for (std::size_t i = startCalls; i < trace.size(); ++i)
+        steps.push_back(std::string(FaultyOps::name(trace[i].op)) + " " + fs::path(trace[i].path).filename().string());
       const std::string tmp = "settings.txt.tmp-" + std::to_string(getpid());
       std::size_t at = 0;
       for (const std::string& want : std::vector<std::string>{
                "flock settings.txt.lock", "read settings.txt", "write " + tmp, "fsync " + tmp, "close " + tmp,
-               "rename " + tmp, "fsync folder " + dir.path.filename().string(), "close settings.txt.lock"}) {
+               "rename " + tmp, "fsync folder " + target.parent_path().filename().string(),
+               "close settings.txt.lock"}) {
         while (at < steps.size() && steps[at] != want) ++at;
         ASSERT_LT(at, steps.size()) << "no '" << want << "' where it belongs";
       }
     }
     auto onDisk = [&](const char* when) {
       SCOPED_TRACE(when);
+      ASSERT_EQ(fs::is_symlink(file), b.linked) << "a link stays a link";
       const std::string now = slurp(file);
       const SettingsText disk = SettingsText::parse(now);
       expectPlayedValuesIn(disk.values);
@@ -193,94 +216,165 @@ TEST(StoreProof, EveryFailingCallOfASaveIsReportedAndLosesNothing) {
           EXPECT_EQ(slurp(dir.path / aside[0]), b.text);
         }
       }
-      return intIn(disk.values, "counter", 0);
     };
+    auto counter = [&] { return intIn(SettingsText::parse(slurp(file)).values, "counter", 0); };
     for (std::size_t i = 0; i < trace.size(); ++i) {
       const FaultyOps::Call& call = trace[i];
-      const bool onStoreFiles = call.path.rfind(base, 0) == 0;
-      const bool written = call.path.rfind(base + ".tmp-", 0) == 0 || call.path.rfind(base + ".damaged-", 0) == 0;
+      const std::string name = fs::path(call.path).filename().string();
+      const bool onStoreFiles = name.rfind("settings.txt", 0) == 0;
+      const bool written = name.find(".tmp-") != std::string::npos || name.find(".damaged-") != std::string::npos;
+      const bool inSave = i >= startCalls;
       // Failing here must fail the save; elsewhere (making a folder that is
       // there, letting go of a lock or a file already read) it may not.
       const bool mustFail =
-          call.op == FaultyOps::Op::SyncFolder ||
-          (onStoreFiles && (call.op == FaultyOps::Op::Close ? written : call.op != FaultyOps::Op::Unlink));
+          inSave && (call.op == FaultyOps::Op::SyncFolder ||
+                     (onStoreFiles && (call.op == FaultyOps::Op::Close ? written : call.op != FaultyOps::Op::Unlink)));
       for (bool always : {false, true}) {
-        SCOPED_TRACE(std::string(b.name) + ": call " + std::to_string(i) + ", " + FaultyOps::name(call.op) + " " +
-                     fs::path(call.path).filename().string() + (always ? ", from then on" : ", once"));
+        SCOPED_TRACE(std::string(b.name) + ": call " + std::to_string(i) + (inSave ? " of the save, " : " of the start, ") +
+                     FaultyOps::name(call.op) + " " + name + (always ? ", from then on" : ", once"));
         reset();
+        const std::string before = slurp(target);
         FaultyOps ops;
-        FileSettingsStore s(base, options(&ops));
         ops.failAt(i, FaultyOps::typicalError(call.op), always);
-        s.setInt("counter", 1);
-        if (mustFail) {
-          EXPECT_TRUE(s.saveFailed()) << "a failure taken for success";
+        std::optional<FileSettingsStore> s;
+        std::size_t calls = 0;
+        startAndSave(ops, s, calls);
+        // A lock refused once for writing is opened for reading instead.
+        const bool openedAnyway = call.op == FaultyOps::Op::Open && name == "settings.txt.lock" && !always;
+        if (mustFail && !openedAnyway) {
+          EXPECT_TRUE(s->saveFailed()) << "a failure taken for success";
         }
-        EXPECT_EQ(s.saveFailed(), !s.saveError().empty());
-        const int first = onDisk("after the first save");
-        if (s.saveFailed())
-          EXPECT_TRUE(first == 0 || first == 1) << first;
-        else
-          EXPECT_EQ(first, 1);
-
-        s.setInt("counter", 2);
-        if (!always) {
-          EXPECT_FALSE(s.saveFailed()) << "the retry: " << s.lastError();
-          EXPECT_EQ(onDisk("after the retry"), 2);
+        EXPECT_EQ(s->saveFailed(), !s->saveError().empty());
+        onDisk("after the first save");
+        if (s->readOnly()) {
+          // A file the start could not read is left exactly as it was.
+          EXPECT_FALSE(inSave);
+          EXPECT_TRUE(s->saveFailed());
+          EXPECT_EQ(slurp(target), b.damagedLater ? b.text : before);
+          EXPECT_FALSE(s->loadProblems().empty()) << "and the player is told";
+        } else if (s->saveFailed()) {
+          EXPECT_TRUE(counter() == 0 || counter() == 1) << counter();
         } else {
-          if (mustFail) {
-            EXPECT_TRUE(s.saveFailed());
-          }
-          onDisk("after the second save");
+          EXPECT_EQ(counter(), 1);
         }
+
+        s->setInt("counter", 2);
+        if (!always && !s->readOnly()) {
+          EXPECT_FALSE(s->saveFailed()) << "the retry: " << s->lastError();
+          EXPECT_EQ(counter(), 2);
+        } else if (mustFail && !openedAnyway) {
+          EXPECT_TRUE(s->saveFailed());
+        }
+        onDisk("after the second save");
         ++scenarios;
         failingCalls += ops.injected;
       }
     }
   }
   std::printf(
-      "[proof] fault injection: %ld faults injected (each call of a save failing once and from then on), "
-      "%ld failing calls in all, %.1f s\n",
+      "[proof] fault injection: %ld faults injected (each call of a start and a save failing once and from then "
+      "on), %ld failing calls in all, %.1f s\n",
       scenarios, failingCalls, secondsSince(t));
 }
+
+// A played store's text in one shape: its line ends, its encoding, padding.
+struct Shape {
+  const char* name;
+  const char* lineEnd;
+  enum Encoding { Utf8, Utf16Little, Utf16Big } encoding = Utf8;
+  std::string mark;      // a byte order mark
+  std::size_t pad = 0;   // NULs after the text
+};
+
+struct ShapedText {
+  struct Line {
+    std::size_t begin, endStart, end;  // endStart: where its line end begins
+    std::string key;                   // empty for the header and padding
+  };
+  std::string bytes;
+  std::vector<Line> lines;
+  std::size_t unit = 1;   // bytes a character
+  std::size_t low = 0;    // where a character's own byte is in its unit
+
+  ShapedText(const Shape& shape, const std::string& lfText) {
+    unit = shape.encoding == Shape::Utf8 ? 1 : 2;
+    low = shape.encoding == Shape::Utf16Big ? 1 : 0;
+    auto put = [&](std::string_view chars) {
+      for (char c : chars) {
+        if (unit == 1) {
+          bytes += c;
+        } else {
+          bytes += low ? '\0' : c;
+          bytes += low ? c : '\0';
+        }
+      }
+    };
+    bytes = shape.mark;
+    for (std::size_t b = 0; b < lfText.size();) {
+      const std::size_t e = lfText.find('\n', b);
+      const std::string text = lfText.substr(b, e - b);
+      const std::size_t k = text.find(' ') + 1;
+      Line line{lines.empty() ? 0 : bytes.size(), 0, 0, text[0] == '#' ? "" : text.substr(k, text.find(' ', k) - k)};
+      put(text);
+      line.endStart = bytes.size();
+      put(shape.lineEnd);
+      line.end = bytes.size();
+      lines.push_back(line);
+      b = e + 1;
+    }
+    if (shape.pad) {
+      lines.push_back({bytes.size(), bytes.size() + shape.pad, bytes.size() + shape.pad, ""});
+      bytes.append(shape.pad, '\0');
+    }
+  }
+
+  // The characters of `text` in this shape, for finding tokens in it: the
+  // own byte of each unit (a changed high byte of UTF-16 becomes no letter
+  // of a key, so taking its low byte can only find more tokens, not fewer).
+  std::string characters(const std::string& text) const {
+    std::string out;
+    for (std::size_t i = low; i < text.size(); i += unit) out += text[i];
+    return out;
+  }
+};
 
 TEST(StoreProof, CutAndChangedFilesLoadKeepEveryGoodLineAndAreKeptAsideFirst) {
   const long changes = proofCount(4000, 100000);
   const SettingValues played = playedValues();
-  const std::string base = SettingsText::serialize(played);
-  struct Line {
-    std::size_t begin, end;  // end is past the line end
-    std::string key;
+  const std::string lfText = SettingsText::serialize(played);
+  const std::vector<Shape> shapes{
+      {"LF", "\n", Shape::Utf8, "", 0},
+      {"CRLF", "\r\n", Shape::Utf8, "", 0},
+      {"CR", "\r", Shape::Utf8, "", 0},
+      {"UTF-8 with a mark", "\n", Shape::Utf8, "\xEF\xBB\xBF", 0},
+      {"UTF-16 LE with a mark", "\r\n", Shape::Utf16Little, "\xFF\xFE", 0},
+      {"UTF-16 BE with a mark", "\n", Shape::Utf16Big, "\xFE\xFF", 0},
+      {"UTF-16 LE without a mark", "\n", Shape::Utf16Little, "", 0},
+      {"NUL-padded", "\n", Shape::Utf8, "", 512},
   };
-  std::vector<Line> lines;
-  for (std::size_t b = 0; b < base.size();) {
-    const std::size_t e = base.find('\n', b) + 1;
-    const std::string text = base.substr(b, e - b);
-    const std::size_t k = text.find(' ') + 1;
-    lines.push_back({b, e, text[0] == '#' ? "" : text.substr(k, text.find(' ', k) - k)});
-    b = e;
-  }
 
   TempDir dir;
   const fs::path file = dir.path / "settings.txt";
   FaultyOps ops;
   ops.noSync = true;
   // Loads `text`, checks the lines left whole, saves, checks the copy.
-  auto trial = [&](const std::string& text, const std::vector<bool>& whole) {
+  auto trial = [&](const ShapedText& shaped, const std::string& text, const std::vector<bool>& whole) {
     clear(dir.path);
     spit(file, text);
     std::vector<std::string> reports;
     FileSettingsStore s(file.string(), options(&ops, &reports));
     ASSERT_FALSE(s.readOnly());
     std::vector<std::string> tokens;
-    for (std::size_t i = 0; i < text.size();) {
-      const std::size_t j = text.find_first_of(" \t\r\n", i);
-      if (j != i) tokens.push_back(text.substr(i, j - i));
+    const std::string chars = shaped.characters(text);
+    for (std::size_t i = 0; i < chars.size();) {
+      const std::size_t j = chars.find_first_of(std::string(" \t\r\n\0", 5), i);
+      if (j != i) tokens.push_back(chars.substr(i, j - i));
       if (j == std::string::npos) break;
       i = j + 1;
     }
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (!whole[i] || lines[i].key.empty()) continue;
-      const std::string& k = lines[i].key;
+    for (std::size_t i = 0; i < shaped.lines.size(); ++i) {
+      if (!whole[i] || shaped.lines[i].key.empty()) continue;
+      const std::string& k = shaped.lines[i].key;
       // A changed line that now names the same key may come first.
       if (std::count(tokens.begin(), tokens.end(), k) > 1) continue;
       ASSERT_TRUE(s.hasKey(k)) << k;
@@ -292,6 +386,7 @@ TEST(StoreProof, CutAndChangedFilesLoadKeepEveryGoodLineAndAreKeptAsideFirst) {
     if (!s.loadProblems().empty()) {
       ASSERT_EQ(aside.size(), 1u);
       ASSERT_EQ(slurp(dir.path / aside[0]), text) << "the original, as it was";
+      ASSERT_NE(s.notice(), "") << "and the player is told";
     }
     const SettingsText now = SettingsText::parse(slurp(file));
     ASSERT_EQ(now.skipped, 0u);
@@ -299,40 +394,50 @@ TEST(StoreProof, CutAndChangedFilesLoadKeepEveryGoodLineAndAreKeptAsideFirst) {
   };
 
   const auto t = Clock::now();
-  for (std::size_t len = 0; len <= base.size(); ++len) {
-    SCOPED_TRACE("cut to " + std::to_string(len) + " bytes");
-    std::vector<bool> whole;
-    for (const Line& l : lines) whole.push_back(l.end <= len);
-    trial(base.substr(0, len), whole);
-    if (HasFatalFailure()) return;
+  std::size_t cuts = 0;
+  std::vector<ShapedText> shaped;
+  for (const Shape& shape : shapes) {
+    shaped.emplace_back(shape, lfText);
+    const ShapedText& st = shaped.back();
+    for (std::size_t len = 0; len <= st.bytes.size(); ++len, ++cuts) {
+      SCOPED_TRACE(std::string(shape.name) + ", cut to " + std::to_string(len) + " bytes");
+      std::vector<bool> whole;
+      for (const auto& l : st.lines) whole.push_back(l.end <= len);
+      trial(st, st.bytes.substr(0, len), whole);
+      if (HasFatalFailure()) return;
+    }
   }
   const double cutSeconds = secondsSince(t);
 
   std::mt19937 rng(4);
-  const std::string likely = " \t\r\n#-.0123456789intfloatLevelPassedmusicVol\xEF\xBB\xBF";
+  const std::string likely = std::string(" \t\r\n#-.0123456789intfloatLevelPassedmusicVol\xEF\xBB\xBF\xFF\xFE") + '\0';
   for (long n = 0; n < changes; ++n) {
-    std::string text = base;
-    std::vector<bool> whole(lines.size(), true);
+    const ShapedText& st = shaped[static_cast<std::size_t>(n) % shaped.size()];
+    std::string text = st.bytes;
+    std::vector<bool> whole(st.lines.size(), true);
     const int count = 1 + static_cast<int>(rng() % 3);
     for (int c = 0; c < count; ++c) {
       const std::size_t at = rng() % text.size();
       char byte;
       do byte = rng() % 2 ? likely[rng() % likely.size()] : static_cast<char>(rng() % 256);
-      while (byte == base[at]);
+      while (byte == st.bytes[at]);
       text[at] = byte;
-      for (std::size_t i = 0; i < lines.size(); ++i)
-        if (at >= lines[i].begin && at < lines[i].end) {
+      for (std::size_t i = 0; i < st.lines.size(); ++i)
+        if (at >= st.lines[i].begin && at < st.lines[i].end) {
           whole[i] = false;
           // Without its line end, the next line runs into this one.
-          if (at + 1 == lines[i].end && i + 1 < lines.size()) whole[i + 1] = false;
+          if (at >= st.lines[i].endStart && i + 1 < st.lines.size()) whole[i + 1] = false;
         }
     }
-    SCOPED_TRACE("change " + std::to_string(n));
-    trial(text, whole);
+    SCOPED_TRACE(std::string(shapes[static_cast<std::size_t>(n) % shapes.size()].name) + ", change " +
+                 std::to_string(n));
+    trial(st, text, whole);
     if (HasFatalFailure()) return;
   }
-  std::printf("[proof] corruption: %zu cuts (every length) in %.1f s, %ld random changes of 1 to 3 bytes in %.1f s\n",
-              base.size() + 1, cutSeconds, changes, secondsSince(t) - cutSeconds);
+  std::printf(
+      "[proof] corruption: %zu cuts (every length of %zu shapes: LF, CRLF, CR, UTF-8 with a mark, UTF-16 with and "
+      "without a mark, NUL padding) in %.1f s, %ld random changes of 1 to 3 bytes in %.1f s\n",
+      cuts, shapes.size(), cutSeconds, changes, secondsSince(t) - cutSeconds);
 }
 
 // Rounds of `writers` games started together on one folder, each winning

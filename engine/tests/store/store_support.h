@@ -4,6 +4,8 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -61,7 +63,11 @@ inline bool isProgress(std::string_view key) { return key.rfind("LevelPassed", 0
 inline engine::FileStoreOptions options(engine::FileOps* ops = nullptr, std::vector<std::string>* reports = nullptr) {
   engine::FileStoreOptions o;
   o.ops = ops;
-  o.keepsLarger = isProgress;
+  o.mergeRule = [](std::string_view key) {
+    return isProgress(key) ? engine::MergeRule::Larger
+           : key == "tipsSeen" ? engine::MergeRule::EveryBit
+                               : engine::MergeRule::LastWrite;
+  };
   o.lockWait = std::chrono::milliseconds(200);
   o.report = [reports](const std::string& m) {
     if (reports) reports->push_back(m);
@@ -93,7 +99,8 @@ class FaultyOps : public engine::FileOps {
     Mkdir,
     Flock,
     SyncFolder,
-    ListFolder
+    ListFolder,
+    ReadLink
   };
   struct Call {
     Op op;
@@ -102,7 +109,8 @@ class FaultyOps : public engine::FileOps {
 
   static const char* name(Op op) {
     static const char* names[] = {"open",  "read",   "write",  "fsync", "close", "fstat",        "stat",
-                                  "lstat", "rename", "unlink", "mkdir", "flock", "fsync folder", "list folder"};
+                                  "lstat", "rename", "unlink", "mkdir", "flock", "fsync folder", "list folder",
+                                  "readlink"};
     return names[static_cast<int>(op)];
   }
   // The error a real system gives most often for a failing call of the kind.
@@ -111,7 +119,8 @@ class FaultyOps : public engine::FileOps {
       case Op::Open:
       case Op::Mkdir:
       case Op::Unlink:
-      case Op::ListFolder: return EACCES;
+      case Op::ListFolder:
+      case Op::ReadLink: return EACCES;
       case Op::Write: return ENOSPC;
       case Op::Rename: return EROFS;
       case Op::Flock: return ENOLCK;
@@ -133,6 +142,24 @@ class FaultyOps : public engine::FileOps {
     err_ = err;
     always_ = always;
     stuck_.reset();
+    match_.reset();
+  }
+  // From now on, the first call of kind `op` on a path that starts with
+  // `path` fails with `err`; with `always`, every later one like it too.
+  void failOn(Op op, std::string path, int err, bool always) {
+    calls.clear();
+    recording_ = true;
+    failAt_ = static_cast<std::size_t>(-1);
+    err_ = err;
+    always_ = always;
+    stuck_.reset();
+    match_ = Call{op, std::move(path)};
+  }
+  // No call fails from now on (the disk has room again).
+  void heal() {
+    failAt_ = static_cast<std::size_t>(-1);
+    stuck_.reset();
+    match_.reset();
   }
   // No flushes to the disk, for runs of many thousands of saves where only
   // the store's own logic is tried.
@@ -175,6 +202,15 @@ class FaultyOps : public engine::FileOps {
   int listFolder(const std::string& p, std::vector<std::string>& names) override {
     return hit(Op::ListFolder, p) ? -1 : FileOps::listFolder(p, names);
   }
+  int readLink(const std::string& p, std::string& target) override {
+    return hit(Op::ReadLink, p) ? -1 : FileOps::readLink(p, target);
+  }
+  // A save never sleeps unless it was allowed to wait for the lock.
+  void sleepFor(std::chrono::milliseconds how_long) override {
+    ++sleeps;
+    FileOps::sleepFor(how_long);
+  }
+  int sleeps = 0;
 
  private:
   bool hit(Op op, const std::string& path) {
@@ -182,6 +218,10 @@ class FaultyOps : public engine::FileOps {
     const std::size_t n = calls.size();
     calls.push_back({op, path});
     bool fails = n == failAt_;
+    if (match_ && match_->op == op && path.rfind(match_->path, 0) == 0) {
+      fails = true;
+      match_.reset();
+    }
     if (fails && always_) stuck_ = Call{op, path};
     if (!fails && stuck_ && stuck_->op == op && stuck_->path == path) fails = true;
     if (!fails) return false;
@@ -194,8 +234,54 @@ class FaultyOps : public engine::FileOps {
   std::size_t failAt_ = static_cast<std::size_t>(-1);
   int err_ = 0;
   bool always_ = false;
-  std::optional<Call> stuck_;
+  std::optional<Call> stuck_, match_;
   std::map<int, std::string> paths_;
+};
+
+// A small disk of the game's own: a 64 KiB file system mounted where the
+// test may (as root, in a mount namespace of its own, so nothing else sees
+// it, and the programs it starts see it too), filled as a player's disk
+// fills; elsewhere the full disk's error is injected into the store's calls.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& dir) : dir_(dir) {
+    fs::create_directories(dir_);
+#ifndef __EMSCRIPTEN__
+    mounted_ = ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+               ::mount("sandtomb-test", dir_.c_str(), "tmpfs", 0, "size=64k") == 0;
+#endif
+  }
+  ~SmallDisk() {
+#ifndef __EMSCRIPTEN__
+    if (mounted_) ::umount2(dir_.c_str(), MNT_DETACH);
+#endif
+  }
+  bool real() const { return mounted_; }
+  // The file system under the store: the real one on the small disk.
+  engine::FileOps* ops() { return mounted_ ? nullptr : &faults_; }
+  void fill() {
+    if (!mounted_) {
+      faults_.failOn(FaultyOps::Op::Write, dir_.string(), ENOSPC, true);
+      return;
+    }
+    const int fd = ::open((dir_ / "filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    const std::string block(4096, 'x');
+    while (::write(fd, block.data(), block.size()) > 0) {
+    }
+    ::close(fd);
+  }
+  void makeRoom() {
+    if (mounted_)
+      fs::remove(dir_ / "filler");
+    else
+      faults_.heal();
+  }
+
+ private:
+  fs::path dir_;
+  bool mounted_ = false;
+  FaultyOps faults_;
 };
 
 // SANDTOMB_PROOF_SCALE: unset, the short counts of the default run; "full",

@@ -3,14 +3,17 @@
 // control under the finger, a stroke across the board is a swipe, a second
 // finger presses nothing); gamepads come through the Gamepad API; links
 // open with window.open from the gesture that asked; there is no quit. The
-// browser runs the loop, one frame a display refresh, and at rest a refresh
-// does nothing at all.
+// page's history has an entry for each way back to the start menu, so the
+// back gesture goes from a level to the map and from the map to the start
+// menu. The browser runs the loop, one frame a display refresh, and at rest
+// a refresh does nothing at all.
 #include <emscripten.h>
 #include <emscripten/html5.h>
 #define GLFW_INCLUDE_ES3
 #include <GLFW/glfw3.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -33,6 +36,10 @@ namespace {
 
 constexpr const char* kCanvas = "#canvas";
 constexpr const char* kDataRoot = "/sandtomb";
+// Where the settings file lives in the page's memory: the browser's storage
+// keeps its files under their paths, so this one never changes (it is where
+// the page's HOME put it).
+constexpr const char* kDataDir = "/home/web_user/.local/share/sandtomb";
 
 EM_JS(void, page_open_link, (const char* url), { window.open(UTF8ToString(url), "_blank", "noopener"); });
 
@@ -44,6 +51,47 @@ EM_JS(void, page_notice, (const char* text), {
   line.hidden = false;
   clearTimeout(line.timer);
   line.timer = setTimeout(function() { line.hidden = true; }, 8000);
+});
+
+// The game's own line at the top tells of saving from here on; the page's
+// would lie over it.
+EM_JS(void, page_notice_gone, (), {
+  var line = document.getElementById("notice");
+  if (line) line.hidden = true;
+});
+
+// The history: the entry the page opened on is the start menu's, and one
+// more is pushed for each way back the game's scene has (the map 1, a level
+// 2); each carries its depth. A back gesture pops one, and the game goes
+// back to that depth; a scene change of the game's own (the pause panel's
+// "Main Menu") goes back in the history too, and that pop is not the
+// player's. A reload opens on the entry the page was on, with the page's
+// entries below it: the game follows from there.
+EM_JS(void, page_history_start, (), {
+  var state = history.state;
+  Module.historyDepth = state && typeof state.sandtomb == "number" ? state.sandtomb : 0;
+  Module.historyAwaited = -1;
+  history.replaceState({sandtomb: Module.historyDepth}, "");
+  window.addEventListener("popstate", function(event) {
+    var depth = event.state && typeof event.state.sandtomb == "number" ? event.state.sandtomb : 0;
+    Module.historyDepth = depth;
+    if (Module.historyAwaited >= 0) {
+      if (depth == Module.historyAwaited) Module.historyAwaited = -1;
+      return;
+    }
+    _sandtomb_history_popped(depth);
+  });
+});
+
+EM_JS(void, page_history_follow, (int depth), {
+  var at = Module.historyDepth;
+  if (depth > at) {
+    for (var d = at + 1; d <= depth; ++d) history.pushState({sandtomb: d}, "");
+  } else if (depth < at) {
+    Module.historyAwaited = depth;
+    history.go(depth - at);
+  }
+  Module.historyDepth = depth;
 });
 
 EM_JS(void, page_toggle_fullscreen, (), {
@@ -73,7 +121,8 @@ EM_JS(void, page_drop_glfw_touch, (), {
 });
 
 // The tap on "Tap to play" (its end: mobile browsers count a touch's end as
-// the gesture that lets sound start).
+// the gesture that lets sound start). Started from the home screen, the game
+// takes the whole screen with it, where the browser has not given it already.
 EM_JS(void, page_await_tap, (), {
   var tap = document.getElementById("tap");
   if (!tap) return _sandtomb_tapped();
@@ -82,10 +131,18 @@ EM_JS(void, page_await_tap, (), {
     event.preventDefault();
     if (tap.hidden) return;
     tap.hidden = true;
+    var page = document.documentElement;
+    if (matchMedia("(display-mode: standalone)").matches && !document.fullscreenElement && page.requestFullscreen)
+      page.requestFullscreen({navigationUI: "hide"}).catch(function() {});
     _sandtomb_tapped();
   };
   tap.addEventListener("touchend", go);
   tap.addEventListener("click", go);
+});
+
+// The page going away (closed, reloaded, left): a last chance to save.
+EM_JS(void, page_listen_for_pagehide, (), {
+  window.addEventListener("pagehide", function() { _sandtomb_page_hidden(); });
 });
 
 EM_JS(void, page_first_frame, (), {
@@ -108,6 +165,11 @@ class WebGame {
   bool start(std::string& error);
   void tick();  // one display refresh
   void tapped();
+  // The player went back in the page's history, to `depth` ways from the
+  // start menu.
+  void historyPopped(int depth);
+  // The page is hidden or goes away: what is left to save is tried now.
+  void saveWhileHidden();
   engine::Engine& engine() { return game_.engine(); }
   const FrontendHost& host() const { return game_; }
   // A rectangle on the canvas in CSS pixels from the page's top left.
@@ -141,19 +203,21 @@ class WebGame {
   static EM_BOOL onResize(int type, const EmscriptenUiEvent* e, void* self);
   static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
 
-  FrontendHost game_;
+  // The store and the application go before the game whose engine points
+  // at them, so they outlive it.
   WebStorage storage_;
   std::unique_ptr<engine::FileSettingsStore> store_;
   WebApplication app_;
+  FrontendHost game_;
   GLFWwindow* window_ = nullptr;
   Finger finger_;
   int width_ = 0, height_ = 0;  // the canvas's pixels
   double cssWidth_ = 1, cssHeight_ = 1;
   bool woken_ = true, mustDraw_ = true, resting_ = false, firstDrawn_ = false;
-  bool tapped_ = false, hidden_ = false, saveNoticeShown_ = false;
+  bool tapped_ = false, hidden_ = false;
+  int historyDepth_ = -1;  // of the scene the history last followed
   double lastFrame_ = 0, restUntil_ = 0;
-  std::string stickHeld_;
-  bool padButtons_[32] = {};
+  GamepadKeys gamepad_;
 };
 
 WebGame* theGame = nullptr;
@@ -161,7 +225,7 @@ WebGame* theGame = nullptr;
 bool WebGame::start(std::string& error) {
   // Saved data first: the store reads its file when it is made.
   const bool kept = storage_.restore();
-  const std::string dataDir = engine::defaultDataDir();
+  const std::string dataDir = kDataDir;
   engine::makeDirectories(dataDir);
   engine::FileStoreOptions options = progress::settingsFileOptions();
   options.ops = &storage_;
@@ -220,6 +284,7 @@ bool WebGame::start(std::string& error) {
   emscripten_set_mouseup_callback(kCanvas, this, true, onMouse);
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, onResize);
   emscripten_set_visibilitychange_callback(this, true, onVisibility);
+  page_listen_for_pagehide();
 
   GameStart begin;
   begin.levelsDir = std::string(kDataRoot) + "/levels";
@@ -229,6 +294,7 @@ bool WebGame::start(std::string& error) {
   begin.store = store_.get();
   begin.app = &app_;
   if (!game_.startGame(begin, error)) return false;
+  page_history_start();
   lastFrame_ = emscripten_get_now();
   page_await_tap();
   return true;
@@ -237,6 +303,12 @@ bool WebGame::start(std::string& error) {
 void WebGame::tapped() {
   tapped_ = true;
   if (!hidden_) page_sound(1);
+  wake(true);
+}
+
+void WebGame::historyPopped(int depth) {
+  // Forward again: there is no way forward into a scene, so back down.
+  if (!game_.goBackTo(depth) && depth > historyDepth_) page_history_follow(historyDepth_);
   wake(true);
 }
 
@@ -335,12 +407,21 @@ EM_BOOL WebGame::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, voi
   auto* self = static_cast<WebGame*>(p);
   self->hidden_ = e->hidden;
   if (self->tapped_) page_sound(e->hidden ? 0 : 1);
-  // What is saved is in the browser's storage already. A save the browser
-  // refused is tried once more, as a save (merged with what another tab kept
-  // since), never by copying this tab's file over theirs.
-  if (e->hidden && self->store_ && self->store_->saveFailed()) self->store_->save();
+  if (e->hidden) self->saveWhileHidden();
+  // Shown again: what another tab saved meanwhile comes in, and the map
+  // shows it.
+  if (!e->hidden && self->store_) self->store_->reload();
   if (!e->hidden) self->wake(true);
   return EM_FALSE;
+}
+
+// What is saved is in the browser's storage already. What is held back is
+// saved, and a save the browser refused is tried once more, as a save
+// (merged with what another tab kept since), never by copying this tab's
+// file over theirs.
+void WebGame::saveWhileHidden() {
+  if (store_ && store_->unsavedChanges()) store_->saveBeforeQuit(std::chrono::milliseconds(0));
+  noticeSaving();
 }
 
 // The Gamepad API's standard layout (its triggers are no buttons here).
@@ -349,46 +430,33 @@ bool WebGame::pollGamepads() {
   constexpr int kStandardToPad[17] = {kPadA, kPadB, kPadX, kPadY, kPadLeftBumper, kPadRightBumper, -1, -1,
                                       kPadBack, kPadStart, kPadLeftThumb, kPadRightThumb, kPadDpadUp,
                                       kPadDpadDown, kPadDpadLeft, kPadDpadRight, kPadGuide};
-  bool changed = false;
   const int pads = emscripten_get_num_gamepads();
   for (int i = 0; i < pads; ++i) {
-    EmscriptenGamepadEvent pad;
-    if (emscripten_get_gamepad_status(i, &pad) != EMSCRIPTEN_RESULT_SUCCESS || !pad.connected) continue;
-    if (std::string(pad.mapping) != "standard") continue;
-    for (int b = 0; b < std::min(pad.numButtons, 17); ++b) {
-      const bool down = pad.digitalButton[b];
-      if (down == padButtons_[b] || kStandardToPad[b] < 0) continue;
-      padButtons_[b] = down;
-      changed = true;
-      const std::string name = gamepadButtonName(kStandardToPad[b]);
-      if (name.empty()) continue;
-      if (down) keyDown(name);
-      else game_.input().keyUp(name);
+    EmscriptenGamepadEvent gp;
+    if (emscripten_get_gamepad_status(i, &gp) != EMSCRIPTEN_RESULT_SUCCESS || !gp.connected) continue;
+    if (std::string(gp.mapping) != "standard") continue;
+    PadState pad;
+    for (int b = 0; b < std::min(gp.numButtons, 17); ++b)
+      if (kStandardToPad[b] >= 0) pad.buttons[kStandardToPad[b]] = gp.digitalButton[b];
+    if (gp.numAxes >= 2) {
+      pad.stickX = static_cast<float>(gp.axis[0]);
+      pad.stickY = static_cast<float>(gp.axis[1]);
     }
-    if (pad.numAxes >= 2) {
-      const std::string dir = stickDirection(static_cast<float>(pad.axis[0]), static_cast<float>(pad.axis[1]), stickHeld_);
-      if (dir != stickHeld_) {
-        changed = true;
-        if (!stickHeld_.empty()) game_.input().keyUp(stickHeld_);
-        if (!dir.empty()) keyDown(dir);
-        stickHeld_ = dir;
-      }
-    }
-    break;  // the first gamepad plays
+    // The first gamepad plays.
+    return gamepad_.read(pad, [this](const std::string& name, bool down) {
+      if (down)
+        keyDown(name);
+      else
+        game_.input().keyUp(name);
+    });
   }
-  return changed;
+  return false;
 }
 
+// A failed save is told by the game's own line at the top, which wraps; the
+// page's notice gives way to it.
 void WebGame::noticeSaving() {
-  if (!store_->saveFailed()) {
-    saveNoticeShown_ = false;
-    return;
-  }
-  if (saveNoticeShown_) return;
-  saveNoticeShown_ = true;
-  const std::string line = "Progress could not be saved in this browser (" + store_->saveError() +
-                           "); play goes on, and the next change tries again.";
-  page_notice(line.c_str());
+  if (store_->saveFailed()) page_notice_gone();
 }
 
 void WebGame::runFrame(double now) {
@@ -401,6 +469,10 @@ void WebGame::runFrame(double now) {
     page_first_frame();
   }
   noticeSaving();
+  if (const int depth = game_.sceneDepth(); depth != historyDepth_) {
+    historyDepth_ = depth;
+    page_history_follow(depth);
+  }
 }
 
 void WebGame::tick() {
@@ -441,6 +513,14 @@ EMSCRIPTEN_KEEPALIVE void sandtomb_tapped() {
   if (theGame) theGame->tapped();
 }
 
+EMSCRIPTEN_KEEPALIVE void sandtomb_page_hidden() {
+  if (theGame) theGame->saveWhileHidden();
+}
+
+EMSCRIPTEN_KEEPALIVE void sandtomb_history_popped(int depth) {
+  if (theGame) theGame->historyPopped(depth);
+}
+
 EMSCRIPTEN_KEEPALIVE const char* sandtomb_scene() {
   static std::string name;
   name = theGame ? theGame->engine().activeScene().name : "";
@@ -473,7 +553,7 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
   json += "],\"controls\":{";
   bool first = true;
   if (theGame)
-    for (engine::Button* b : theGame->engine().findObjectsOfType<engine::Button>()) {
+    for (engine::Button* b : theGame->engine().findObjectsOfExactType<engine::Button>()) {
       const engine::Object& o = b->object();
       const auto* rt = o.getComponent<engine::RectTransform>();
       if (!rt || !o.live() || !sandtomb::InputRouter::onScreen(o)) continue;
@@ -484,10 +564,14 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
   return json.c_str();
 }
 
+// The words of a text on screen, or of a button's label.
 EMSCRIPTEN_KEEPALIVE const char* sandtomb_text(const char* name) {
   static std::string text;
   const auto* rt = sandtomb::frontend::placed(name);
-  const auto* t = rt ? rt->object().getComponent<engine::Text>() : nullptr;
+  const engine::Object* label = rt ? rt->object().findChild("Label") : nullptr;
+  const auto* t = !rt ? nullptr : label && !rt->object().getComponent<engine::Text>()
+                                      ? label->getComponent<engine::Text>()
+                                      : rt->object().getComponent<engine::Text>();
   text = t ? t->text : "";
   return text.c_str();
 }
@@ -502,7 +586,7 @@ EMSCRIPTEN_KEEPALIVE int sandtomb_pressable(const char* name) {
 
 // The explorer's turn has come: a step pressed now is taken at once.
 EMSCRIPTEN_KEEPALIVE int sandtomb_ready() {
-  const auto* stand = theGame ? theGame->engine().findObjectOfType<sandtomb::ButtonStand>() : nullptr;
+  const auto* stand = theGame ? theGame->engine().findObjectOfExactType<sandtomb::ButtonStand>() : nullptr;
   return stand && stand->readyForPress() ? 1 : 0;
 }
 

@@ -19,20 +19,27 @@ namespace sandtomb::frontend {
 
 class WebStorage : public engine::FileOps {
  public:
+  // How the browser refused the last copy.
+  enum class Refusal { None, NoRoom, Blocked, Other };
+
+  WebStorage();
   // Copies the kept files back under their paths; false when the browser
-  // refuses its storage (private mode, turned off).
+  // refuses its storage (blocked for the page, turned off).
   bool restore();
   // Copies the files of `folder` to the browser's storage now.
   bool keep(const std::string& folder);
-  // The browser refused or ran out of room at the last copy.
-  bool refused() const { return refused_; }
+  Refusal refusal() const { return refusal_; }
 
   int flock(int fd, int operation) override;
+  // Copies the folder to the browser's storage; a refusal fails it with
+  // EDQUOT (no room), EACCES (blocked) or EIO (any other), which
+  // failureWords puts in the browser's terms.
   int syncFolder(const std::string& path) override;
+  std::string failureWords(int err) override;
   bool processRuns(long pid) override;
 
  private:
-  bool refused_ = false;
+  Refusal refusal_ = Refusal::None;
 };
 
 }  // namespace sandtomb::frontend

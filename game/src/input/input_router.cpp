@@ -46,6 +46,17 @@ bool InputRouter::reachable(const engine::Object& control) const {
   return control.live() && onScreen(control) && engine::UiSystem::hitTest(e_, middleOf(control)) == &control;
 }
 
+std::string InputRouter::coveredBy(const engine::Object& control) const {
+  const engine::Object* on = engine::UiSystem::hitTest(e_, middleOf(control));
+  return "'" + control.name() + "' is covered by " + (on ? "'" + on->name() + "'" : std::string("a panel"));
+}
+
+engine::Object* InputRouter::controlNamed(std::string_view name) const {
+  for (engine::Object* o : e_.allActiveObjects())
+    if (o->name() == name && o->handlesPress()) return o;
+  return nullptr;
+}
+
 engine::Object* InputRouter::focused() const {
   auto usable = [&](engine::Object* o) { return o && !turnControlOf(*o) && reachable(*o); };
   if (engine::Object* s = e_.ui().selected(); usable(s)) return s;
@@ -75,6 +86,10 @@ void InputRouter::deliver(engine::Object& control, bool press) {
   else
     e_.releaseControl(control);
   if (onDeliver) onDeliver(control, press);
+}
+
+void InputRouter::confirm(engine::Object& control) {
+  if (auto* choice = control.getComponent<ChoiceControl>()) choice->confirmed = true;
 }
 
 InputEffect InputRouter::pressOrHold(engine::Object& control) {
@@ -121,6 +136,11 @@ InputEffect InputRouter::pointerDown(engine::Vec2 p) {
     dragTo(p);
     return InputEffect::Adjusted;
   }
+  // A second press soon after the first, on the same control, confirms it.
+  const double at = now();
+  const bool again = hit->id() == lastPointerPress_.id && at - lastPointerPress_.at <= kDoublePressSeconds;
+  lastPointerPress_ = again ? PointerPress{} : PointerPress{hit->id(), at};
+  if (again) confirm(*hit);
   const InputEffect effect = pressOrHold(*hit);
   pointerHeld_ = effect == InputEffect::Pressed ? hit->id() : 0;
   return effect;
@@ -135,7 +155,11 @@ void InputRouter::pointerMove(engine::Vec2 p) {
 }
 
 void InputRouter::pointerUp(engine::Vec2 p) {
-  if (dragging_) dragTo(p);
+  if (dragging_) {
+    dragTo(p);
+    // What the drag changed is saved now that it is complete.
+    e_.settings().changesEnded();
+  }
   if (engine::Object* o = pointerHeld_ ? e_.objectById(pointerHeld_) : nullptr; o && !o->destroyed()) deliver(*o, false);
   pointerHeld_ = 0;
   dragging_ = false;
@@ -159,7 +183,10 @@ InputEffect InputRouter::keyDown(std::string_view key) {
   const KeyAction a = keyAction(key);
   switch (a.kind) {
     case KeyAction::Kind::Quit:
-      e_.app().quit();
+      if (onQuit)
+        onQuit();
+      else
+        e_.app().quit();
       return InputEffect::Quit;
     case KeyAction::Kind::ToggleFullscreen:
       return InputEffect::ToggleFullscreen;
@@ -227,6 +254,7 @@ InputEffect InputRouter::navigate(KeyNav nav, std::string_view key) {
       return moveFocus(nav);
   }
   if (!target) return InputEffect::None;
+  if (nav == KeyNav::Press) confirm(*target);
   deliver(*target, true);
   keysDown_[std::string(key)] = target->id();
   return InputEffect::Pressed;
@@ -308,7 +336,7 @@ engine::Object* InputRouter::backControl() const {
   const auto canvases = engine::UiSystem::canvases(e_);
   engine::Object* back = nullptr;
   int top = -1;
-  for (BackControl* b : e_.findObjectsOfType<BackControl>())
+  for (BackControl* b : e_.findObjectsOfExactType<BackControl>())
     if (reachable(b->object()))
       if (const int layer = layerOf(b->object(), canvases); layer > top) {
         top = layer;

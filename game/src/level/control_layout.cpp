@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "engine/ui.h"
+#include "game/input/directions.h"
 
 namespace sandtomb {
 
@@ -84,15 +85,18 @@ Group line(Vec2 anchor, bool across, const std::vector<std::pair<const char*, Ve
   return g;
 }
 
+// A cross whose every control stands on the side of it that its step goes
+// towards on the screen.
 Group directionPad(const Sizes& s) {
   const float a = s.of("ButtonUp").x, step = a + kGap;
   Group g;
   g.anchor = {0, 0};
   g.w = g.h = 3 * a + 2 * kGap;
-  g.items = {{"ButtonDown", {step, 2 * step, a, a}},
-             {"ButtonUp", {step, 0, a, a}},
-             {"ButtonRight", {0, step, a, a}},
-             {"ButtonLeft", {2 * step, step, a, a}}};
+  for (const Direction& d : kDirections) {
+    const float x = d.screen == 'L' ? 0 : d.screen == 'R' ? 2 * step : step;
+    const float y = d.screen == 'D' ? 0 : d.screen == 'U' ? 2 * step : step;
+    g.items.push_back({d.control, {x, y, a, a}});
+  }
   return g;
 }
 
@@ -324,7 +328,7 @@ void applyLevelLayout(engine::Engine& e, const LevelLayout& layout, const BoardV
     const ControlPlace* place = controlPlace(c.name);
     if (!rt || !place) continue;
     const bool sign = c.name == "LevelNumber";
-    // The sign's own line is the top of its block; its title hangs under it.
+    // The sign's own line is the top of its block; its title and turns hang under it.
     const Vec2 base = place->size;
     const float k = c.rect.w / base.x;
     Rect r = c.rect;
@@ -335,15 +339,14 @@ void applyLevelLayout(engine::Engine& e, const LevelLayout& layout, const BoardV
     rt->sizeDelta = base;
     rt->anchoredPosition = {r.x + c.anchor.x * r.w - (window.x + c.anchor.x * window.w),
                             r.y + c.anchor.y * r.h - (window.y + c.anchor.y * window.h)};
-    if (engine::Object* title = sign ? o->findChild("LevelTitle") : nullptr)
-      if (auto* trt = title->getComponent<engine::RectTransform>()) {
-        trt->setAnchor({0.5f, 0});
-        trt->pivot = {0.5f, 1};
-        trt->anchoredPosition = {0, -4};
-        trt->sizeDelta = {base.x, 74};
-      }
   }
   if (engine::Camera* cam = engine::mainCamera(e)) cam->framing = engine::Camera::Framing{view.boxMin, view.boxMax, layout.viewport};
+}
+
+SignTitle signTitle(const engine::FontFace& face, std::string_view title) {
+  const engine::Vec2 name = controlPlace("LevelNumber")->size;
+  return {engine::fitText(face, title, kSignTitleBox.x, kSignTitleBox.y, kSignTitleText, kSignTitleSmallest),
+          engine::fitText(face, title, name.x, name.y, kSignNameText, kSignTitleSmallest)};
 }
 
 std::vector<CellPicture> cellPictures(const engine::Engine& e) {

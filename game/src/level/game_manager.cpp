@@ -7,7 +7,7 @@
 namespace sandtomb {
 
 void GameManager::awake() {
-  player = engine().findObjectOfType<Player_Script>();
+  player = engine().findObjectOfExactType<Player_Script>();
   anim = object().getComponent<engine::Animator>();
   // Laid out as soon as the scene is built: a key pressed before its first
   // frame finds the controls where the player sees them.
@@ -16,13 +16,18 @@ void GameManager::awake() {
 
 void GameManager::start() { layOut(); }
 
-// Worked out again whenever the window, the view or the pause control
-// changes; put in place every frame, so no control's own start step can
-// leave it elsewhere.
+// Worked out whenever the window, the view or the pause control changes, and
+// put in place again when the interface changes (a control shown, hidden or
+// added), the camera moves, and at the start step, which runs after the
+// controls' own (they come first in the scene).
 void GameManager::layOut() {
+  laidOutAt_ = engine().ui().layoutVersion();
+  const engine::Camera* cam = engine::mainCamera(engine());
+  cameraId_ = cam ? cam->object().id() : 0;
+  cameraVersion_ = cam ? cam->object().transformVersion() : 0;
   const auto view = boardViewOf(engine());
   if (!view) return;
-  const auto* pauseHandler = engine().findObjectOfType<PauseHandler>();
+  const auto* pauseHandler = engine().findObjectOfExactType<PauseHandler>();
   engine::Object* pause = pauseHandler ? pauseHandler->pauseControl : nullptr;
   const Key key{engine().ui().screen(), *view, pause != nullptr};
   if (laidOutFor_ != key) {
@@ -32,8 +37,16 @@ void GameManager::layOut() {
   applyLevelLayout(engine(), layout_, *view, pause);
 }
 
+// The cells never move and the camera has no parent, so the window, the
+// interface and the camera's own transform are all a layout depends on.
+bool GameManager::layoutStale() const {
+  if (laidOutAt_ != engine().ui().layoutVersion()) return true;
+  const engine::Object* cam = engine().objectById(cameraId_);
+  return !cam || cam->transformVersion() != cameraVersion_;
+}
+
 void GameManager::update() {
-  layOut();
+  if (layoutStale()) layOut();
   if (!player) return;
   if (player->isWin && anim) anim->setTrigger("LevelPassed");
   if (player->isDeath) {

@@ -1,6 +1,9 @@
 #include "game/level/level_controller.h"
 
 #include "engine/ui.h"
+#include "game/level/level_in_play.h"
+#include "game/menu/quit_question.h"
+#include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
 
 namespace sandtomb {
@@ -12,7 +15,7 @@ constexpr int kAdvertDelaySeconds = 2;
 void LevelController::start() {
   engine::Engine& e = engine();
 
-  advert = e.findObjectOfType<engine::InterstitialAdvert>();
+  advert = e.findObjectOfExactType<engine::InterstitialAdvert>();
   if (advert) advert->loadAdvert();
 
   if (engine::Object* sceneCamera = e.find("Main Camera")) e.destroy(*sceneCamera);
@@ -28,7 +31,7 @@ void LevelController::start() {
   if (engine::Object* stand = e.find("StandText"))
     if (auto* label = stand->getComponent<engine::Text>()) label->text = "Wait";
 
-  advert = e.findObjectOfType<engine::InterstitialAdvert>();
+  advert = e.findObjectOfExactType<engine::InterstitialAdvert>();
 
   if (LevelController* registered = instance(e); !registered)
     e.setRegistered(this);
@@ -45,18 +48,31 @@ void LevelController::start() {
 
 void LevelController::GetPyramidNo() { progress::derivePyramidNo(sceneIndex, pyramidNo); }
 
+// A finished level is no longer in play. The record is held back, so the
+// progress of a win goes in the same write.
+void LevelController::endPlay() {
+  if (isLevelScene(sceneIndex)) engine().settings().setText(progress::kLevelInPlayKey, kNoLevelInPlay);
+}
+
 void LevelController::YouWin() {
+  endPlay();
   const int place = placeInPyramid(sceneIndex, pyramidNo);
   // Compared with the progress read at start, so a second win in the same
   // run writes the same value again. A level outside the pyramids (one's own
   // level file) has no place to record.
   if (isLevelScene(sceneIndex) && levelPassed < place)
     engine().settings().setInt(progress::levelPassedKey(pyramidNo), place);
+  engine().settings().changesEnded();
+  // The world map opens on the level to play next, chosen for its start.
+  if (isLevelScene(sceneIndex) && isLevelScene(sceneIndex + 1))
+    if (auto* chooser = engine().findObjectOfExactType<StartOptions>()) chooser->sceneToStart = sceneIndex + 1;
   if (engine().find("Coffin")) return;
   startAdvertPacing();
 }
 
 void LevelController::YouLose() {
+  endPlay();
+  engine().settings().changesEnded();
   startAdvertPacing();
 }
 
@@ -101,6 +117,6 @@ void LevelController::LoadMainMenu() { engine().loadScene("MainMenu"); }
 
 void LevelController::LoadWorldMap() { engine().loadScene("WorldMap"); }
 
-void LevelController::QuitGame() { engine().app().quit(); }
+void LevelController::QuitGame() { askToQuit(engine()); }
 
 }  // namespace sandtomb

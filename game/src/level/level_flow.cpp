@@ -51,12 +51,13 @@ template <class Controller, void (Controller::*Op)()>
 std::function<void()> callOnController(engine::Engine& e) {
   // Looked up when pressed: the registered controller of this scene.
   return [&e] {
-    if (auto* c = e.findObjectOfType<Controller>()) (c->*Op)();
+    if (auto* c = e.findObjectOfExactType<Controller>()) (c->*Op)();
   };
 }
 
 void addCameraControl(engine::Engine& e, engine::Object& canvas, int boardSize) {
-  auto& button = ui::makeButton(e, "ButtonCamera", canvas, {1, 0.5f}, {-120, 0}, {200, 100}, "View");
+  auto& button = ui::makeButton(e, "ButtonCamera", canvas,
+                                {.anchor = {1, 0.5f}, .position = {-120, 0}, .size = {200, 100}}, "View");
   if (boardSize == 8)
     button.object().addComponent<ButtonCamera>();
   else
@@ -77,7 +78,8 @@ engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const
   float y = 60;
   engine::Object* first = nullptr;
   for (const PanelButton& b : buttons) {
-    engine::Object& o = ui::makeButton(e, b.name, panel, {0.5f, 0.5f}, {0, y}, {420, 100}, b.label, b.action).object();
+    engine::Object& o =
+        ui::makeButton(e, b.name, panel, {.position = {0, y}, .size = {420, 100}}, b.label, b.action).object();
     if (!first) first = &o;
     y -= 125;
   }
@@ -126,11 +128,26 @@ void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& le
   const auto p = pyramidOf(b);
   if (p) text = levelName(*p, placeInPyramid(b, *p));
   // In the top-right corner until the level's layout places it.
-  auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, 44);
-  if (p && !level.title.empty())
-    ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {0, -25}, {600, 50}, level.title, kSignTitleText);
-  // The turns go with the sign, under its title.
-  auto& turns = ui::makeLabel(e, "TurnCounter", sign.object(), {0.5f, 0}, {0, -75}, {600, 50}, "", 34);
+  auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, kSignNameText);
+  // A title, however long, stays on the sign (signTitle says how): in its
+  // box hanging under the number, and the turns under that, in the block's
+  // spare line (kSignBlock).
+  sign.smallestFontSize = kSignTitleSmallest;
+  auto hangUnder = [](engine::Text& label, float top) {
+    label.object().getComponent<engine::RectTransform>()->pivot = {0.5f, 1};
+    label.object().getComponent<engine::RectTransform>()->anchoredPosition = {0, top};
+  };
+  constexpr float kGap = 4;
+  float below = -kGap;
+  if (p && !level.title.empty()) {
+    auto& title =
+        ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {}, kSignTitleBox, level.title, kSignTitleText);
+    title.smallestFontSize = kSignTitleSmallest;
+    hangUnder(title, below);
+    below -= kSignTitleBox.y;
+  }
+  auto& turns = ui::makeLabel(e, "TurnCounter", sign.object(), {0.5f, 0}, {}, {kSignTitleBox.x, 50}, "", 34);
+  hangUnder(turns, below);
   turns.object().addComponent<TurnCounter>().par = level.par;
 }
 
@@ -210,9 +227,9 @@ void assembleLevelFlow(engine::Engine& e, const LevelDesc& level) {
   addLevelSign(e, canvas, level);
   addHowToPlay(e, level);
 
-  ui::makeButton(e, "Reset Maze", canvas, {0, 1}, {190, -70}, {240, 80}, "Restart",
+  ui::makeButton(e, "Reset Maze", canvas, {.anchor = {0, 1}, .position = {190, -70}, .size = {240, 80}}, "Restart",
                  callOnController<LevelController, &LevelController::RestartLevel>(e));
-  ui::makeButton(e, "Main Menu", canvas, {0, 1}, {190, -190}, {240, 80}, "Menu",
+  ui::makeButton(e, "Main Menu", canvas, {.anchor = {0, 1}, .position = {190, -190}, .size = {240, 80}}, "Menu",
                  callOnController<LevelController, &LevelController::LoadMainMenu>(e));
 
   e.createObject("Advert").addComponent<engine::InterstitialAdvert>();

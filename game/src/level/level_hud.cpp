@@ -7,7 +7,7 @@
 
 namespace sandtomb {
 
-void TurnCounter::start() { player_ = engine().findObjectOfType<Player_Script>(); }
+void TurnCounter::start() { player_ = engine().findObjectOfExactType<Player_Script>(); }
 
 int TurnCounter::turns() const { return player_ ? player_->Move : 0; }
 

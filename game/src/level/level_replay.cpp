@@ -1,27 +1,13 @@
 #include "game/level/level_replay.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
 #include "game/maze/controls.h"
 #include "game/maze/pieces_in_play.h"
 #include "game/maze/player.h"
+#include "game/maze/replayed_control.h"
 
 namespace sandtomb {
-
-namespace {
-
-// The controls whose presses make the level what it is: the turns, undo and
-// the camera's view.
-constexpr std::array<std::string_view, 7> kPlayedControls{"ButtonUp",    "ButtonDown", "ButtonLeft",  "ButtonRight",
-                                                         "ButtonStand", "ButtonUndo", "ButtonCamera"};
-
-bool played(std::string_view name) {
-  return std::find(kPlayedControls.begin(), kPlayedControls.end(), name) != kPlayedControls.end();
-}
-
-}  // namespace
 
 void LevelReplay::sceneLoaded(const engine::Engine& e) {
   inputs_.clear();
@@ -32,53 +18,56 @@ void LevelReplay::sceneLoaded(const engine::Engine& e) {
 }
 
 void LevelReplay::delivered(const engine::Engine& e, const engine::Object& control, bool press) {
-  if (played(control.name())) inputs_.push_back({frameOf(e), control.name(), press});
+  if (control.getComponent<ReplayedControl>()) inputs_.push_back({frameOf(e), control.name(), press});
 }
 
 bool LevelReplay::afterFrame(engine::Engine& e) {
-  const Player_Script* p = e.findObjectOfType<Player_Script>();
+  const Player_Script* p = e.findObjectOfExactType<Player_Script>();
   if (p && explorerReady(p) && !p->isDeath && !p->isWin) {
     readyFrame_ = frameOf(e);
     readyInputs_ = inputs_.size();
   }
-  const LossUndo* undo = e.findObjectOfType<LossUndo>();
+  const LossUndo* undo = e.findObjectOfExactType<LossUndo>();
   return undo && undo->requested;
 }
 
-void LevelReplay::takeBackLoss(engine::Engine& e) {
-  const std::vector<Input> replay(inputs_.begin(), inputs_.begin() + static_cast<std::ptrdiff_t>(readyInputs_));
-  const std::uint64_t target = readyFrame_;
+void LevelReplay::takeBackLoss(engine::Engine& e) { replay(e, inputsToReady(), readyFrame_); }
+
+bool LevelReplay::replay(engine::Engine& e, const std::vector<Input>& inputs, std::uint64_t target) {
   e.loadSceneNow(e.activeScene().buildIndex);  // writes the log afresh from here
   PiecesInPlay pieces;
   pieces.find(e);
   QuietCount quiet;
   std::size_t next = 0;
+  std::uint64_t run = 0;
   while (frameOf(e) < target) {
     const std::uint64_t now = frameOf(e);
     bool pressed = false;
-    for (; next < replay.size() && replay[next].frame <= now; ++next) {
-      const Input& in = replay[next];
-      if (engine::Object* o = e.find(in.control)) {
-        if (in.press)
-          e.pressControl(*o);
-        else
-          e.releaseControl(*o);
-        inputs_.push_back({now, in.control, in.press});
-        pressed = true;
-      }
+    for (; next < inputs.size() && inputs[next].frame <= now; ++next) {
+      const Input& in = inputs[next];
+      engine::Object* o = e.find(in.control);
+      if (!o || !o->getComponent<ReplayedControl>()) continue;
+      if (in.press)
+        e.pressControl(*o);
+      else
+        e.releaseControl(*o);
+      inputs_.push_back({now, in.control, in.press});
+      pressed = true;
     }
     // A settled board stays as it is until the next press: the wait the
     // player took need not be played.
     if (!pressed && quiet.settled(pieces)) {
-      skipped_ += (next < replay.size() ? std::min(replay[next].frame, target) : target) - now;
+      skipped_ += (next < inputs.size() ? std::min(inputs[next].frame, target) : target) - now;
       continue;
     }
+    if (++run > kMaxReplayedFrames) break;
     // The clocks stand still: these frames are never seen or heard.
     e.frame(0.0);
     quiet.frame(pieces);
   }
   readyFrame_ = frameOf(e);
   readyInputs_ = inputs_.size();
+  return run <= kMaxReplayedFrames;
 }
 
 }  // namespace sandtomb

@@ -6,7 +6,7 @@ namespace sandtomb {
 
 void Mummy_Mon_Script::start() {
   animator = object().getComponent<engine::Animator>();
-  player = engine().findObjectOfType<Player_Script>();
+  player = engine().findObjectOfExactType<Player_Script>();
 }
 
 void Mummy_Mon_Script::update() {

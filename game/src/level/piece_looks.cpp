@@ -25,16 +25,6 @@ engine::Vec3 intoLocal(const engine::Mat3& r, engine::Vec3 world) {
           r.m[0][2] * world.x + r.m[1][2] * world.y + r.m[2][2] * world.z};
 }
 
-// Every mummy of the scene, of all four kinds, in creation order within a kind.
-std::vector<Mummy*> allMummies(const engine::Engine& e) {
-  std::vector<Mummy*> out;
-  for (Mummy* m : e.findObjectsOfType<EnemyTier1>()) out.push_back(m);
-  for (Mummy* m : e.findObjectsOfType<EnemyTier2>()) out.push_back(m);
-  for (Mummy* m : e.findObjectsOfType<EnemyTier3>()) out.push_back(m);
-  for (Mummy* m : e.findObjectsOfType<EnemyTier4>()) out.push_back(m);
-  return out;
-}
-
 // Where the k-th of n models on a cell stands, across the board.
 engine::Vec3 spreadOf(std::size_t k, std::size_t n) {
   if (n == 2) return {k == 0 ? -kSharedSpread : kSharedSpread, 0, 0};
@@ -43,7 +33,7 @@ engine::Vec3 spreadOf(std::size_t k, std::size_t n) {
 }
 }  // namespace
 
-void PieceLooks::start() { player_ = engine().findObjectOfType<Player_Script>(); }
+void PieceLooks::start() { player_ = engine().findObjectOfExactType<Player_Script>(); }
 
 bool PieceLooks::takesMoves(const engine::Engine& e, const Player_Script& p) {
   return p.PlayerTurn && !p.imMoving && !p.isWin && !p.isDeath && e.timeScale() > 0 &&
@@ -64,7 +54,7 @@ void PieceLooks::showTurn() {
 }
 
 void PieceLooks::spreadSharedCells() {
-  const std::vector<Mummy*> mummies = allMummies(engine());
+  const std::vector<Mummy*> mummies = findMummies(engine());
   std::map<std::string, std::vector<Mummy*>> byCell;
   for (Mummy* m : mummies) {
     const float y = m->object().position().y;

@@ -18,7 +18,7 @@ template <class Piece>
 void watchWalking(engine::Engine& e, const char* name, Piece*& watched, bool& latch, engine::AudioSource* source,
                   const engine::ClipRef& walk) {
   if (!e.find(name)) return;
-  watched = e.findObjectOfType<Piece>();
+  watched = e.findObjectOfExactType<Piece>();
   if (!watched) return;
   if (watched->imMoving && source && !source->isPlaying() && !latch) {
     latch = true;
@@ -55,8 +55,8 @@ EventSounds::Clips eventClips(engine::Engine& e) {
 void EventSounds::start() {
   engine::Engine& e = engine();
   source_ = object().getComponent<engine::AudioSource>();
-  player_ = e.findObjectOfType<Player_Script>();
-  for (Key_Script* k : e.findObjectsOfType<Key_Script>()) plates_.emplace_back(k, k->opendoor || k->closedoor);
+  player_ = e.findObjectOfExactType<Player_Script>();
+  for (Key_Script* k : e.findObjectsOfExactType<Key_Script>()) plates_.emplace_back(k, k->opendoor || k->closedoor);
   for (engine::Object* o : e.allActiveObjects())
     if (o->tag() == "trap") traps_.push_back(o->id());
   if (player_) lastMove_ = player_->Move;

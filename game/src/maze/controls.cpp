@@ -7,10 +7,11 @@ namespace sandtomb {
 template <class Self>
 void DirectionControl<Self>::start() {
   engine::Engine& e = engine();
-  Player = e.findObjectOfType<Player_Script>();
+  Player = e.findObjectOfExactType<Player_Script>();
   std::apply(
       [&](auto... member) {
-        ((self().*member = e.template findObjectOfType<std::remove_pointer_t<std::remove_reference_t<decltype(self().*member)>>>()),
+        ((self().*member = e.template findObjectOfExactType<
+                           std::remove_pointer_t<std::remove_reference_t<decltype(self().*member)>>>()),
          ...);
       },
       Self::others());
@@ -88,7 +89,7 @@ template class DirectionControl<ButtonLeft>;
 template class DirectionControl<ButtonRight>;
 
 void ButtonStand::start() {
-  Player = engine().findObjectOfType<Player_Script>();
+  Player = engine().findObjectOfExactType<Player_Script>();
   sounds_ = engine().findObjectImplementing<ControlSounds>();
   if (auto* rect = object().getComponent<engine::RectTransform>()) rect->sizeDelta = kSmallControlSize;
 }

@@ -14,7 +14,7 @@ bool isPiece(const std::string& tag) {
 }
 }  // namespace
 
-void Key_Script::start() { Player = engine().findObjectOfType<Player_Script>(); }
+void Key_Script::start() { Player = engine().findObjectOfExactType<Player_Script>(); }
 
 bool Key_Script::explorerHeight(float& y) const {
   if (!Player) return false;

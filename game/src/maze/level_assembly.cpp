@@ -4,6 +4,7 @@
 
 #include "engine/components.h"
 #include "engine/ui.h"
+#include "game/input/directions.h"
 #include "game/maze/board.h"
 #include "game/maze/controls.h"
 #include "game/maze/key_plate.h"
@@ -87,9 +88,27 @@ Object& makeControl(engine::Engine& e, Object& canvas, const char* name, const c
   return o;
 }
 
-// The controls sit on the side of the screen towards which they move the
-// explorer; the top view is turned by 180 degrees, so Up points down the
-// screen and Left to its right.
+// A direction control by its board letter.
+void addDirectionControl(Object& o, char board) {
+  switch (board) {
+    case 'U': o.addComponent<ButtonUp>(); break;
+    case 'D': o.addComponent<ButtonDown>(); break;
+    case 'L': o.addComponent<ButtonLeft>(); break;
+    default: o.addComponent<ButtonRight>(); break;
+  }
+}
+
+const char* arrowTowards(char screen) {
+  switch (screen) {
+    case 'U': return "arrow_up";
+    case 'D': return "arrow_down";
+    case 'L': return "arrow_left";
+    default: return "arrow_right";
+  }
+}
+
+// Each control's arrow points the way it moves the explorer on the screen
+// (the views show the board turned by half a turn).
 void makeControls(engine::Engine& e) {
   Object& canvas = e.createObject("LevelCanvas");
   canvas.addComponent<engine::RectTransform>().stretchFull();
@@ -99,13 +118,8 @@ void makeControls(engine::Engine& e) {
   // The level's game-over manager lays them out around the board.
   constexpr Vec2 kCentre{0.5f, 0.5f};
   constexpr Vec2 kArrowSize{96, 96};
-  auto arrow = [&](const char* name, const char* icon) -> Object& {
-    return makeControl(e, canvas, name, icon, kCentre, {}, kArrowSize);
-  };
-  arrow("ButtonUp", "arrow_down").addComponent<ButtonUp>();
-  arrow("ButtonDown", "arrow_up").addComponent<ButtonDown>();
-  arrow("ButtonLeft", "arrow_right").addComponent<ButtonLeft>();
-  arrow("ButtonRight", "arrow_left").addComponent<ButtonRight>();
+  for (const Direction& d : kDirections)
+    addDirectionControl(makeControl(e, canvas, d.control, arrowTowards(d.screen), kCentre, {}, kArrowSize), d.board);
 
   Object& stand = makeControl(e, canvas, "ButtonStand", "", kCentre, {}, kSmallControlSize);
   stand.addComponent<ButtonStand>();

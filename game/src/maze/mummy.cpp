@@ -1,5 +1,7 @@
 #include "game/maze/mummy.h"
 
+#include <algorithm>
+
 #include "game/maze/player.h"
 #include "game/maze/undo.h"
 
@@ -16,10 +18,22 @@ Mummy& addMummy(engine::Object& obj, int kind) {
   }
 }
 
+std::vector<Mummy*> findMummies(const engine::Engine& e) {
+  // The engine finds components by their exact class, so each kind is asked for.
+  std::vector<Mummy*> out;
+  auto add = [&](const auto& kind) { out.insert(out.end(), kind.begin(), kind.end()); };
+  add(e.findObjectsOfExactType<EnemyTier1>());
+  add(e.findObjectsOfExactType<EnemyTier2>());
+  add(e.findObjectsOfExactType<EnemyTier3>());
+  add(e.findObjectsOfExactType<EnemyTier4>());
+  std::sort(out.begin(), out.end(), [](const Mummy* a, const Mummy* b) { return a->object().id() < b->object().id(); });
+  return out;
+}
+
 void Mummy::start() {
   engine::Engine& e = engine();
-  Player = e.findObjectOfType<Player_Script>();
-  BtnUndo = e.findObjectOfType<ButtonUndo>();
+  Player = e.findObjectOfExactType<Player_Script>();
+  BtnUndo = e.findObjectOfExactType<ButtonUndo>();
   SetDesPosU();
   SetDesPosD();
   SetDesPosL();
@@ -251,15 +265,6 @@ void Mummy::SeeWall() {
   isWallDown = blockPos->WallDown;
   isWallLeft = blockPos->WallLeft;
   isWallRight = blockPos->WallRight;
-}
-
-void Mummy::PassEnemyTurn() {
-  StepCount += 1;
-  if (StepCount >= static_cast<float>(kind_.stepsPerTurn)) {
-    EnemyTurn = false;
-    if (Player) (twoStep() ? Player->PlayerTurn : Player->PlayerTurn1) = true;
-    StepCount = 0;
-  }
 }
 
 // ---- undo --------------------------------------------------------------------

@@ -6,10 +6,8 @@
 namespace sandtomb {
 
 void PiecesInPlay::find(engine::Engine& e) {
-  player = e.findObjectOfType<Player_Script>();
-  mummies.clear();
-  for (engine::Object* o : e.allObjects())
-    if (Mummy* m = o->getComponent<Mummy>()) mummies.push_back(m);
+  player = e.findObjectOfExactType<Player_Script>();
+  mummies = findMummies(e);
   gate = e.find("LockDoor");
 }
 

@@ -1,5 +1,8 @@
 #include "game/maze/player.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "game/maze/mummy.h"
 #include "game/maze/undo.h"
 
@@ -20,15 +23,16 @@ void Player_Script::start() {
   engine::Engine& e = engine();
   LevelController = e.findObjectImplementing<LevelOutcome>();
   soundFX_Script = e.findObjectImplementing<OutcomeSounds>();
-  ButtonUndo = e.findObjectOfType<sandtomb::ButtonUndo>();
+  ButtonUndo = e.findObjectOfExactType<sandtomb::ButtonUndo>();
   PlayerTurn = true;
   PlayerTurn1 = true;
 
+  const std::vector<Mummy*> mummies = findMummies(e);
   oneStepMummies_.clear();
-  for (Mummy* m : e.findObjectsOfType<EnemyTier1>()) oneStepMummies_.push_back(m);
-  for (Mummy* m : e.findObjectsOfType<EnemyTier2>()) oneStepMummies_.push_back(m);
-  anyTwoStepMummy_ = e.findObjectOfType<EnemyTier3>() || e.findObjectOfType<EnemyTier4>();
-  anyMummy_ = anyTwoStepMummy_ || !oneStepMummies_.empty();
+  std::copy_if(mummies.begin(), mummies.end(), std::back_inserter(oneStepMummies_),
+               [](const Mummy* m) { return !m->twoStep(); });
+  anyTwoStepMummy_ = oneStepMummies_.size() < mummies.size();
+  anyMummy_ = !mummies.empty();
 }
 
 void Player_Script::update() {

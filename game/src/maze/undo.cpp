@@ -16,11 +16,11 @@ void storeSnapshot(std::vector<engine::Vec3>& history, int index, engine::Vec3 p
 
 void ButtonUndo::start() {
   engine::Engine& e = engine();
-  ButtonU = e.findObjectOfType<ButtonUp>();
-  ButtonD = e.findObjectOfType<ButtonDown>();
-  ButtonL = e.findObjectOfType<ButtonLeft>();
-  ButtonR = e.findObjectOfType<ButtonRight>();
-  Player = e.findObjectOfType<Player_Script>();
+  ButtonU = e.findObjectOfExactType<ButtonUp>();
+  ButtonD = e.findObjectOfExactType<ButtonDown>();
+  ButtonL = e.findObjectOfExactType<ButtonLeft>();
+  ButtonR = e.findObjectOfExactType<ButtonRight>();
+  Player = e.findObjectOfExactType<Player_Script>();
   SavePosition();
   if (auto* rect = object().getComponent<engine::RectTransform>()) rect->sizeDelta = kSmallControlSize;
 }

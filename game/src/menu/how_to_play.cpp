@@ -105,11 +105,13 @@ HowToPlay& buildHowToPlay(engine::Engine& e, engine::Object* parent, int topics,
     text.align = engine::Text::Align::Left;
   }
 
-  engine::Button& gotIt = ui::makeButton(e, "Got It", frame, {0.5f, 0}, {offerSkip ? -190.0f : 0.0f, 80}, {340, 96},
-                                         "Got it", [&howTo] { howTo.Dismiss(); });
+  engine::Button& gotIt = ui::makeButton(
+      e, "Got It", frame, {.anchor = {0.5f, 0}, .position = {offerSkip ? -190.0f : 0.0f, 80}, .size = {340, 96}},
+      "Got it", [&howTo] { howTo.Dismiss(); });
   gotIt.object().addComponent<BackControl>();
   if (offerSkip)
-    ui::makeButton(e, "Skip Tips", frame, {0.5f, 0}, {190, 80}, {340, 96}, "No more tips", [&howTo] { howTo.SkipAll(); });
+    ui::makeButton(e, "Skip Tips", frame, {.anchor = {0.5f, 0}, .position = {190, 80}, .size = {340, 96}},
+                   "No more tips", [&howTo] { howTo.SkipAll(); });
   root.addComponent<MenuObject>().firstSelectedObject = &gotIt.object();
   root.setActive(false);
   return howTo;

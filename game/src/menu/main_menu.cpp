@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "engine/components.h"
 #include "game/input/input_router.h"
@@ -10,6 +11,7 @@
 #include "game/menu/how_to_play.h"
 #include "game/menu/menu_kit.h"
 #include "game/menu/persistence.h"
+#include "game/menu/quit_question.h"
 #include "game/menu/save_notice.h"
 #include "game/menu/start_options.h"
 #include "game/menu/volume_settings.h"
@@ -125,7 +127,7 @@ void defineMenuClips(engine::Engine& e) {
     if (!e.audio().find(kTrackClips[i])) e.audio().define(kTrackClips[i], kTrackSeconds[i]);
 }
 
-void buildMainMenu(engine::Engine& e) {
+void buildMainMenu(engine::Engine& e, const std::string& website, const std::optional<ContinueOffer>& offer) {
   defineMenuClips(e);
   MenuBuilder ui{e, sandstoneSkin()};
 
@@ -186,14 +188,32 @@ void buildMainMenu(engine::Engine& e) {
 
   HowToPlay& howTo = buildHowToPlay(e, &menu, kAllTopics, false);
   const Vec2 wide{520, 96};
-  Object& play = ui.button("Play", &mainPanel, "Play", {0, 160}, wide, [&options] { options.StartButtonClicked(); });
-  ui.button("How To Play", &mainPanel, "How to play", {0, 45}, wide, [&howTo] { howTo.Show(); });
-  Object& settingsControl = ui.button("Settings", &mainPanel, "Settings", {0, -70}, wide, nullptr);
-  const std::string url = kProjectPageUrl;
-  ui.button("Website", &mainPanel, "Website", {0, -185}, wide, [&link, url] { link.OpenHttpURL(url); });
-  Object& quitControl = ui.button("Quit", &mainPanel, "Quit", {0, -300}, wide, [&quit] { quit.Quit(); });
+  // One column, top down; the level left in play comes first.
+  float y = 160;
+  auto next = [&y] { return Vec2{0, std::exchange(y, y - 115)}; };
+  Object* first = nullptr;
+  if (offer) {
+    auto& request = menu.addComponent<ContinueRequest>();
+    request.buildIndex = offer->buildIndex;
+    request.record = offer->record;
+    first = &ui.button("Continue", &mainPanel, offer->label, next(), wide, [&options, &request] {
+      request.requested = true;
+      options.sceneToStart = request.buildIndex;
+      options.StartButtonClicked();
+    });
+  }
+  Object& play = ui.button("Play", &mainPanel, "Play", next(), wide, [&options] { options.StartButtonClicked(); });
+  ui.button("How To Play", &mainPanel, "How to play", next(), wide, [&howTo] { howTo.Show(); });
+  Object& settingsControl = ui.button("Settings", &mainPanel, "Settings", next(), wide, nullptr);
+  if (website.empty()) {
+    AboutPage& about = buildAboutPage(e, &menu);
+    ui.button("Website", &mainPanel, "About", next(), wide, [&about] { about.Show(); });
+  } else {
+    ui.button("Website", &mainPanel, "Website", next(), wide, [&link, website] { link.OpenHttpURL(website); });
+  }
+  Object& quitControl = ui.button("Quit", &mainPanel, "Quit", next(), wide, [&quit] { quit.Quit(); });
   if (!e.app().canQuit()) quitControl.setActive(false);
-  mainPanel.addComponent<MenuObject>().firstSelectedObject = &play;
+  mainPanel.addComponent<MenuObject>().firstSelectedObject = first ? first : &play;
 
   // The settings window, over the start menu and over the pause panel in a
   // level; its backdrop keeps every press off what lies beneath.
@@ -247,6 +267,8 @@ void buildMainMenu(engine::Engine& e) {
   pauseControl.setActive(false);
   pause.pausePanel = &pausePanel;
   pause.pauseControl = &pauseControl;
+
+  buildQuitQuestion(e, &menu);
 
   // A failed save is told at the top of the window, over whatever is there:
   // a thin line that lets every press through.

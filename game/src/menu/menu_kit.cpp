@@ -25,10 +25,6 @@ void MenuPanels::HideMenu() {
   if (mainMenuPanel) mainMenuPanel->setActive(false);
 }
 
-void MenuPanels::ShowMenu() {
-  if (mainMenuPanel) mainMenuPanel->setActive(true);
-}
-
 // ---- music --------------------------------------------------------------------
 
 void MenuMusic::awake() {

@@ -1,6 +1,7 @@
 #include "game/menu/persistence.h"
 
 #include "game/menu/menu_kit.h"
+#include "game/menu/quit_question.h"
 
 namespace sandtomb {
 
@@ -36,15 +37,15 @@ int Dont_Destroy_OnLoad::CheckForMultiple(const std::string& nameToAdd) {
 }
 
 void MenuObject::onEnable() {
-  auto* kit = engine().findObjectOfType<MenuPanels>();
+  auto* kit = engine().findObjectOfExactType<MenuPanels>();
   if (kit && kit->selectionSystem) SetFirstSelected();
 }
 
 void MenuObject::SetFirstSelected() {
-  auto* kit = engine().findObjectOfType<MenuPanels>();
+  auto* kit = engine().findObjectOfExactType<MenuPanels>();
   if (kit && kit->selectionSystem) kit->selectionSystem->setSelected(firstSelectedObject);
 }
 
-void QuitApplication::Quit() { engine().app().quit(); }
+void QuitApplication::Quit() { askToQuit(engine()); }
 
 }  // namespace sandtomb

@@ -1,5 +1,7 @@
 #include "game/progress/progress_keys.h"
 
+#include "game/menu/how_to_play.h"
+
 namespace sandtomb::progress {
 
 std::string levelPassedKey(int pyramidNo) { return std::string(kOldProgressKey) + std::to_string(pyramidNo); }
@@ -11,9 +13,19 @@ bool isProgressKey(std::string_view key) {
   return key.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
+engine::MergeRule mergeRuleOf(std::string_view key) {
+  if (isProgressKey(key)) return engine::MergeRule::Larger;
+  if (key == kHowToPlaySeenKey) return engine::MergeRule::EveryBit;
+  return engine::MergeRule::LastWrite;
+}
+
 engine::FileStoreOptions settingsFileOptions() {
   engine::FileStoreOptions options;
-  options.keepsLarger = isProgressKey;
+  options.mergeRule = mergeRuleOf;
+  // Progress and tips seen are saved at once; settings (the volumes, moved
+  // by a drag) together, once they stop changing; the level in play when its
+  // turn has settled (the game calls changesEnded), or with the next save.
+  options.heldBack = [](std::string_view key) { return mergeRuleOf(key) == engine::MergeRule::LastWrite; };
   return options;
 }
 

@@ -52,8 +52,8 @@ engine::Object& buildPyramid(engine::Engine& e, engine::Object& canvas, int pyra
       const std::string suffix = std::to_string(pyramid) + "-" + std::to_string(place);
 
       // Locked until the saved progress unlocks it.
-      auto& button = ui::makeButton(e, levelName(pyramid, place), group, {0.5f, 0.5f}, {x, y},
-                                    {kButtonSize, kButtonSize}, std::to_string(place));
+      auto& button = ui::makeButton(e, levelName(pyramid, place), group,
+                                    {.position = {x, y}, .size = {kButtonSize, kButtonSize}}, std::to_string(place));
       button.interactable = false;
       auto& level = button.object().addComponent<PyramidButton>();
       level.Scene = buildIndex;
@@ -90,7 +90,7 @@ void placeAt(engine::Object* o, engine::Vec2 centre, float scale) {
 }  // namespace
 
 void WorldMapLayout::start() {
-  const auto* chosen = engine().findObjectOfType<StartOptions>();
+  const auto* chosen = engine().findObjectOfExactType<StartOptions>();
   if (chosen)
     if (auto p = pyramidOf(chosen->sceneToStart)) shown = *p;
   place();
@@ -197,7 +197,7 @@ void WorldMapLayout::place() {
 
 void SelectedLevelLabel::update() {
   auto* label = object().getComponent<engine::Text>();
-  auto* options = engine().findObjectOfType<StartOptions>();
+  auto* options = engine().findObjectOfExactType<StartOptions>();
   if (!label) return;
   // A locked level the focus rests on says what opens it.
   if (engine::Object* focus = engine().ui().selected(); focus && focus->live())
@@ -210,13 +210,16 @@ void SelectedLevelLabel::update() {
         }
       }
   const int b = options ? options->sceneToStart : 0;
-  if (auto p = pyramidOf(b))
+  if (auto p = pyramidOf(b)) {
     label->text = "Selected: " + levelName(*p, placeInPyramid(b, *p));
-  else
+    if (const std::string title = titles ? titles(b) : std::string(); !title.empty())
+      label->text += " \u2013 " + title;
+  } else {
     label->text = "Choose a level";
+  }
 }
 
-void buildWorldMap(engine::Engine& e) {
+void buildWorldMap(engine::Engine& e, LevelTitleSource titles) {
   // It fills the window: its layout keeps the tiles large enough to touch.
   engine::Object& canvas = ui::makeCanvas(e, "WorldMapCanvas", 0, ui::CanvasArea::Window);
   ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
@@ -226,7 +229,7 @@ void buildWorldMap(engine::Engine& e) {
   for (int p = 1; p <= kPyramidCount; ++p) buildPyramid(e, canvas, p, first);
 
   // The focus starts on the level last chosen (the first one on a first visit).
-  const auto* chosen = e.findObjectOfType<StartOptions>();
+  const auto* chosen = e.findObjectOfExactType<StartOptions>();
   engine::Object* focus = chosen && isLevelScene(chosen->sceneToStart)
                               ? e.find(levelSceneName(chosen->sceneToStart))
                               : (first ? &first->object() : nullptr);
@@ -238,47 +241,53 @@ void buildWorldMap(engine::Engine& e) {
 
   // Starting goes through the start menu controller, which survives from the
   // main menu and fades into the selected level.
-  ui::makeButton(e, "Start Level", canvas, {0.5f, 0}, {0, 70}, {320, 90}, "Start", [&e] {
-    if (auto* options = e.findObjectOfType<StartOptions>()) options->StartButtonClicked();
-  });
-  ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30)
-      .object()
-      .addComponent<SelectedLevelLabel>();
-  ui::makeButton(e, "Back", canvas, {0, 0}, {150, 70}, {220, 90}, "Back", [&e] { e.loadScene("MainMenu"); })
+  ui::makeButton(e, "Start Level", canvas, {.anchor = {0.5f, 0}, .position = {0, 70}, .size = {320, 90}}, "Start",
+                 [&e] {
+                   if (auto* options = e.findObjectOfExactType<StartOptions>()) options->StartButtonClicked();
+                 });
+  // A long title is drawn smaller, or cut short, to stay in the label's box.
+  auto& selected = ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30);
+  selected.smallestFontSize = 20;
+  selected.object().addComponent<SelectedLevelLabel>().titles = std::move(titles);
+  ui::makeButton(e, "Back", canvas, {.anchor = {0, 0}, .position = {150, 70}, .size = {220, 90}}, "Back",
+                 [&e] { e.loadScene("MainMenu"); })
       .object()
       .addComponent<BackControl>();
-  ui::makeButton(e, "Credits", canvas, {1, 0}, {-150, 70}, {220, 90}, "Credits",
+  ui::makeButton(e, "Credits", canvas, {.anchor = {1, 0}, .position = {-150, 70}, .size = {220, 90}}, "Credits",
                  [&mapControl] { mapControl.levelToLoad(2); });
+  canvas.addComponent<WorldMapProgress>();
   auto& layout = canvas.addComponent<WorldMapLayout>();
   for (const auto& [name, glyph, by] : {std::tuple{"Previous Pyramid", "\u2190", -1}, std::tuple{"Next Pyramid", "\u2192", 1}}) {
     const int step = by;  // clang 14 captures no structured binding
-    auto& turn = ui::makeButton(e, name, canvas, {0, 0}, {0, 0}, {110, 110}, glyph, [&layout, step] { layout.turn(step); });
+    auto& turn = ui::makeButton(e, name, canvas, {.anchor = {0, 0}, .size = {110, 110}}, glyph,
+                                [&layout, step] { layout.turn(step); });
     if (engine::Object* text = turn.object().findChild("Text")) text->getComponent<engine::Text>()->fontSize = 64;
   }
 }
 
-void buildSettingsScene(engine::Engine& e) {
+void buildSettingsScene(engine::Engine& e, const std::string& website) {
   engine::Object& window = ui::makeCanvas(e, "SettingsCanvas", 0, ui::CanvasArea::Window);
   ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
   engine::Object& canvas = ui::makeFittedContent(e, window, {1100, 1080});
   ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56);
-  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1000, 300},
-                "Sandtomb\nDesign, code, art and sound by the Sandtomb developers", 34);
+  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1000, 300}, creditsText(), 34);
 
   engine::Object& converterObj = e.createObject("StoredSettingsConverter");
   auto& converter = converterObj.addComponent<StoredSettingsConverter_Script>();
 
-  // Offered once most of pyramid 2 is won (the converter hides it before).
-  auto& link = converterObj.addComponent<OpenHttpURL_Script>();
-  const std::string rateUrl = std::string(kProjectPageUrl) + "rate";
-  ui::makeButton(e, "ButtonRate", canvas, {0.5f, 0.5f}, {0, -120}, {420, 100}, "Rate Sandtomb",
-                 [&link, rateUrl] { link.OpenHttpURL(rateUrl); });
+  // Offered once most of pyramid 2 is won (the converter hides it before),
+  // where the game has a website to rate it on.
+  if (!website.empty()) {
+    auto& link = converterObj.addComponent<OpenHttpURL_Script>();
+    ui::makeButton(e, "ButtonRate", canvas, {.position = {0, -120}, .size = {420, 100}}, "Rate Sandtomb",
+                   [&link, website] { link.OpenHttpURL(website); });
+  }
   // The way back keeps to the window's corner, whatever the shape, and grows
   // there to a touch target (the fitted content is as wide as its text).
   engine::Object& corner = ui::makeElement(e, "BackCorner", window, {0, 0}, {40, 25}, {220, 90});
   corner.getComponent<engine::RectTransform>()->pivot = {0, 0};
   ui::fitToWindow(corner, {0, 0});
-  ui::makeButton(e, "Back", corner, {0.5f, 0.5f}, {0, 0}, {220, 90}, "Back", [&converter] { converter.levelToLoad(1); })
+  ui::makeButton(e, "Back", corner, {.size = {220, 90}}, "Back", [&converter] { converter.levelToLoad(1); })
       .object()
       .addComponent<BackControl>();
 }
@@ -294,7 +303,7 @@ void buildEndingScene(engine::Engine& e) {
   ui::makeLabel(e, "Title", canvas, {0.5f, 0.5f}, {0, 60}, {1400, 110}, "The last tomb lies open", 72);
   ui::makeLabel(e, "Closing", canvas, {0.5f, 0.5f}, {0, -70}, {1300, 140},
                 "You have found the way out of all ten pyramids and their 160 mazes. The sands are yours.", 38);
-  engine::Button& onward = ui::makeButton(e, "Ending World Map", canvas, {0.5f, 0.5f}, {0, -250}, {420, 100},
+  engine::Button& onward = ui::makeButton(e, "Ending World Map", canvas, {.position = {0, -250}, .size = {420, 100}},
                                           "World map", [&e] { e.loadScene("WorldMap"); });
   onward.object().addComponent<BackControl>();
   window.addComponent<MenuObject>().firstSelectedObject = &onward.object();

@@ -1,5 +1,7 @@
 #include "game/progress/world_map_components.h"
 
+#include <utility>
+
 #include "engine/ui.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
@@ -7,34 +9,51 @@
 namespace sandtomb {
 
 void PyramidButton::start() {
-  StartOpt = engine().findObjectOfType<StartOptions>();
+  StartOpt = engine().findObjectOfExactType<StartOptions>();
   GetPyramidNo();
-  levelPassed = engine().settings().getInt(progress::levelPassedKey(pyramidNo), 0);
-  btn_ClickableChecker();
+  refresh();
 }
 
 void PyramidButton::GetPyramidNo() { progress::derivePyramidNo(Scene, pyramidNo); }
 
-void PyramidButton::btn_ClickableChecker() {
+void PyramidButton::refresh() {
+  levelPassed = engine().settings().getInt(progress::levelPassedKey(pyramidNo), 0);
   // Place minus one may not exceed the progress: the level after the last
   // one won is open, and every pyramid's first level always is.
-  if (placeInPyramid(Scene, pyramidNo) - 1 <= levelPassed)
-    if (auto* button = object().getComponent<engine::Button>()) button->interactable = true;
+  if (auto* button = object().getComponent<engine::Button>())
+    button->interactable = placeInPyramid(Scene, pyramidNo) - 1 <= levelPassed;
 }
 
 void PyramidButton::onPress() {
   Pressed = true;
+  const bool start = std::exchange(confirmed, false);
   if (auto* button = object().getComponent<engine::Button>(); button && !button->interactable) return;
-  if (StartOpt) StartOpt->sceneToStart = Scene;
+  if (!StartOpt) return;
+  StartOpt->sceneToStart = Scene;
+  if (start) StartOpt->StartButtonClicked();
 }
 
 void PyramidButton::onRelease() { Pressed = false; }
 
 void LevelWonIcon::start() {
   GetPyramidNo();
+  if (auto* image = object().getComponent<engine::Image>()) unlit_ = image->color;
+  refresh();
+}
+
+void LevelWonIcon::refresh() {
   levelPassed = engine().settings().getInt(progress::levelPassedKey(pyramidNo), 0);
-  if (levelPassed >= placeInPyramid(unlocked_lvl_req, pyramidNo))
-    if (auto* image = object().getComponent<engine::Image>()) image->color = {1, 1, 1, 1};
+  if (auto* image = object().getComponent<engine::Image>())
+    image->color = levelPassed >= placeInPyramid(unlocked_lvl_req, pyramidNo) ? engine::Color{1, 1, 1, 1} : unlit_;
+}
+
+void WorldMapProgress::update() {
+  const std::uint64_t now = engine().settings().revision();
+  if (now == seen_) return;
+  seen_ = now;
+  for (PyramidButton* b : engine().findObjectsOfExactType<PyramidButton>()) b->refresh();
+  for (LevelWonIcon* i : engine().findObjectsOfExactType<UI_icon_completed>()) i->refresh();
+  for (LevelWonIcon* i : engine().findObjectsOfExactType<UI_treasures_manager>()) i->refresh();
 }
 
 void LevelWonIcon::GetPyramidNo() { progress::derivePyramidNo(unlocked_lvl_req, pyramidNo); }

@@ -1,4 +1,5 @@
 #include "game/level/level_flow.h"
+#include "game/level/level_in_play.h"
 #include "game/maze/level_assembly.h"
 #include "game/scenes/game_scenes.h"
 #include "game/ui/interface_sounds.h"
@@ -9,6 +10,8 @@ void buildLevelScene(engine::Engine& e, const LevelDesc& level) {
   assembleBoard(e, level);
   assembleLevelFlow(e, level);
   addInterfaceSounds(e);
+  // What a kept run of this level is checked against.
+  e.createObject("LevelIdentity").addComponent<LevelIdentity>().digest = levelDigest(level);
 }
 
 }  // namespace sandtomb

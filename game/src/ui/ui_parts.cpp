@@ -51,14 +51,23 @@ void gather(const engine::Object& o, const engine::Rect& group, engine::Vec2 piv
 }  // namespace
 
 void FitToWindow::fit() {
+  engine::UiSystem& ui = engine().ui();
+  // A group that moves moves what it holds: groups inside it fit again.
+  if (place()) ui.layoutChanged();
+  fittedAt_ = ui.layoutVersion();
+}
+
+bool FitToWindow::place() {
+  const engine::UiSystem& ui = engine().ui();
   engine::Object& group = object();
-  const engine::Screen& screen = engine().ui().screen();
+  const engine::Screen& screen = ui.screen();
   const engine::Rect window = screen.canvasRect();
   float s = growthFor(content, window);
   auto* rt = group.getComponent<engine::RectTransform>();
   if (!rt) {
-    if (group.localScale().x != s) group.setLocalScale({s, s, 1});
-    return;
+    if (group.localScale().x == s) return false;
+    group.setLocalScale({s, s, 1});
+    return true;
   }
   if (!home_) home_ = rt->anchoredPosition;
   const engine::Rect now = rt->canvasRect();
@@ -93,8 +102,10 @@ void FitToWindow::fit() {
     const float dy = inside(homePivot.y + h.box.y * k, h.box.h * k, window.y + kEdge, window.top() - kEdge);
     at = {home_->x + dx / outer, home_->y + dy / outer};
   }
+  const bool moved = group.localScale().x != s || !(rt->anchoredPosition == at);
   if (group.localScale().x != s) group.setLocalScale({s, s, 1});
   if (!(rt->anchoredPosition == at)) rt->anchoredPosition = at;
+  return moved;
 }
 
 void fitToWindow(engine::Object& group, engine::Vec2 content) { group.addComponent<FitToWindow>().content = content; }
@@ -141,10 +152,9 @@ engine::Text& makeLabel(engine::Engine& e, std::string name, engine::Object& par
   return label;
 }
 
-engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
-                           engine::Vec2 position, engine::Vec2 size, std::string label,
-                           std::function<void()> onClick) {
-  engine::Object& obj = makeElement(e, std::move(name), parent, anchor, position, size);
+engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, const Placement& at,
+                           std::string label, std::function<void()> onClick) {
+  engine::Object& obj = makeElement(e, std::move(name), parent, at.anchor, at.position, at.size);
   obj.addComponent<engine::Image>();
   auto& button = obj.addComponent<engine::Button>();
   if (onClick) button.addListener(std::move(onClick));

@@ -64,8 +64,6 @@ class GameRunner {
   Result pressKey(const std::string& key);
   Result playMoves(const std::string& letters);
   bool stalled_ = false;
-  engine::Object* liveControl(std::string_view name) const;
-  std::string covered(const engine::Object& control) const;
   std::string keyNote_;
 
   engine::Engine& e_;

@@ -29,6 +29,20 @@ class TurnControl {
   ~TurnControl() = default;
 };
 
+// A control whose press only makes a choice (a level on the world map). A
+// confirmed press carries the choice out as well: the key that presses the
+// focused control (Enter, Space, the gamepad's A), or the pointer's second
+// press on it soon after its first (a double click, a double tap).
+class ChoiceControl {
+ public:
+  // Set by the router just before it hands the control a confirmed press;
+  // the press handler reads and clears it.
+  bool confirmed = false;
+
+ protected:
+  ~ChoiceControl() = default;
+};
+
 // The control that "back" (Escape, the gamepad's B or Start) presses on its
 // screen or panel.
 class BackControl : public engine::Component {};
@@ -42,6 +56,8 @@ class InputRouter {
   static constexpr double kHoldSeconds = 0.6;
   // One key press moves a focused slider by this share of its range.
   static constexpr float kSliderStep = 0.1f;
+  // Two presses of the pointer on one control this close are a double press.
+  static constexpr double kDoublePressSeconds = 0.5;
 
   explicit InputRouter(engine::Engine& e) : e_(e) {}
 
@@ -66,6 +82,11 @@ class InputRouter {
 
   // The pointer pressed on the middle of `control` would press it.
   bool reachable(const engine::Object& control) const;
+  // What keeps the pointer off `control`, for a message:
+  // "'Main Menu' is covered by 'HowToPlay'".
+  std::string coveredBy(const engine::Object& control) const;
+  // The active control of that name that takes presses, or null.
+  engine::Object* controlNamed(std::string_view name) const;
   // The control is drawn on a canvas, where a pointer can get at it.
   static bool onScreen(const engine::Object& control);
   static engine::Vec2 middleOf(const engine::Object& control);
@@ -84,14 +105,25 @@ class InputRouter {
   void deliver(engine::Object& control, bool press);
   // Told of every press and release handed to a control.
   std::function<void(const engine::Object& control, bool press)> onDeliver;
+  // Seconds by which a double press is timed: the engine's real time unless
+  // set. A front end whose frames stop at rest gives its wall clock.
+  std::function<double()> clock;
+  // The quit key; the application quits at once when it is not set.
+  std::function<void()> onQuit;
 
  private:
   struct Hold {
     std::uint32_t id = 0;
     double since = 0;
   };
+  struct PointerPress {
+    std::uint32_t id = 0;
+    double at = 0;
+  };
 
   InputEffect pressOrHold(engine::Object& control);
+  void confirm(engine::Object& control);
+  double now() const { return clock ? clock() : e_.realtimeSinceStartup(); }
   InputEffect navigate(KeyNav nav, std::string_view key);
   InputEffect moveFocus(KeyNav nav);
   InputEffect focusFirst();
@@ -107,6 +139,7 @@ class InputRouter {
   std::vector<std::uint32_t> releaseNext_;            // pressed for one frame
   std::map<std::string, std::uint32_t, std::less<>> keysDown_;  // key -> the control it holds
   std::uint32_t pointerHeld_ = 0;
+  PointerPress lastPointerPress_;
   bool dragging_ = false;
   float grabOffset_ = 0;                 // from the pointer to the knob it grabbed
   std::vector<std::uint32_t> focusTrail_;  // controls focused before, the latest last

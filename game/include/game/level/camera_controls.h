@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/engine.h"
+#include "game/maze/replayed_control.h"
 
 namespace sandtomb {
 
@@ -34,7 +35,7 @@ struct CameraViewTable {
   std::span<const CameraSwitch> switches;
 };
 
-class CameraViewControl : public engine::Component {
+class CameraViewControl : public engine::Component, public ReplayedControl {
  public:
   bool Pressed = false;
 

@@ -14,6 +14,7 @@
 
 #include "engine/components.h"
 #include "engine/engine.h"
+#include "engine/text_layout.h"
 
 namespace sandtomb {
 
@@ -44,6 +45,20 @@ inline constexpr std::array<ControlPlace, 11> kControlLayout{{
 inline constexpr engine::Vec2 kSignBlock{420, 200};
 // The height of the sign's smallest text, its title, before scaling.
 inline constexpr float kSignTitleText = 30;
+// The title's box under the number: two lines at that size. A longer title
+// is drawn smaller, down to kSignTitleSmallest, then cut short.
+inline constexpr engine::Vec2 kSignTitleBox{420, 74};
+inline constexpr float kSignTitleSmallest = 22;
+// A level played from its own file is named by its title on the number's
+// line, in the sign's own box and size.
+inline constexpr float kSignNameText = 44;
+
+// How the sign shows a title: under a pyramid level's number, and as the
+// name of a level played from its own file.
+struct SignTitle {
+  engine::FittedText underNumber, asName;
+};
+SignTitle signTitle(const engine::FontFace& face, std::string_view title);
 
 const ControlPlace* controlPlace(std::string_view name);
 

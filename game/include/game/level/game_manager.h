@@ -3,6 +3,7 @@
 // "LevelPassed" and "GameOver" triggers every frame.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 
 #include "engine/components.h"
@@ -30,6 +31,7 @@ class GameManager : public engine::Component {
 
  private:
   void layOut();
+  bool layoutStale() const;
   struct Key {
     engine::Screen screen;
     BoardView view;
@@ -38,6 +40,9 @@ class GameManager : public engine::Component {
   };
   std::optional<Key> laidOutFor_;
   LevelLayout layout_;
+  // What the layout in place was put there for.
+  std::uint64_t laidOutAt_ = 0;  // the interface's layout version
+  std::uint32_t cameraId_ = 0, cameraVersion_ = 0;
 };
 
 }  // namespace sandtomb

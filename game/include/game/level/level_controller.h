@@ -33,6 +33,7 @@ class LevelController : public engine::Component, public LevelOutcome {
   engine::Routine ShowAdsWarningIn(int p);
 
  private:
+  void endPlay();
   void startAdvertPacing();
 };
 

@@ -24,6 +24,16 @@ class LossUndo : public engine::Component {
 
 class LevelReplay {
  public:
+  struct Input {
+    std::uint64_t frame;  // of the level run, counted from 0
+    std::string control;
+    bool press;
+    bool operator==(const Input&) const = default;
+  };
+  // Frames a replay runs at most, the waits it skips aside: more than any
+  // level's turns take to play out.
+  static constexpr std::uint64_t kMaxReplayedFrames = 1'000'000;
+
   // A new scene is in place; its first frame comes next.
   void sceneLoaded(const engine::Engine& e);
   // A press or release reaches `control` on the next frame.
@@ -33,16 +43,20 @@ class LevelReplay {
   bool afterFrame(engine::Engine& e);
   // Loads the level afresh and plays it up to the start of the losing turn.
   void takeBackLoss(engine::Engine& e);
+  // Loads the level afresh and plays `inputs` up to frame `target`, the
+  // last moment the explorer could act; false when that took more than
+  // kMaxReplayedFrames.
+  bool replay(engine::Engine& e, const std::vector<Input>& inputs, std::uint64_t target);
 
-  // Presses and releases written down in this level run.
-  std::size_t inputCount() const { return inputs_.size(); }
+  // The presses and releases up to the last moment the explorer could act,
+  // and that moment.
+  std::vector<Input> inputsToReady() const {
+    return {inputs_.begin(), inputs_.begin() + static_cast<std::ptrdiff_t>(readyInputs_)};
+  }
+  std::size_t readyInputs() const { return readyInputs_; }
+  std::uint64_t readyFrame() const { return readyFrame_; }
 
  private:
-  struct Input {
-    std::uint64_t frame;  // of the level run, counted from 0
-    std::string control;
-    bool press;
-  };
   std::uint64_t frameOf(const engine::Engine& e) const { return e.frameCount() - base_ + skipped_; }
 
   std::vector<Input> inputs_;

@@ -9,6 +9,7 @@
 #include "game/input/input_router.h"
 #include "game/maze/level_outcome.h"
 #include "game/maze/player.h"
+#include "game/maze/replayed_control.h"
 #include "levelfile/level_desc.h"
 
 namespace sandtomb {
@@ -26,7 +27,7 @@ struct DirectionTraits {
 inline bool explorerReady(const Player_Script* p) { return p && p->PlayerTurn && !p->imMoving; }
 
 template <class Self>
-class DirectionControl : public engine::Component, public TurnControl {
+class DirectionControl : public engine::Component, public TurnControl, public ReplayedControl {
  public:
   static constexpr int executionOrder = 30;
 
@@ -106,7 +107,7 @@ extern template class DirectionControl<ButtonLeft>;
 extern template class DirectionControl<ButtonRight>;
 
 // Lets the explorer wait one turn.
-class ButtonStand final : public engine::Component, public TurnControl {
+class ButtonStand final : public engine::Component, public TurnControl, public ReplayedControl {
  public:
   static constexpr int executionOrder = 30;
 

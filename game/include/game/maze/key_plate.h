@@ -31,7 +31,6 @@ class Key_Script final : public engine::Component {
   void TriggerDoor();
   void OpenDoor();
   void CloseDoor();
-  void UndoTriggerDoor() { TriggerDoor(); }
 
  private:
   bool explorerHeight(float& y) const;

@@ -76,7 +76,6 @@ class Mummy : public engine::Component {
   void EnemyMoveLeft() { walk(Dir::Left); }
   void EnemyMoveRight() { walk(Dir::Right); }
   void SeeWall();
-  void PassEnemyTurn();
   void SavePosition();
   void UndoMove();
 
@@ -130,5 +129,9 @@ class EnemyTier4 final : public Mummy {
 
 // Adds the mummy component of kind 1 to 4 to an object.
 Mummy& addMummy(engine::Object& obj, int kind);
+
+// Every live mummy of the scene, of all four kinds, in creation order: the
+// level file's reading order, by which the runner and the proof number them.
+std::vector<Mummy*> findMummies(const engine::Engine& e);
 
 }  // namespace sandtomb

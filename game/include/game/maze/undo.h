@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/maze/replayed_control.h"
 
 namespace sandtomb {
 
@@ -20,7 +21,7 @@ inline constexpr std::size_t kInitialHistory = 1000;
 // Stores `p` at `index`, growing the history when it is full.
 void storeSnapshot(std::vector<engine::Vec3>& history, int index, engine::Vec3 p);
 
-class ButtonUndo final : public engine::Component {
+class ButtonUndo final : public engine::Component, public ReplayedControl {
  public:
   // After every mummy, so that each of them sees a press before it is cleared.
   static constexpr int executionOrder = 100;

@@ -31,7 +31,6 @@ class MenuPanels : public engine::Component {
   void onDisable() override;
 
   void HideMenu();
-  void ShowMenu();
 
  private:
   std::uint64_t sceneLoadedToken_ = 0;

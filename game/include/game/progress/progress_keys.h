@@ -19,12 +19,22 @@ inline void derivePyramidNo(int buildIndex, int& pyramidNo) {
   if (auto p = pyramidOf(buildIndex)) pyramidNo = *p;
 }
 
+// The level in play and its run so far, one word (game/level/level_in_play.h):
+// per device and profile, merged by the last write.
+inline constexpr const char* kLevelInPlayKey = "levelInPlay";
+
 // "LevelPassed3" for pyramid 3 (no leading zeros; 0 gives "LevelPassed0").
 std::string levelPassedKey(int pyramidNo);
 
-// "LevelPassed" and "LevelPassed" followed by a number: progress, which two
-// games saving to one data folder merge by keeping the larger value.
+// "LevelPassed" and "LevelPassed" followed by a number: progress.
 bool isProgressKey(std::string_view key);
+
+// How two games that saved one key merge it: progress keeps the larger
+// value, the tips seen every bit either game set, every other key the last
+// write. For the level in play the last write is where the player last was:
+// of two games, the one that played a turn last is the one to continue (a
+// higher turn elsewhere is older play, not newer).
+engine::MergeRule mergeRuleOf(std::string_view key);
 
 // How the game opens its settings file.
 engine::FileStoreOptions settingsFileOptions();

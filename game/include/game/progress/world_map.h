@@ -2,12 +2,22 @@
 // closing screen after the last level.
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "engine/engine.h"
+#include "game/menu/about.h"
 
 namespace sandtomb {
 
-void buildWorldMap(engine::Engine& e);
-void buildSettingsScene(engine::Engine& e);
+// The title of the level of a build index, as its file has it ("" for none).
+using LevelTitleSource = std::function<std::string(int buildIndex)>;
+
+// `titles` names the levels the choice shows (none when not given).
+void buildWorldMap(engine::Engine& e, LevelTitleSource titles = {});
+// Settings and credits; the rating control opens `website`, and where there
+// is none it is left out.
+void buildSettingsScene(engine::Engine& e, const std::string& website = websiteUrl());
 void buildEndingScene(engine::Engine& e);
 
 // Places the world map for the window. When all ten pyramids fit with tiles
@@ -34,6 +44,7 @@ class WorldMapLayout : public engine::Component {
 // is locked.
 class SelectedLevelLabel : public engine::Component {
  public:
+  LevelTitleSource titles;
   void update() override;
 };
 

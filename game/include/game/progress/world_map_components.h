@@ -1,16 +1,22 @@
 // The world map's level buttons, their win icons and the map's controller.
-// All of them read the saved progress once, when the map starts.
+// They read the saved progress when the map starts, and again whenever it
+// changes (another game's or tab's win, brought in by a save or a reload).
 #pragma once
 
+#include <cstdint>
+
 #include "engine/engine.h"
+#include "engine/ui.h"
+#include "game/input/input_router.h"
 
 namespace sandtomb {
 
 class StartOptions;
 
 // A level button: unlocked once the level before it in its pyramid is won;
-// a press selects its level as the one the start menu controller loads.
-class PyramidButton : public engine::Component {
+// a press selects its level as the one the start menu controller loads, and
+// a confirmed press (Enter on it, a double click) starts it as well.
+class PyramidButton : public engine::Component, public ChoiceControl {
  public:
   bool Pressed = false;
   int Scene = 0;  // build index of the level
@@ -23,9 +29,13 @@ class PyramidButton : public engine::Component {
   // could be started through its locked button.
   void onPress() override;
   void onRelease() override;
+  // A confirmed press that never arrived (the tile went out of view first)
+  // confirms nothing later.
+  void onDisable() override { confirmed = false; }
 
   void GetPyramidNo();
-  void btn_ClickableChecker();
+  // Unlocked, or locked again, by the progress now saved.
+  void refresh();
 };
 
 // Lights (opaque white) once its level has been won. The completion mark and
@@ -38,6 +48,20 @@ class LevelWonIcon : public engine::Component {
 
   void start() override;
   void GetPyramidNo();
+  void refresh();
+
+ private:
+  engine::Color unlit_{};
+};
+
+// Has the map's buttons and icons read the progress again when it changes.
+class WorldMapProgress : public engine::Component {
+ public:
+  void start() override { seen_ = engine().settings().revision(); }
+  void update() override;
+
+ private:
+  std::uint64_t seen_ = 0;
 };
 
 class UI_icon_completed : public LevelWonIcon {};

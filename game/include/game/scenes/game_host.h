@@ -1,12 +1,14 @@
 // What every front end runs the game through: the one input router, the
-// frame, and a lost turn taken back in the frame it was asked for; and the
-// start at a scene the way a player reaches it from the start menu.
+// frame, a lost turn taken back in the frame it was asked for, the level in
+// play kept and continued; the start at a scene the way a player reaches it
+// from the start menu, and the way back out of a scene.
 #pragma once
 
 #include <cstdint>
 
 #include "engine/engine.h"
 #include "game/input/input_router.h"
+#include "game/level/level_in_play.h"
 #include "game/level/level_replay.h"
 #include "levelfile/level_desc.h"
 
@@ -24,7 +26,8 @@ class GameHost {
   const LevelReplay& replay() const { return replay_; }
 
   // One frame of `seconds`: the router's due presses, the engine's frame,
-  // then the loss panel's undo if it was asked for, before anything is drawn.
+  // then the loss panel's undo or the start menu's "Continue" if either was
+  // asked for, before anything is drawn; then the level in play is kept.
   void frame(double seconds = 1.0 / 60.0);
 
   // Starts in a scene. Any scene but the start menu is reached through the
@@ -32,10 +35,26 @@ class GameHost {
   // the world map's level choice) comes along. Runs the menu's first frame.
   void startAt(int buildIndex);
 
+  // The player asks to quit (closing the window, say): what is left to save
+  // is saved, or the game asks whether to quit anyway.
+  void requestQuit();
+
+  // How many ways back lie between the scene and the start menu: 0 there, 1
+  // on the world map (and the scenes beside it), 2 in a level.
+  int sceneDepth() const;
+  // Back to `depth` from a deeper scene (a phone's back gesture): from a
+  // level to the world map (1), from there to the start menu (0); false
+  // when the scene is no deeper. The last of several asked before the next
+  // frame is the one taken.
+  bool goBackTo(int depth);
+
  private:
+  void continueIfAsked();
+
   engine::Engine& e_;
   InputRouter router_;
   LevelReplay replay_;
+  LevelInPlay inPlay_;
   std::uint64_t sceneLoadedToken_ = 0;
 };
 

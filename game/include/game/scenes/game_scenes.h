@@ -9,7 +9,9 @@
 
 namespace sandtomb {
 
-// Folder holding pyramid-01 .. pyramid-10 with the level files.
+// The clone's levels (pyramid-01 .. pyramid-10), for the tests and tools
+// that run inside the source tree; the programs find theirs with
+// findDataRoot (game/scenes/data_root.h).
 std::string defaultLevelsDir();
 
 // A level scene from a level description (the board, the pieces, the controls

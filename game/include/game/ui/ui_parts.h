@@ -2,6 +2,7 @@
 // world map and the settings scene.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@ namespace sandtomb::ui {
 // Drawing orders of the layers over the board and the menus.
 inline constexpr int kTipsLayer = 30;      // the "How to play" panel
 inline constexpr int kSettingsLayer = 40;  // the volume settings, over the pause panel
+inline constexpr int kQuitQuestionLayer = 50;  // "Quit anyway?", over every other panel
 
 // What a canvas covers: the 1920 by 1080 box, centred and scaled to the
 // window, or the whole window, whatever its shape.
@@ -32,13 +34,19 @@ class FitToWindow : public engine::Component {
   static constexpr float kMostGrowth = 3.0f;
 
   void onEnable() override { fit(); }
-  void update() override { fit(); }
+  // Fitted again only when the window or what the interface holds has
+  // changed: measuring the group walks all it holds.
+  void update() override {
+    if (fittedAt_ != engine().ui().layoutVersion()) fit();
+  }
   // The scale for a window of `window` canvas units.
   static float growthFor(engine::Vec2 content, engine::Rect window);
 
  private:
   void fit();
+  bool place();  // true when the group moved or changed its scale
   std::optional<engine::Vec2> home_;  // where the group stands when it need not move
+  std::uint64_t fittedAt_ = 0;        // the interface's layout version it was fitted at
 };
 
 // Adds a FitToWindow of that content to `group`; with no content ({0, 0})
@@ -63,9 +71,17 @@ engine::Object& makePanel(engine::Engine& e, std::string name, engine::Object& p
 engine::Text& makeLabel(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
                         engine::Vec2 position, engine::Vec2 size, std::string text, float fontSize = 36);
 
+// Where a control stands on its parent: anchored at `anchor` (0..1 on both
+// axes, the middle unless said), `position` canvas units from there, `size`
+// units large. Written with its names: {.anchor = {0, 1}, .size = {240, 80}}.
+struct Placement {
+  engine::Vec2 anchor{0.5f, 0.5f};
+  engine::Vec2 position{};
+  engine::Vec2 size{};
+};
+
 // A button with a centred label child named "Text".
-engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
-                           engine::Vec2 position, engine::Vec2 size, std::string label,
-                           std::function<void()> onClick = {});
+engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, const Placement& at,
+                           std::string label, std::function<void()> onClick = {});
 
 }  // namespace sandtomb::ui
