@@ -533,7 +533,7 @@ test('Chromium counts the page installable; it loads and plays with the server s
   await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
   await p.tapToPlay();
   await p.startLevel(1, 1);
-  await p.play('LUU');
+  await p.play(win11.slice(0, 3));
   assert.equal(await p.turns(), 3, 'played with no server');
   // Started from the home screen, offline: the whole screen, once tapped.
   const home = await anotherTab(p);
