@@ -114,23 +114,24 @@ std::string jsonLine(const Measured& m) {
 }
 
 void printTable(std::ostream& out, const std::vector<Measured>& all) {
-  out << "| level | par | optimal | states | winnable | decisions | traps | dead ends | soft locks | walk wins | "
-         "idle pieces | walls that matter | shuffle | difficulty |\n"
-         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  out << "| level | par | optimal | walk | states | winnable | decisions | traps | dead ends | soft locks | walk wins | "
+         "idle pieces | walls that matter | shuffle | cells entered | idea | player | difficulty |\n"
+         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const Measured& m : all) {
     const solver::LevelStats& s = m.s;
     const std::string name = m.pyramid ? std::to_string(m.pyramid) + "-" + std::to_string(m.place) : m.file;
     if (!s.complete) {
-      say(out, "| %s | unknown (state limit) |||||||||||||\n", name.c_str());
+      say(out, "| %s | unknown (state limit) |||||||||||||||||\n", name.c_str());
       continue;
     }
-    say(out, "| %s | %d | %llu | %llu | %s%% | %d | %d | %s%% | %llu%s | %s%% | %zu of %d | %d of %d | %d | %s |\n",
-                name.c_str(), s.par, static_cast<unsigned long long>(s.optimalSolutions),
+    say(out, "| %s | %d | %llu | %d | %llu | %s%% | %d | %d | %s%% | %llu%s | %s%% | %zu of %d | %d of %d | %d | %s%% | %s | %s | %s |\n",
+                name.c_str(), s.par, static_cast<unsigned long long>(s.optimalSolutions), s.shortestWalk,
                 static_cast<unsigned long long>(s.reachable), fixed(100 * s.winnableShare, 0).c_str(), s.decisionPoints,
                 s.trapsOfIntuition, fixed(100.0 * static_cast<double>(s.deadEnds) / static_cast<double>(s.reachable), 0).c_str(),
                 static_cast<unsigned long long>(s.softLocks), s.softLockOffPath ? " (off the path)" : "",
                 fixed(100 * s.walkWin, 0).c_str(), s.idlePieces.size(), s.pieces,
                 s.innerWalls - static_cast<int>(s.idleWalls.size()), s.innerWalls, s.shuffle,
+                fixed(100 * s.cellsEntered, 0).c_str(), s.idea.c_str(), fixed(s.player.score, 2).c_str(),
                 fixed(s.difficulty, 1).c_str());
   }
 }

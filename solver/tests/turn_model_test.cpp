@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "crowded_level.h"
 #include "drawn_level.h"
 #include "levelfile/level_file.h"
 #include "solver/generator.h"
@@ -359,7 +360,8 @@ TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
     o.gate = rng.chance(50);
     o.keys = 1 + rng.below(3);
     o.wallKeep = 20 + rng.below(60);
-    const LevelDesc l = randomLevel(o, rng);
+    LevelDesc l = randomLevel(o, rng);
+    if (rng.chance(50)) crowd(l, rng);
     Board b;
     ASSERT_EQ(prepareBoard(l, b), "");
     State s = b.start;
