@@ -72,15 +72,6 @@ constexpr const char* kOpeningShuffle =
     "+ + +-+ + + + + +\n|. . . . . . . .|\n+ +-+ + + + + + +\n|. . 1 . . . . .|\n"
     "+-+-+-+-+X+-+-+-+\n";
 
-// The key plate changes which wins are fewest, but without it (the gate
-// shut for good) the par is no higher.
-constexpr const char* kGateNotNeeded =
-    "+-+-+-+-+-+-+-+-+\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
-    "+ + + + + + + + +\n|.|. . . . . . .|\n+ + + + + + + + +\n|. . . . . . .G1X\n"
-    "+ + + + + + + + +\n|. . . . K . . .|\n+ + + + + + + + +\n|. . . . E . . .|\n"
-    "+ + + + + + + + +\n|. . .|. . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
-    "+-+-+-+-+-+-+-+-+\n";
-
 // A kind-2 mummy whose solutions are the same as a kind-1 mummy's there.
 constexpr const char* kPreferenceUnused =
     "+-+-+-+-+-+-+-+-+\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
