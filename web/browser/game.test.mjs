@@ -198,8 +198,12 @@ test('a loss is undone, the phone turned mid-level leaves the board clear, and t
   await until("the explorer's turn", () => look.ready(p.page));
 
   await p.page.setViewportSize(landscape);
-  await until('the layout of the turned window', async () => (await p.board()).w > (await p.board()).h * 0.9 &&
-                                                           (await look.levelLayout(p.page)).controls.ButtonUp.x > 0);
+  // Laid out again for the turned window: the board and the controls inside
+  // it (the camera's tilt draws the board taller than wide, by how much
+  // depends on the level).
+  const inside = (r) => r.x >= 0 && r.y >= 0 && r.x + r.w <= landscape.width + 1 && r.y + r.h <= landscape.height + 1;
+  await until('the layout of the turned window', async () => inside(await p.board()) &&
+                                                           inside((await look.levelLayout(p.page)).controls.ButtonUp));
   await new Promise((ok) => setTimeout(ok, 300));
   await p.noControlOverBoard();
   assert.equal(await p.turns(), loss12.length - 1, 'turning the phone changed nothing in play');
