@@ -15,11 +15,11 @@ cd "$(dirname "$0")/.."
 declare -A allowed why
 allowed[engine]="engine";            why[engine]="the engine knows nothing of the game"
 allowed[levelfile]="levelfile";      why[levelfile]="level files stand alone"
-allowed[game]="engine levelfile game"
-why[game]="the game knows no window, GL or sound, nor the tools"
-allowed[runner]="engine levelfile game runner"
-why[runner]="the runner is headless and knows no solver"
 allowed[solver]="levelfile solver";  why[solver]="the solver plays from level files alone"
+allowed[game]="engine levelfile solver game"
+why[game]="the game knows no window, GL or sound, nor the tools"
+allowed[runner]="engine levelfile solver game runner"
+why[runner]="the runner is headless"
 allowed[proof]="engine levelfile game runner solver proof"
 why[proof]="the proof is headless"
 allowed[cli]="engine levelfile game runner solver proof cli"
@@ -30,11 +30,11 @@ why[frontend]="the front end plays the game, not the tools"
 platform='^(GLFW/|GLES|GL/|EGL/|AL/|emscripten)'
 # The folders checked, and where a quoted include is looked for after the
 # including file's own folder.
-checked=(engine/include engine/src levelfile/include levelfile/src game/include game/src runner/include runner/src
-         solver/include solver/src proof cli frontend/src)
-roots=(engine/include levelfile/include game/include runner/include solver/include proof/include frontend/src cli)
+checked=(engine/include engine/src levelfile/include levelfile/src solver/include solver/src game/include game/src
+         runner/include runner/src proof cli frontend/src)
+roots=(engine/include levelfile/include solver/include game/include runner/include proof/include frontend/src cli)
 # The game's modules, from the bottom up: each includes only those before it.
-modules=(common input ui maze menu progress level scenes)
+modules=(common input ui maze menu progress level assist scenes)
 
 # normalise PATH: sets `normal` to PATH with "." dropped and ".." folded;
 # a path that climbs out of the tree keeps its leading "..".

@@ -14,6 +14,10 @@
 #                                phone's player would (web/browser, with
 #                                Playwright from the npm registry, installed
 #                                there from its lock file)
+#   scripts/web.sh hint-bench    times the hint under node in the page's build
+#                                type (MinSizeRel), in build-web-bench/
+#                                (bench/hint_timing.cpp; status 1 when it
+#                                misses 50 ms)
 #   scripts/web.sh packages      installs those npm packages from the lock file
 #                                (bench/web-bench.sh uses them too)
 #   scripts/web.sh serve [PORT]  serves build-web/www on http://127.0.0.1:PORT
@@ -27,7 +31,7 @@ usage() { sed -n '2,/^set /{/^set /d;s/^# \{0,1\}//;p}' "$0"; }
 what=${1:-}
 case "$what" in
   -h | --help) usage; exit 0 ;;
-  build | test | browser-test | packages | serve) shift ;;
+  build | test | browser-test | hint-bench | packages | serve) shift ;;
   *) usage >&2; exit 2 ;;
 esac
 
@@ -72,7 +76,15 @@ case "$what" in
   browser-test)
     build
     npm_packages
-    (cd web/browser && node --test --test-concurrency=1 game.test.mjs)
+    # No test may hang the stage: each is stopped after 5 minutes (its own
+    # browser closed by its own finally), and the whole run after 30.
+    (cd web/browser && timeout --kill-after=30 1800 node --test --test-concurrency=1 --test-timeout=300000 game.test.mjs)
+    ;;
+  hint-bench)
+    scripts/deps.sh web
+    configure build-web-bench -DCMAKE_BUILD_TYPE=MinSizeRel -DSANDTOMB_TESTS=OFF -DSANDTOMB_WEB_BENCH=ON
+    cmake --build build-web-bench -j "$jobs" --target hint_timing
+    node build-web-bench/bench/hint_timing.js
     ;;
   test)
     scripts/deps.sh web

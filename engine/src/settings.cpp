@@ -596,6 +596,7 @@ SettingValues FileSettingsStore::merged(SettingValues disk) const {
     switch (byRule ? options_.mergeRule(key) : MergeRule::LastWrite) {
       case MergeRule::LastWrite: theirs->second = mine->second; break;
       case MergeRule::Larger: theirs->second = std::max(*a, *b); break;
+      case MergeRule::Smaller: theirs->second = std::min(*a, *b); break;
       case MergeRule::EveryBit: theirs->second = *a | *b; break;
     }
   }

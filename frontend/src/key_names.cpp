@@ -10,7 +10,10 @@ namespace sandtomb::frontend {
 std::string keyName(int key, int mods) {
   bool ctrl = (mods & GLFW_MOD_CONTROL) != 0;
   bool alt = (mods & GLFW_MOD_ALT) != 0;
+  bool shift = (mods & GLFW_MOD_SHIFT) != 0;
+  if (ctrl && shift && key == GLFW_KEY_Z) return "Ctrl+Shift+Z";
   if (ctrl && key == GLFW_KEY_Z) return "Ctrl+Z";
+  if (ctrl && key == GLFW_KEY_Y) return "Ctrl+Y";
   if (ctrl && key == GLFW_KEY_Q) return "Ctrl+Q";
   if (alt && (key == GLFW_KEY_ENTER || key == GLFW_KEY_KP_ENTER)) return "Alt+Enter";
   if (ctrl || alt) return {};
@@ -30,6 +33,9 @@ std::string keyName(int key, int mods) {
     case GLFW_KEY_KP_DECIMAL: return "Period";
     case GLFW_KEY_Z: return "Z";
     case GLFW_KEY_U: return "U";
+    case GLFW_KEY_Y: return "Y";
+    case GLFW_KEY_H: return "H";
+    case GLFW_KEY_TAB: return "Tab";
     case GLFW_KEY_BACKSPACE: return "Backspace";
     case GLFW_KEY_R: return "R";
     case GLFW_KEY_V: return "V";
@@ -50,6 +56,9 @@ std::string gamepadButtonName(int b) {
     case kPadX: return "PadX";
     case kPadY: return "PadY";
     case kPadStart: return "PadStart";
+    case kPadBack: return "PadBack";
+    case kPadLeftBumper: return "PadLeftBumper";
+    case kPadRightBumper: return "PadRightBumper";
     default: return {};
   }
 }

@@ -42,6 +42,11 @@ TEST(Input, KeysReachTheirControls) {
       {GLFW_KEY_U, 0, "U", Kind::PressControl, "ButtonUndo"},
       {GLFW_KEY_BACKSPACE, 0, "Backspace", Kind::PressControl, "ButtonUndo"},
       {GLFW_KEY_Z, GLFW_MOD_CONTROL, "Ctrl+Z", Kind::PressControl, "ButtonUndo"},
+      {GLFW_KEY_Y, 0, "Y", Kind::PressControl, "ButtonRedo"},
+      {GLFW_KEY_Y, GLFW_MOD_CONTROL, "Ctrl+Y", Kind::PressControl, "ButtonRedo"},
+      {GLFW_KEY_Z, GLFW_MOD_CONTROL | GLFW_MOD_SHIFT, "Ctrl+Shift+Z", Kind::PressControl, "ButtonRedo"},
+      {GLFW_KEY_H, 0, "H", Kind::PressControl, "ButtonHint"},
+      {GLFW_KEY_TAB, 0, "Tab", Kind::PressControl, "ButtonThreat"},
       {GLFW_KEY_R, 0, "R", Kind::PressControl, "Reset Maze"},
       {GLFW_KEY_V, 0, "V", Kind::PressControl, "ButtonCamera"},
       {GLFW_KEY_ESCAPE, 0, "Escape", Kind::Navigate, ""},
@@ -75,6 +80,8 @@ TEST(Input, GamepadButtonsReachTheirControls) {
       {GLFW_GAMEPAD_BUTTON_DPAD_LEFT, "ButtonRight"}, {GLFW_GAMEPAD_BUTTON_DPAD_RIGHT, "ButtonLeft"},
       {GLFW_GAMEPAD_BUTTON_A, "ButtonStand"},         {GLFW_GAMEPAD_BUTTON_B, "ButtonUndo"},
       {GLFW_GAMEPAD_BUTTON_Y, "Reset Maze"},         {GLFW_GAMEPAD_BUTTON_X, "ButtonCamera"},
+      {GLFW_GAMEPAD_BUTTON_BACK, "ButtonHint"},      {GLFW_GAMEPAD_BUTTON_RIGHT_BUMPER, "ButtonRedo"},
+      {GLFW_GAMEPAD_BUTTON_LEFT_BUMPER, "ButtonThreat"},
   };
   for (auto [button, target] : cases) {
     KeyAction a = keyAction(gamepadButtonName(button));
@@ -82,7 +89,7 @@ TEST(Input, GamepadButtonsReachTheirControls) {
     EXPECT_EQ(a.target(), target) << button;
   }
   EXPECT_EQ(keyAction(gamepadButtonName(GLFW_GAMEPAD_BUTTON_START)).nav, KeyNav::Back);
-  EXPECT_EQ(gamepadButtonName(GLFW_GAMEPAD_BUTTON_BACK), "");
+  EXPECT_EQ(gamepadButtonName(GLFW_GAMEPAD_BUTTON_GUIDE), "");
 }
 
 TEST(Input, StickActsLikeTheDirectionPad) {
@@ -114,10 +121,10 @@ TEST(Input, AGamepadsChangesBecomeKeys) {
       {"A held", {kPadA}, 0, 0, "", false},
       {"B joins it", {kPadA, kPadB}, 0, 0, "+PadB", true},
       {"both let go", {}, 0, 0, "-PadA -PadB", true},
-      {"a button the game does not use", {kPadLeftBumper}, 0, 0, "", true},
-      {"the stick pushed left", {kPadLeftBumper}, -0.9f, 0, "+PadLeft", true},
-      {"eased, still held", {kPadLeftBumper}, -0.4f, 0, "", false},
-      {"swung down", {kPadLeftBumper}, 0, 0.9f, "", false},
+      {"a button the game does not use", {kPadLeftThumb}, 0, 0, "", true},
+      {"the stick pushed left", {kPadLeftThumb}, -0.9f, 0, "+PadLeft", true},
+      {"eased, still held", {kPadLeftThumb}, -0.4f, 0, "", false},
+      {"swung down", {kPadLeftThumb}, 0, 0.9f, "", false},
       {"back in the middle", {}, 0, 0, "-PadLeft", true},
       {"straight to up", {}, 0, -0.9f, "+PadUp", true},
   };

@@ -13,6 +13,7 @@
 #include "game/maze/mummy.h"
 #include "game/maze/player.h"
 #include "game/menu/start_options.h"
+#include "runner/assist_fields.h"
 #include "runner/json.h"
 #include "runner/state_fields.h"
 #include "runner/turn_driver.h"
@@ -32,6 +33,14 @@ bool parseNumber(std::string_view text, float& v) {
   if (!n || !std::isfinite(*n)) return false;
   v = *n;
   return true;
+}
+
+// Board letters, as `sim --moves`; after "--screen", the screen's arrows.
+bool moveLetters(std::string_view arg, std::string& letters, std::string& problem) {
+  const std::string_view first = arg.substr(0, arg.find_first_of(" \t"));
+  const bool screen = first == "--screen";
+  if (screen) arg = trim(arg.substr(first.size()));
+  return normalizeMoves(arg, false, screen ? MoveLetters::Screen : MoveLetters::Board, letters, problem);
 }
 
 }  // namespace
@@ -97,18 +106,33 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
       step.kind = ScriptStep::Kind::Point;
       step.point = {x, y};
     } else if (verb == "move") {
-      // Board letters, as `sim --moves`; "move --screen ..." takes the screen's arrows.
-      std::string_view letters = arg;
-      const std::string_view first = letters.substr(0, letters.find_first_of(" \t"));
-      const bool screen = first == "--screen";
-      if (screen) letters = trim(letters.substr(first.size()));
       std::string problem;
-      if (!normalizeMoves(letters, false, screen ? MoveLetters::Screen : MoveLetters::Board, step.name, problem))
-        return fail(problem);
+      if (!moveLetters(arg, step.name, problem)) return fail(problem);
       if (step.name.empty()) return fail("needs move letters");
       step.kind = ScriptStep::Kind::Move;
+    } else if (verb == "hint" || verb == "export-progress") {
+      if (!arg.empty()) return fail("takes nothing after it");
+      step.kind = verb == "hint" ? ScriptStep::Kind::Hint : ScriptStep::Kind::ExportProgress;
+    } else if (verb == "import-progress") {
+      if (arg.empty()) return fail("needs a progress code");
+      step.kind = ScriptStep::Kind::ImportProgress;
+      step.name = std::string(arg);
+    } else if (verb == "redo") {
+      step.kind = ScriptStep::Kind::Redo;
+      step.frames = 1;
+      const auto r = std::from_chars(arg.data(), arg.data() + arg.size(), step.frames);
+      if (!arg.empty() && (r.ec != std::errc{} || r.ptr != arg.data() + arg.size() || step.frames < 1 ||
+                           step.frames > kMaxWaitFrames))
+        return fail("needs nothing, or how many times (1 or more)");
+    } else if (verb == "threat") {
+      // Nothing (the wait), or the move looked at, as `move` writes it.
+      std::string problem;
+      if (!moveLetters(arg, step.name, problem)) return fail(problem);
+      if (step.name.size() > 1 || step.name == "Z") return fail("looks at one move: U, D, L, R or W");
+      step.kind = ScriptStep::Kind::Threat;
     } else {
-      return fail("unknown step (press, point, drag, key, wait, until-scene, slide, move)");
+      return fail("unknown step (press, point, drag, key, wait, until-scene, slide, move, hint, redo, threat, "
+                  "export-progress, import-progress)");
     }
     steps.push_back(std::move(step));
   }
@@ -247,23 +271,93 @@ GameRunner::Result GameRunner::playMoves(const std::string& letters) {
       error_ = std::string("the move '") + letter + "': " + refused;
       return Result::Failed;
     }
-    switch (played) {
-      case TurnDriver::Result::Stalled:
-        keyNote_ = std::string("stalled before the move '") + letter + "'";
-        stalled_ = true;
-        return Result::Ok;
-      case TurnDriver::Result::Stopped:
-        return Result::OutOfFrames;
-      case TurnDriver::Result::Settled:
-        break;
-    }
+    if (played != TurnDriver::Result::Settled) return turnCut(played, std::string("the move '") + letter + "'");
   }
   return Result::Ok;
+}
+
+GameRunner::Result GameRunner::turnCut(TurnDriver::Result played, const std::string& what) {
+  if (played == TurnDriver::Result::Stopped) return Result::OutOfFrames;
+  keyNote_ = "stalled before " + what;
+  stalled_ = true;
+  return Result::Ok;
+}
+
+// The pointer on the control, as `press` does.
+engine::Object* GameRunner::controlInReach(std::string_view name) {
+  engine::Object* control = host_.input().controlNamed(name);
+  if (!control) {
+    error_ = "no active control named '" + std::string(name) + "'";
+  } else if (InputRouter::onScreen(*control) && !host_.input().reachable(*control)) {
+    error_ = host_.input().coveredBy(*control);
+    control = nullptr;
+  }
+  return control;
+}
+
+// Each press of the redo control waits for the explorer's turn, as a move
+// does, and the turn it plays settles.
+GameRunner::Result GameRunner::redo(long long times) {
+  engine::Object* control = controlInReach("ButtonRedo");
+  if (!control) return Result::Failed;
+  PiecesInPlay pieces;
+  pieces.find(e_);
+  const engine::Vec2 at = InputRouter::middleOf(*control);
+  bool pressed = true;
+  TurnDriver driver(
+      pieces, [this](char) { return advance(); },
+      [this, at, &pressed](engine::Object&, bool press) {
+        if (!press)
+          host_.input().pointerUp(at);
+        else if (host_.input().pointerDown(at) == InputEffect::None)
+          pressed = false;
+      });
+  for (long long i = 0; i < times; ++i) {
+    const TurnDriver::Result played = driver.playMove(e_, 0, control);
+    if (!pressed) {
+      keyNote_ = "nothing to redo";
+      break;
+    }
+    if (played != TurnDriver::Result::Settled) return turnCut(played, "a redo");
+  }
+  return Result::Ok;
+}
+
+// The threat control held by the pointer, then the key of the move looked
+// at with it, a frame each; both come up before the next step.
+GameRunner::Result GameRunner::holdThreat(const std::string& letter) {
+  engine::Object* control = controlInReach("ButtonThreat");
+  if (!control) return Result::Failed;
+  InputRouter& in = host_.input();
+  threatAt_ = InputRouter::middleOf(*control);
+  in.pointerDown(threatAt_);
+  threatHeld_ = true;
+  if (!advance()) return Result::OutOfFrames;
+  if (!letter.empty()) {
+    // The key that presses the move's control: the arrow towards its side of
+    // the screen, or the wait's.
+    static constexpr std::pair<char, const char*> kKeys[] = {{'U', "Up"}, {'D', "Down"}, {'L', "Left"}, {'R', "Right"}};
+    threatKey_ = "Period";
+    const char side = screenMoves(letter)[0];
+    for (const auto& [s, key] : kKeys)
+      if (s == side) threatKey_ = key;
+    in.keyDown(threatKey_);
+  }
+  return advance() ? Result::Ok : Result::OutOfFrames;
+}
+
+void GameRunner::releaseThreat() {
+  if (!std::exchange(threatHeld_, false)) return;
+  if (!threatKey_.empty()) host_.input().keyUp(std::exchange(threatKey_, {}));
+  host_.input().pointerUp(threatAt_);
 }
 
 GameRunner::Result GameRunner::runStep(const ScriptStep& step) {
   using K = ScriptStep::Kind;
   keyNote_.clear();
+  progressCode_.clear();
+  imported_.reset();
+  releaseThreat();
   switch (step.kind) {
     case K::Press: {
       engine::Object* control = host_.input().controlNamed(step.name);
@@ -311,6 +405,22 @@ GameRunner::Result GameRunner::runStep(const ScriptStep& step) {
       return pointAt(step.point);
     case K::Drag:
       return dragSlider(step);
+    case K::Hint: {
+      // The level's hint control, or the loss panel's over it.
+      engine::Object* control = host_.input().controlNamed("Lost Hint");
+      if (!control || !host_.input().reachable(*control)) control = controlInReach("ButtonHint");
+      return control ? pressAndRelease(*control) : Result::Failed;
+    }
+    case K::Redo:
+      return redo(step.frames);
+    case K::Threat:
+      return holdThreat(step.name);
+    case K::ExportProgress:
+      progressCode_ = progress::progressCode(e_.settings());
+      return Result::Ok;
+    case K::ImportProgress:
+      imported_ = progress::importProgressCode(e_.settings(), step.name);
+      return advance() ? Result::Ok : Result::OutOfFrames;
   }
   return Result::Ok;
 }
@@ -329,6 +439,19 @@ bool GameRunner::run(const std::vector<ScriptStep>& steps) {
       line += ", \"note\": ";
       putJsonString(line, keyNote_);
     }
+    if (!progressCode_.empty()) {
+      line += ", \"progressCode\": ";
+      putJsonString(line, progressCode_);
+    }
+    if (imported_) {
+      JsonWriter j;
+      j.beginObject().field("ok", imported_->ok).field("changed", imported_->keysChanged);
+      if (imported_->ok)
+        j.nullField("problem");
+      else
+        j.field("problem", imported_->problem);
+      line += ", \"progressImport\": " + j.endObject().take();
+    }
     if (r == Result::Failed) {
       line += ", \"error\": ";
       putJsonString(line, error_);
@@ -344,6 +467,7 @@ bool GameRunner::run(const std::vector<ScriptStep>& steps) {
     if (r == Result::Failed) return false;
     if (r == Result::OutOfFrames || stalled_ || e_.quitRequested()) break;
   }
+  releaseThreat();
   out_.flush();
   return true;
 }
@@ -438,6 +562,10 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
     j.nullField("focused");
   j.endObject();
 
+  // The engine is only read here, but the assists work out what they are
+  // asked for once and keep it.
+  writeAssistFields(j, const_cast<engine::Engine&>(e_));
+  writeRecordsField(j, const_cast<engine::Engine&>(e_));
   writeCameraField(j, e_);
   j.field("timeScale", static_cast<float>(e_.timeScale()));
   j.key("urls").beginArray();

@@ -42,6 +42,7 @@ game/src/maze/board.cpp|#include <GLFW/glfw3.h>|game/src/maze/board.cpp: <GLFW/g
 game/src/maze/board.cpp|#include "../../../../outside.h"|"../../../../outside.h" lands on no file
 engine/src/engine.cpp|#include "game/maze/board.h"|the engine knows nothing of the game:
 solver/src/solver.cpp|#include "../../engine/include/engine/engine.h"|the solver plays from level files alone:
+solver/src/solver.cpp|#include "game/maze/board.h"|the solver plays from level files alone:
 frontend/src/text.cpp|#include "../../proof/include/proof/levels.h"|the front end plays the game, not the tools:
 EOF
 

@@ -151,19 +151,55 @@ class NodeList {
   std::size_t size_ = 0, capacity_ = 0;
 };
 
-template <class Key>
-Solution search(const Board& board, const SolveOptions& options) {
+// A state's five moves, as the search reads them: all at once from the
+// whole-turn tables (playTurns()), the search's own form.
+class FiveAtOnce {
+ public:
+  explicit FiveAtOnce(const Board& b) : turns_(b) {}
+  void operator()(const State& s, const std::uint64_t (&fallback)[2], Successors& out) {
+    playTurns(turns_, s, fallback, out);
+  }
+
+ private:
+  MummyTurns turns_;
+};
+
+// The same one move at a time (playTurn()): a few times slower, and a
+// fraction of the code.
+class OneByOne {
+ public:
+  explicit OneByOne(const Board& b) : b_(b) {}
+  void operator()(const State& s, const std::uint64_t (&fallback)[2], Successors& out) const {
+    out.won = 0;
+    for (int mv = 0; mv < 5; ++mv) {
+      const TurnResult r = playTurn(b_, s, static_cast<Move>(mv));
+      if (r.outcome == Outcome::Going) {
+        const State next = normalized(b_, r.next);
+        std::memcpy(out.words[mv], &next, sizeof(State));
+      } else {
+        std::memcpy(out.words[mv], fallback, sizeof(State));
+        if (r.outcome == Outcome::Won) out.won |= static_cast<std::uint8_t>(1u << mv);
+      }
+    }
+  }
+
+ private:
+  const Board& b_;
+};
+
+template <class Key, class Expand>
+Solution search(const Board& board, const State& from, const SolveOptions& options) {
   Solution out;
   NodeList<Key> nodes;
   VisitedSet<Key> visited;
-  const Key start = Key::of(board.start);
+  const Key start = Key::of(from);
   nodes.reserveMore(1);
   visited.insert(start, start.hash());
   nodes.pushIf({start, 0, 0}, true);
-  Successors results;  // built once: playTurns() writes what the search reads
+  Successors results;  // built once: the expansion writes what the search reads
   std::uint64_t startWords[2];  // in place of the moves that do not go on: always seen
-  std::memcpy(startWords, &board.start, sizeof(State));
-  MummyTurns turns(board);
+  std::memcpy(startWords, &from, sizeof(State));
+  Expand expand(board);
   State s;  // written a word at a time: a whole-state copy would wait on those stores
   // A state's successors go into the set while the next state's moves are
   // worked out: their slots were fetched during a whole expansion. A move
@@ -199,7 +235,7 @@ Solution search(const Board& board, const SolveOptions& options) {
     }
     ++out.expanded;
     nodes[head].key.storeInto(s);
-    playTurns(turns, s, startWords, results);
+    expand(s, startWords, results);
     Pending& f = found[head & 1];
     f.parent = static_cast<std::uint32_t>(head);
 #pragma GCC unroll 5
@@ -234,8 +270,18 @@ Solution search(const Board& board, const SolveOptions& options) {
 
 }  // namespace
 
-Solution solve(const Board& board, const SolveOptions& options) {
-  return board.mummies <= 4 ? search<NarrowKey>(board, options) : search<WideKey>(board, options);
+Solution solve(const Board& board, const SolveOptions& options) { return solveFrom(board, board.start, options); }
+
+Solution solveFrom(const Board& board, const State& from, const SolveOptions& options) {
+  const State s = normalized(board, from);
+  return board.mummies <= 4 ? search<NarrowKey, FiveAtOnce>(board, s, options)
+                            : search<WideKey, FiveAtOnce>(board, s, options);
+}
+
+Solution solveCompactly(const Board& board, const State& from, const SolveOptions& options) {
+  const State s = normalized(board, from);
+  return board.mummies <= 4 ? search<NarrowKey, OneByOne>(board, s, options)
+                            : search<WideKey, OneByOne>(board, s, options);
 }
 
 Replay replay(const Board& board, const std::string& moves) {

@@ -59,7 +59,7 @@ struct Plate {
 
 class FrameSim {
  public:
-  FrameSim(const Board& b, const State& s) : b_(b) {
+  FrameSim(const Board& b, const State& s, MummyPaths* paths) : b_(b), paths_(paths) {
     gateClosed_ = s.flags & State::kGateClosed;
     gateY_ = (s.flags & State::kGateLowered) ? -10 : 0;
     placeAt(ex_, s.explorer, kExplorerRest);
@@ -251,6 +251,7 @@ class FrameSim {
         m.onBlock = other;
         m.posCol = b_.col(other);
         m.posRow = b_.row(other);
+        if (paths_) (*paths_)[static_cast<std::size_t>(m.index)].push_back(static_cast<std::uint8_t>(other));
       } else if (other >= kIdMummy && !isTwoStep(m.kind) &&
                  isTwoStep(mummies_[static_cast<std::size_t>(other - kIdMummy)].kind)) {
         m.y = kRemovedHeight;  // a one-step mummy touched by a two-step one leaves play
@@ -419,6 +420,7 @@ class FrameSim {
   }
 
   const Board& b_;
+  MummyPaths* paths_;
   Piece ex_;
   std::uint8_t explorerWalls_ = 0;
   int exStop2_[4] = {};
@@ -437,7 +439,13 @@ class FrameSim {
 }  // namespace
 
 TurnResult simulateTurnFrames(const Board& b, const State& s, Move m) {
-  FrameSim sim(b, s);
+  FrameSim sim(b, s, nullptr);
+  return sim.run(m);
+}
+
+TurnResult traceTurnFrames(const Board& b, const State& s, Move m, MummyPaths& paths) {
+  for (auto& p : paths) p.clear();
+  FrameSim sim(b, s, &paths);
   return sim.run(m);
 }
 

@@ -19,10 +19,13 @@
 
 #include "crowded_level.h"
 #include "engine/engine.h"
+#include "game/assist/play_assists.h"
 #include "levelfile/level_file.h"
+#include "proof/levels.h"
 #include "runner/sim_runner.h"
 #include "sim_trace.h"
 #include "solver/generator.h"
+#include "solver/position.h"
 #include "solver/solver.h"
 #include "solver/turn_model.h"
 
@@ -190,51 +193,6 @@ struct Script {
   std::vector<int> moves;     // the explorer's move count after each input
   std::string frameReplay;    // where the frame-by-frame model disagrees with the fast path
 };
-
-// Undo as the game's rules have it. Every piece goes back to where it stood
-// before the turn. The gate is not recorded: a key plate flips once for each
-// piece that the undo takes off it (the explorer then stands above its
-// resting height), so a plate that a two-step mummy crossed in the undone
-// turn stays flipped. The gate object follows the flips; the explorer sees
-// every flip of its own cell.
-State undoTurn(const Board& b, const State& now, const State& before) {
-  State s = before;
-  if (!b.hasGate) return s;
-  bool closed = now.flags & State::kGateClosed;
-  struct Movement {
-    bool opening = false, closing = false;
-  };
-  std::vector<Movement> plates(b.keyCells.size());
-  // Contacts end in creation order: plates, then the explorer, then the mummies.
-  for (std::size_t k = 0; k < b.keyCells.size(); ++k) {
-    const int plate = b.keyCells[k];
-    auto leaves = [&](int from, int to) {
-      if (from != plate || to == plate) return;
-      (closed ? plates[k].opening : plates[k].closing) = true;
-      closed = !closed;
-    };
-    leaves(now.explorer, before.explorer);
-    for (int i = 0; i < b.mummies; ++i)
-      if (!(now.removed >> i & 1)) leaves(now.mummy[static_cast<std::size_t>(i)], before.mummy[static_cast<std::size_t>(i)]);
-  }
-  int gateY = (now.flags & State::kGateLowered) ? -10 : 0;
-  for (bool moving = true; moving;) {
-    moving = false;
-    for (Movement& m : plates) {
-      if (m.opening) {
-        gateY = std::max(gateY - 1, -10);
-        m.opening = gateY > -10;
-      }
-      if (m.closing) {
-        gateY = std::min(gateY + 1, 0);
-        m.closing = gateY < 0;
-      }
-      moving |= m.opening || m.closing;
-    }
-  }
-  s.flags = static_cast<std::uint8_t>((closed ? State::kGateClosed : 0) | (gateY <= -10 ? State::kGateLowered : 0));
-  return normalized(b, s);
-}
 
 // Plays one letter on the model; false once the level has ended.
 bool playLetter(const Board& b, char letter, std::vector<State>& stack, Script& sc) {
@@ -500,16 +458,19 @@ const Reproducer kReproducers[] = {
      "U"},
 };
 
-TEST(TurnModelAgainstGame, DrawnReproducers) {
+// Plays every reproducer's moves through `check`, which says what differs.
+void checkReproducers(std::string (*check)(const LevelDesc&, const Board&, const Script&)) {
   for (const Reproducer& r : kReproducers) {
     LevelLoad load = parseLevel(r.drawing, "reproducer.level");
     ASSERT_TRUE(load) << load.error;
     Board b;
     ASSERT_EQ(prepareBoard(*load.level, b), "");
-    const std::string why = checkScript(*load.level, b, scriptOf(b, r.moves));
+    const std::string why = check(*load.level, b, scriptOf(b, r.moves));
     EXPECT_TRUE(why.empty()) << r.what << ": " << why;
   }
 }
+
+TEST(TurnModelAgainstGame, DrawnReproducers) { checkReproducers(checkScript); }
 
 TEST(TurnModelAgainstGame, RandomLevelsAndInputs) {
   const long levels = envCount("SANDTOMB_SOAK", kNormalLevels);
@@ -533,6 +494,74 @@ TEST(TurnModelAgainstGame, RandomLevelsAndInputs) {
   std::printf("%ld levels, %ld inputs: %ld refused, %ld undone, %ld won, %ld lost, %ld removals, %ld gate flips, "
               "%ld turns replayed frame by frame\n",
               c.levels, c.inputs, c.refused, c.undone, c.won, c.dead, c.removals, c.gateFlips, c.frameReplays);
+}
+
+// What the game keeps beside play for its assists: the level's start and
+// the moves it saw accepted and undone, played on the model. After every
+// input it must be where the game's pieces are; the first difference, or "".
+std::string keptPositionDifference(const LevelDesc& level, const Board& b, const Script& sc) {
+  engine::Engine e;
+  SimOptions o;
+  o.moves = sc.letters;
+  o.maxFrames = 1'000'000;
+  o.extraFields = [](JsonWriter& j, const engine::Engine& eng) {
+    const PlayAssists* assists = eng.findObjectOfExactType<PlayAssists>();
+    const Position* p = assists ? assists->position() : nullptr;
+    j.key("position");
+    if (!p) {
+      j.null();
+      return;
+    }
+    const State& s = p->state();
+    j.beginObject().field("explorer", int{s.explorer}).field("flags", int{s.flags}).field("removed", int{s.removed});
+    j.key("mummies").beginArray();
+    for (std::uint8_t m : s.mummy) j.value(int{m});
+    j.endArray().field("turns", p->turns()).field("lost", p->phase() == Position::Phase::Lost);
+    j.field("won", p->phase() == Position::Phase::Won).endObject();
+  };
+  std::ostringstream out;
+  runSimulation(e, level, o, out);
+  const std::vector<Json> lines = test::parseLines(out.str());
+  if (lines.size() != sc.letters.size() + 1) return "the game printed " + std::to_string(lines.size()) + " lines";
+  for (std::size_t k = 0; k < sc.letters.size(); ++k) {
+    const Json& line = lines[k + 1];
+    const Json& kept = line["position"];
+    const std::string where = "input " + std::to_string(k + 1) + " of " + sc.letters + ": ";
+    if (kept.isNull()) return where + "the game lost track";
+    State s;
+    s.explorer = static_cast<std::uint8_t>(kept["explorer"].integer());
+    s.flags = static_cast<std::uint8_t>(kept["flags"].integer());
+    s.removed = static_cast<std::uint16_t>(kept["removed"].integer());
+    for (std::size_t i = 0; i < s.mummy.size(); ++i)
+      s.mummy[i] = static_cast<std::uint8_t>(kept["mummies"].array()[i].integer());
+    const Expected e = sc.expected[k];
+    if (kept["turns"].integer() != line["player"]["Move"].integer()) return where + "turns differ from the explorer's Move";
+    if (kept["lost"].boolean() != (e == Expected::Dead) || kept["won"].boolean() != (e == Expected::Won))
+      return where + "the end of the level differs";
+    if (e == Expected::Dead || e == Expected::Won) break;
+    if (std::string why = stateDifference(b, s, line, Expected::Going, kept["turns"].integer()); !why.empty())
+      return where + why;
+  }
+  return {};
+}
+
+TEST(TurnModelAgainstGame, ThePositionTheGameKeepsIsWhereItsPiecesAre) {
+  // Random play with undos on every shipped level,
+  Rng rng(24);
+  const std::vector<LevelDesc> levels = proof::shippedLevels();
+  ASSERT_FALSE(levels.empty());
+  long undos = 0;
+  for (std::size_t n = 0; n < levels.size(); ++n) {
+    Board b;
+    ASSERT_EQ(prepareBoard(levels[n], b), "");
+    const Script sc = randomScript(b, rng);
+    undos += std::count(sc.expected.begin(), sc.expected.end(), Expected::Undone);
+    const std::string why = keptPositionDifference(levels[n], b, sc);
+    EXPECT_TRUE(why.empty()) << "level " << n + 1 << ", " << why;
+  }
+  EXPECT_GT(undos, 100) << "the play undoes often";
+  // and the boards on which undo once left the gate otherwise than the model did.
+  checkReproducers(keptPositionDifference);
 }
 
 }  // namespace

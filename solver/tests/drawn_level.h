@@ -6,6 +6,7 @@
 #include <string>
 
 #include "levelfile/level_file.h"
+#include "solver/turn_model.h"
 
 namespace sandtomb::solver {
 
@@ -14,6 +15,17 @@ inline LevelDesc levelOf(const std::string& drawing) {
   EXPECT_TRUE(l) << l.error;
   return l ? *l.level : LevelDesc{};
 }
+
+// Fixtures are drawn as the player sees them: the board turned by half a
+// turn, so a step Left (-x) goes right on the drawing and Up (+z) goes down.
+inline Board boardOf(const std::string& text) {
+  Board b;
+  EXPECT_EQ(prepareBoard(levelOf(text), b), "");
+  return b;
+}
+
+// The cell at drawing line `line`, drawing column `col` (cells counted from 0).
+inline int drawn(const Board& b, int line, int col) { return line * b.size + (b.size - 1 - col); }
 
 // A kind-1 guard stands by the exit, the explorer three cells in; the wall
 // beside the guard's column holds it when the explorer draws it out along

@@ -12,17 +12,6 @@
 namespace sandtomb::solver {
 namespace {
 
-// Fixtures are drawn as the player sees them: the board turned by half a
-// turn, so a step Left (-x) goes right on the drawing and Up (+z) goes down.
-Board boardOf(const std::string& text) {
-  Board b;
-  EXPECT_EQ(prepareBoard(levelOf(text), b), "");
-  return b;
-}
-
-// The cell at drawing line `line`, drawing column `col` (cells counted from 0).
-int drawn(const Board& b, int line, int col) { return line * b.size + (b.size - 1 - col); }
-
 std::string withDigit(std::string text, char from, char to) {
   for (char& c : text)
     if (c == from) c = to;
@@ -345,22 +334,28 @@ TEST(TurnModel, AGateOpenedByAFirstStepCountsForTheSecondDecision) {
   }
 }
 
+// A random level of any size with up to `mummies` mummies of any kinds, a
+// few traps and often a gate.
+LevelDesc randomMix(Rng& rng, int mummies) {
+  GenOptions o;
+  o.size = 8 + 2 * rng.below(3);
+  mummies = 1 + rng.below(mummies);
+  for (int i = 0; i < mummies; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
+  o.traps = rng.below(3);
+  o.gate = rng.chance(50);
+  o.keys = 1 + rng.below(3);
+  o.wallKeep = 20 + rng.below(60);
+  return randomLevel(o, rng);
+}
+
 // The fast path must agree with the frame-by-frame rules everywhere: random
 // levels of every size and piece mix, random walks through their states.
 TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
   Rng rng(12345);
   int slow = 0, compared = 0;
   for (int level = 0; level < 400; ++level) {
-    GenOptions o;
-    o.size = 8 + 2 * rng.below(3);
     // Every eighth level may have up to eight mummies: states of two words.
-    const int mummies = 1 + rng.below(level % 8 == 7 ? 8 : 4);
-    for (int i = 0; i < mummies; ++i) o.kinds += static_cast<char>('1' + rng.below(4));
-    o.traps = rng.below(3);
-    o.gate = rng.chance(50);
-    o.keys = 1 + rng.below(3);
-    o.wallKeep = 20 + rng.below(60);
-    LevelDesc l = randomLevel(o, rng);
+    LevelDesc l = randomMix(rng, level % 8 == 7 ? 8 : 4);
     if (rng.chance(50)) crowd(l, rng);
     Board b;
     ASSERT_EQ(prepareBoard(l, b), "");
@@ -417,6 +412,34 @@ TEST(Solver, FewestTurnsAndUnwinnableLevels) {
   s = solve(b);
   ASSERT_TRUE(s.won);
   EXPECT_EQ(replay(b, s.moves).outcome, Outcome::Won);
+}
+
+// The game's compact search finds what the search's own does, state for
+// state, from the start and from states met along the way, won or not.
+TEST(Solver, TheCompactSearchFindsTheSame) {
+  Rng rng(77);
+  int won = 0, lost = 0;
+  for (int level = 0; level < 60; ++level) {
+    const LevelDesc l = randomMix(rng, level % 6 == 5 ? 7 : 4);
+    Board b;
+    ASSERT_EQ(prepareBoard(l, b), "");
+    SolveOptions limit;
+    limit.maxStates = 20'000;
+    State s = b.start;
+    for (int turn = 0; turn < 8; ++turn) {
+      const Solution fast = solveFrom(b, s, limit), compact = solveCompactly(b, s, limit);
+      ASSERT_EQ(compact.moves, fast.moves) << writeLevel(l) << "turn " << turn;
+      EXPECT_EQ(compact.won, fast.won);
+      EXPECT_EQ(compact.exhausted, fast.exhausted);
+      EXPECT_EQ(compact.seen, fast.seen);
+      (fast.won ? won : lost) += 1;
+      const TurnResult r = playTurn(b, s, static_cast<Move>(rng.below(5)));
+      if (r.outcome != Outcome::Going) break;
+      s = r.next;
+    }
+  }
+  EXPECT_GT(won, 20);
+  EXPECT_GT(lost, 5);
 }
 
 }  // namespace

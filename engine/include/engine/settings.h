@@ -137,6 +137,7 @@ struct SettingsText {
 enum class MergeRule {
   LastWrite,   // the value this game wrote
   Larger,      // the larger of the two integers (progress)
+  Smaller,     // the smaller of the two integers (best turn counts)
   EveryBit,    // the bits of both integers (tips seen in either game)
 };
 // Larger and EveryBit merge two integers; any other pair of values, and a

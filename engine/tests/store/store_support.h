@@ -64,9 +64,10 @@ inline engine::FileStoreOptions options(engine::FileOps* ops = nullptr, std::vec
   engine::FileStoreOptions o;
   o.ops = ops;
   o.mergeRule = [](std::string_view key) {
-    return isProgress(key) ? engine::MergeRule::Larger
-           : key == "tipsSeen" ? engine::MergeRule::EveryBit
-                               : engine::MergeRule::LastWrite;
+    return isProgress(key)           ? engine::MergeRule::Larger
+           : key == "tipsSeen"       ? engine::MergeRule::EveryBit
+           : key.rfind("Best", 0) == 0 ? engine::MergeRule::Smaller
+                                     : engine::MergeRule::LastWrite;
   };
   o.lockWait = std::chrono::milliseconds(200);
   o.report = [reports](const std::string& m) {

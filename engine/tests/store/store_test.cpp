@@ -330,6 +330,11 @@ TEST_F(StoreTest, MergeRulesAndReloadingBringInTheOtherGames) {
   EXPECT_EQ(intIn(valuesIn(file), "tipsSeen"), 0b0111);
   b.setInt("tipsSeen", 0b1100);
   EXPECT_EQ(intIn(valuesIn(file), "tipsSeen"), 0b1111) << "a dismissed tip stays dismissed";
+  a.setInt("BestTurns", 12);
+  b.setInt("BestTurns", 15);
+  EXPECT_EQ(intIn(valuesIn(file), "BestTurns"), 12) << "the better record stays";
+  b.setInt("BestTurns", 9);
+  EXPECT_EQ(intIn(valuesIn(file), "BestTurns"), 9);
 
   a.setInt("LevelPassed1", 16);
   const std::uint64_t before = b.revision();

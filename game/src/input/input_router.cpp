@@ -92,13 +92,31 @@ void InputRouter::confirm(engine::Object& control) {
   if (auto* choice = control.getComponent<ChoiceControl>()) choice->confirmed = true;
 }
 
-InputEffect InputRouter::pressOrHold(engine::Object& control) {
+// The control a press of `control` goes to when it is pressed: itself, or
+// the one it stands in for then, if the pointer could press that one too;
+// null for none.
+engine::Object* InputRouter::pressTarget(engine::Object& control) const {
+  const auto* standIn = control.getComponent<StandInControl>();
+  if (!standIn) return &control;
+  engine::Object* target = standIn->pressInstead();
+  return target && reachable(*target) ? target : nullptr;
+}
+
+LookAheadControl* InputRouter::lookingAhead() const {
+  LookAheadControl* look = e_.findObjectImplementing<LookAheadControl>();
+  return look && look->lookingAhead() ? look : nullptr;
+}
+
+InputEffect InputRouter::pressOrHold(engine::Object& control, engine::Object** pressed) {
   if (TurnControl* t = turnControlOf(control); t && !t->readyForPress()) {
     // The newest press wins; it waits for the explorer's turn.
     hold_ = {control.id(), e_.realtimeSinceStartup()};
     return InputEffect::Held;
   }
-  deliver(control, true);
+  engine::Object* target = pressTarget(control);
+  if (!target) return InputEffect::None;
+  deliver(*target, true);
+  if (pressed) *pressed = target;
   return InputEffect::Pressed;
 }
 
@@ -114,8 +132,11 @@ void InputRouter::beforeFrame() {
     return;
   }
   if (!t->readyForPress()) return;
-  deliver(*o, true);
-  releaseNext_.push_back(o->id());
+  hold_ = {};
+  if (engine::Object* target = pressTarget(*o)) {
+    deliver(*target, true);
+    releaseNext_.push_back(target->id());
+  }
 }
 
 // ---- pointer --------------------------------------------------------------------
@@ -141,8 +162,9 @@ InputEffect InputRouter::pointerDown(engine::Vec2 p) {
   const bool again = hit->id() == lastPointerPress_.id && at - lastPointerPress_.at <= kDoublePressSeconds;
   lastPointerPress_ = again ? PointerPress{} : PointerPress{hit->id(), at};
   if (again) confirm(*hit);
-  const InputEffect effect = pressOrHold(*hit);
-  pointerHeld_ = effect == InputEffect::Pressed ? hit->id() : 0;
+  engine::Object* pressed = nullptr;
+  const InputEffect effect = pressOrHold(*hit, &pressed);
+  pointerHeld_ = pressed ? pressed->id() : 0;
   return effect;
 }
 
@@ -197,8 +219,16 @@ InputEffect InputRouter::keyDown(std::string_view key) {
         if (name.empty()) break;
         engine::Object* o = e_.find(name);
         if (!o || !reachable(*o)) continue;
-        const InputEffect effect = pressOrHold(*o);
-        if (effect == InputEffect::Pressed) keysDown_[std::string(key)] = o->id();
+        // A move's own control names it; redo stands for whichever comes next.
+        const bool move = turnControlOf(*o) && !o->getComponent<StandInControl>();
+        if (LookAheadControl* look = move ? lookingAhead() : nullptr) {
+          look->lookTowards(o);
+          lookKey_ = std::string(key);
+          return InputEffect::Adjusted;
+        }
+        engine::Object* pressed = nullptr;
+        const InputEffect effect = pressOrHold(*o, &pressed);
+        if (pressed) keysDown_[std::string(key)] = pressed->id();
         return effect;
       }
       break;
@@ -221,13 +251,17 @@ InputEffect InputRouter::swipe(engine::Vec2 from, engine::Vec2 to) {
 }
 
 void InputRouter::keyUp(std::string_view key) {
+  if (!lookKey_.empty() && lookKey_ == key) {
+    lookKey_.clear();
+    if (LookAheadControl* look = lookingAhead()) look->lookTowards(nullptr);
+  }
   // The key may have been pressed with a modifier that has been let go since.
   for (auto it = keysDown_.begin(); it != keysDown_.end();) {
     const std::string_view held = it->first;
     auto withModifier = [&](std::string_view mod) {
       return held.size() == mod.size() + key.size() && held.starts_with(mod) && held.ends_with(key);
     };
-    const bool same = held == key || withModifier("Ctrl+") || withModifier("Alt+");
+    const bool same = held == key || withModifier("Ctrl+") || withModifier("Alt+") || withModifier("Ctrl+Shift+");
     if (!same) {
       ++it;
       continue;

@@ -15,8 +15,9 @@ constexpr KeyAction press(std::string_view a, N nav = N::None, std::string_view 
   return {K::PressControl, {a, b, c}, nav};
 }
 
-// The outcome panels' own undo and restart come after the level's.
+// The outcome panels' own undo, restart and hint come after the level's.
 constexpr std::string_view kUndo = "ButtonUndo", kLossUndo = "Undo Last Move";
+constexpr std::string_view kHint = "ButtonHint", kLossHint = "Lost Hint";
 
 constexpr std::pair<std::string_view, KeyAction> kKeys[] = {
     // Each arrow steps towards its side of the screen.
@@ -41,6 +42,14 @@ constexpr std::pair<std::string_view, KeyAction> kKeys[] = {
     {"Backspace", press(kUndo, N::None, kLossUndo)},
     {"Ctrl+Z", press(kUndo, N::None, kLossUndo)},
     {"PadB", press(kUndo, N::Back, kLossUndo)},
+    {"Y", press("ButtonRedo")},
+    {"Ctrl+Y", press("ButtonRedo")},
+    {"Ctrl+Shift+Z", press("ButtonRedo")},
+    {"PadRightBumper", press("ButtonRedo")},
+    {"H", press(kHint, N::None, kLossHint)},
+    {"PadBack", press(kHint, N::None, kLossHint)},
+    {"Tab", press("ButtonThreat")},
+    {"PadLeftBumper", press("ButtonThreat")},
     {"R", press("Reset Maze", N::None, "Try Again", "Replay")},
     {"PadY", press("Reset Maze", N::None, "Try Again", "Replay")},
     {"V", press("ButtonCamera")},

@@ -107,11 +107,16 @@ std::array<Group, 4> groups(const Sizes& s, unsigned shape, bool withPause) {
   menu.push_back({"Reset Maze", s.of("Reset Maze")});
   menu.push_back({"Main Menu", s.of("Main Menu")});
   const bool actionsAcross = shape & 1, menuAcross = shape & 2, signAcross = shape & 4;
+  std::vector<std::pair<const char*, Vec2>> sign{{"LevelNumber", s.of("LevelNumber")},
+                                                 {"ButtonCamera", s.of("ButtonCamera")},
+                                                 {"ButtonHint", s.of("ButtonHint")},
+                                                 {"ButtonThreat", s.of("ButtonThreat")}};
+  // Along a row the sign keeps to the corner.
+  if (signAcross) std::reverse(sign.begin(), sign.end());
   return {directionPad(s),
-          line({1, 0}, actionsAcross, {{"ButtonUndo", s.of("ButtonUndo")}, {"ButtonStand", s.of("ButtonStand")}}),
-          line({0, 1}, menuAcross, menu),
-          signAcross ? line({1, 1}, true, {{"ButtonCamera", s.of("ButtonCamera")}, {"LevelNumber", s.of("LevelNumber")}})
-                     : line({1, 1}, false, {{"LevelNumber", s.of("LevelNumber")}, {"ButtonCamera", s.of("ButtonCamera")}})};
+          line({1, 0}, actionsAcross,
+               {{"ButtonUndo", s.of("ButtonUndo")}, {"ButtonRedo", s.of("ButtonRedo")}, {"ButtonStand", s.of("ButtonStand")}}),
+          line({0, 1}, menuAcross, menu), line({1, 1}, signAcross, sign)};
 }
 
 Rect placeInWindow(const Group& g, const Rect& window) {

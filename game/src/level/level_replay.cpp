@@ -34,7 +34,10 @@ bool LevelReplay::afterFrame(engine::Engine& e) {
 void LevelReplay::takeBackLoss(engine::Engine& e) { replay(e, inputsToReady(), readyFrame_); }
 
 bool LevelReplay::replay(engine::Engine& e, const std::vector<Input>& inputs, std::uint64_t target) {
+  const LevelRun* before = e.findObjectOfExactType<LevelRun>();
+  const int hintsAsked = before ? before->hintsAsked : 0;
   e.loadSceneNow(e.activeScene().buildIndex);  // writes the log afresh from here
+  if (LevelRun* levelRun = e.findObjectOfExactType<LevelRun>()) levelRun->replaying = true;
   PiecesInPlay pieces;
   pieces.find(e);
   QuietCount quiet;
@@ -64,6 +67,10 @@ bool LevelReplay::replay(engine::Engine& e, const std::vector<Input>& inputs, st
     // The clocks stand still: these frames are never seen or heard.
     e.frame(0.0);
     quiet.frame(pieces);
+  }
+  if (LevelRun* levelRun = e.findObjectOfExactType<LevelRun>()) {
+    levelRun->replaying = false;
+    levelRun->hintsAsked = std::max(levelRun->hintsAsked, hintsAsked);
   }
   readyFrame_ = frameOf(e);
   readyInputs_ = inputs_.size();

@@ -1,3 +1,4 @@
+#include "game/assist/play_assists.h"
 #include "game/level/level_flow.h"
 #include "game/level/level_in_play.h"
 #include "game/maze/level_assembly.h"
@@ -9,6 +10,7 @@ namespace sandtomb {
 void buildLevelScene(engine::Engine& e, const LevelDesc& level) {
   assembleBoard(e, level);
   assembleLevelFlow(e, level);
+  assembleAssists(e, level);
   addInterfaceSounds(e);
   // What a kept run of this level is checked against.
   e.createObject("LevelIdentity").addComponent<LevelIdentity>().digest = levelDigest(level);

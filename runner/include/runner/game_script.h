@@ -6,20 +6,26 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/engine.h"
+#include "game/progress/progress_code.h"
 #include "game/scenes/game_host.h"
+#include "runner/turn_driver.h"
 
 namespace sandtomb {
 
 struct ScriptStep {
-  enum class Kind { Press, Wait, UntilScene, Slide, Move, Key, Point, Drag } kind = Kind::Wait;
-  std::string name;  // control, scene, slider, move letters or key
-  long long frames = 0;
+  enum class Kind {
+    Press, Wait, UntilScene, Slide, Move, Key, Point, Drag,
+    Hint, Redo, Threat, ExportProgress, ImportProgress
+  } kind = Kind::Wait;
+  std::string name;  // control, scene, slider, move letters, key, the move a threat looks at, or a code
+  long long frames = 0;  // wait: frames; redo: presses
   float value = 0;          // slide: the value; drag: the fraction of the track
   engine::Vec2 point{};     // point: canvas units, origin at the bottom left
   std::string text;  // the step as written
@@ -63,7 +69,18 @@ class GameRunner {
   Result dragSlider(const ScriptStep& step);
   Result pressKey(const std::string& key);
   Result playMoves(const std::string& letters);
+  Result redo(long long times);
+  Result turnCut(TurnDriver::Result played, const std::string& what);
+  engine::Object* controlInReach(std::string_view name);
+  Result holdThreat(const std::string& letter);
+  void releaseThreat();
   bool stalled_ = false;
+  // The threat control and the key held with it, until the next step.
+  bool threatHeld_ = false;
+  engine::Vec2 threatAt_{};
+  std::string threatKey_;
+  std::string progressCode_;  // written by the last step, when it exported one
+  std::optional<progress::CodeImport> imported_;
   std::string keyNote_;
 
   engine::Engine& e_;

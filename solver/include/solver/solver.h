@@ -25,6 +25,12 @@ struct Solution {
 // Breadth-first search for the fewest turns that take the explorer through
 // the exit without being caught on the way.
 Solution solve(const Board& board, const SolveOptions& options = {});
+// The same from any state of the board (a position in play).
+Solution solveFrom(const Board& board, const State& from, const SolveOptions& options = {});
+// The same search, the same answers, with a fraction of the code (a move at
+// a time, without the whole-turn tables) and a few times slower: for the
+// game, which ships it in the web page and searches one level at a time.
+Solution solveCompactly(const Board& board, const State& from, const SolveOptions& options = {});
 
 // Plays a sequence of moves from the start; stops at the first turn that
 // does not end in Going. Returns the outcome of the last turn played

@@ -136,8 +136,14 @@ Chase chaseDecision(bool xAxisFirst, std::uint8_t walls, int mx, int mz, int ex,
 inline bool isTwoStep(int kind) { return kind >= 3; }
 inline bool xAxisFirst(int kind) { return kind == 1 || kind == 3; }
 
-// The turn, frame by frame.
+// The cells each mummy enters in a turn, in the order entered: none for a
+// mummy that stays (blocked, or out of play), one or two for one that steps,
+// fewer when the turn ends early (a catch) or the mummy is lifted out of play.
+using MummyPaths = std::array<std::vector<std::uint8_t>, kMaxMummies>;
+
+// The turn, frame by frame; the second form also says where each mummy went.
 TurnResult simulateTurnFrames(const Board& b, const State& s, Move m);
+TurnResult traceTurnFrames(const Board& b, const State& s, Move m, MummyPaths& paths);
 
 // The same turn, fast. The search's form writes into `out`, so that the
 // next state is stored once, in the two words the search reads it back as.

@@ -43,6 +43,31 @@ class ChoiceControl {
   ~ChoiceControl() = default;
 };
 
+// A control that presses another in its place (redo presses the control of
+// the next move undone): the press goes to the control it names at the
+// moment it is pressed, a press held for the explorer's turn once that turn
+// has come; nowhere when it names none.
+class StandInControl {
+ public:
+  virtual engine::Object* pressInstead() const = 0;
+
+ protected:
+  ~StandInControl() = default;
+};
+
+// A control held to look ahead (the mummies' next steps): while it is held,
+// a key that would press a control of the explorer's turn names the move to
+// look at instead, until the key comes up.
+class LookAheadControl {
+ public:
+  virtual bool lookingAhead() const = 0;
+  // The control of the move to look at, or null when its key is let go.
+  virtual void lookTowards(const engine::Object* turnControl) = 0;
+
+ protected:
+  ~LookAheadControl() = default;
+};
+
 // The control that "back" (Escape, the gamepad's B or Start) presses on its
 // screen or panel.
 class BackControl : public engine::Component {};
@@ -121,7 +146,10 @@ class InputRouter {
     double at = 0;
   };
 
-  InputEffect pressOrHold(engine::Object& control);
+  // `pressed`, when given, is set to the control that took the press.
+  InputEffect pressOrHold(engine::Object& control, engine::Object** pressed = nullptr);
+  engine::Object* pressTarget(engine::Object& control) const;
+  LookAheadControl* lookingAhead() const;
   void confirm(engine::Object& control);
   double now() const { return clock ? clock() : e_.realtimeSinceStartup(); }
   InputEffect navigate(KeyNav nav, std::string_view key);
@@ -138,6 +166,7 @@ class InputRouter {
   Hold hold_;
   std::vector<std::uint32_t> releaseNext_;            // pressed for one frame
   std::map<std::string, std::uint32_t, std::less<>> keysDown_;  // key -> the control it holds
+  std::string lookKey_;  // the key that names the move looked at
   std::uint32_t pointerHeld_ = 0;
   PointerPress lastPointerPress_;
   bool dragging_ = false;

@@ -26,16 +26,19 @@ struct ControlPlace {
   engine::Vec2 size;
 };
 
-inline constexpr std::array<ControlPlace, 11> kControlLayout{{
+inline constexpr std::array<ControlPlace, 14> kControlLayout{{
     {"ButtonUp", 1.5f, {96, 96}},
     {"ButtonDown", 1.5f, {96, 96}},
     {"ButtonLeft", 1.5f, {96, 96}},
     {"ButtonRight", 1.5f, {96, 96}},
     {"ButtonStand", 1.5f, {150, 100}},
     {"ButtonUndo", 1.5f, {150, 100}},
+    {"ButtonRedo", 1.5f, {150, 100}},
     {"Reset Maze", 1.3f, {240, 80}},
     {"Main Menu", 1.3f, {240, 80}},
     {"ButtonCamera", 1.0f, {200, 100}},
+    {"ButtonHint", 1.0f, {150, 100}},
+    {"ButtonThreat", 1.0f, {150, 100}},
     {"Pause", 1.0f, {110, 110}},
     // The level sign: its number, the level's title under it (two lines at
     // most) and a line to spare for what the level shows beneath them.
@@ -48,7 +51,7 @@ inline constexpr float kSignTitleText = 30;
 // The title's box under the number: two lines at that size. A longer title
 // is drawn smaller, down to kSignTitleSmallest, then cut short.
 inline constexpr engine::Vec2 kSignTitleBox{420, 74};
-inline constexpr float kSignTitleSmallest = 22;
+inline constexpr float kSignTitleSmallest = 30;
 // A level played from its own file is named by its title on the number's
 // line, in the sign's own box and size.
 inline constexpr float kSignNameText = 44;

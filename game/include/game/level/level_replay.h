@@ -22,6 +22,17 @@ class LossUndo : public engine::Component {
   void Request() { requested = true; }
 };
 
+// A level run as its replays see it. While `replaying`, the frames under
+// way play the run again: presses made before come again, and what they
+// wrote beyond the run (a count in the store) is not written again. The
+// hints asked in the run stay asked, those after its last turn too (on the
+// loss panel), which a loss taken back does not replay.
+class LevelRun : public engine::Component {
+ public:
+  bool replaying = false;
+  int hintsAsked = 0;
+};
+
 class LevelReplay {
  public:
   struct Input {

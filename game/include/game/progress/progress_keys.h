@@ -29,8 +29,23 @@ std::string levelPassedKey(int pyramidNo);
 // "LevelPassed" and "LevelPassed" followed by a number: progress.
 bool isProgressKey(std::string_view key);
 
-// How two games that saved one key merge it: progress keeps the larger
-// value, the tips seen every bit either game set, every other key the last
+// Records, beside progress. Each level of the pyramids keeps its best turn
+// count, "BestTurns3-7" for level 3-7, and the hints asked there,
+// "HintsUsed3-7"; each pyramid the places won in par turns or fewer,
+// "WonInPar3", and won without a hint, "WonWithoutHints3", a bit a place
+// (bit 0 for place 1).
+std::string bestTurnsKey(int pyramid, int place);
+std::string hintsUsedKey(int pyramid, int place);
+std::string wonInParKey(int pyramid);
+std::string wonWithoutHintsKey(int pyramid);
+
+// Whether the game says "No way out" when no win is left in a level: 1, as
+// when the key is missing, or 0 for players who would rather find out.
+inline constexpr const char* kNoWayOutKey = "noWayOutShown";
+
+// How two games that saved one key merge it: progress and the hints asked
+// keep the larger value, best turn counts the smaller, the tips seen and
+// the pyramids' marks every bit either game set, every other key the last
 // write. For the level in play the last write is where the player last was:
 // of two games, the one that played a turn last is the one to continue (a
 // higher turn elsewhere is older play, not newer).

@@ -1,0 +1,125 @@
+#include "runner/assist_fields.h"
+
+#include "game/assist/play_assists.h"
+#include "game/common/build_index.h"
+#include "game/input/directions.h"
+#include "game/progress/records.h"
+
+namespace sandtomb {
+
+namespace {
+
+const char* outcomeName(solver::Outcome o) {
+  switch (o) {
+    case solver::Outcome::Refused: return "refused";
+    case solver::Outcome::Going: return "going";
+    case solver::Outcome::Won: return "won";
+    case solver::Outcome::Dead: return "lost";
+    case solver::Outcome::Stalled: return "stalled";
+  }
+  return "?";
+}
+
+void putUndos(JsonWriter& j, const std::optional<int>& undos) {
+  j.key("undos");
+  if (undos)
+    j.value(*undos);
+  else
+    j.null();
+}
+
+void writeHint(JsonWriter& j, const std::optional<solver::Hint>& hint) {
+  j.key("hint");
+  if (!hint) {
+    j.null();
+    return;
+  }
+  j.beginObject();
+  switch (hint->kind) {
+    case solver::Hint::Kind::Move: {
+      const char board = solver::kMoveLetters[static_cast<int>(hint->move)];
+      const char screen = screenMoves(std::string(1, board))[0];
+      j.field("board", std::string(1, board)).field("screen", std::string(1, screen)).field("turns", hint->turns);
+      break;
+    }
+    case solver::Hint::Kind::Undo: putUndos(j, hint->undos); break;
+    case solver::Hint::Kind::NoWin: putUndos(j, std::nullopt); break;
+    case solver::Hint::Kind::Unknown:
+    case solver::Hint::Kind::Over: j.field("unknown", true); break;
+  }
+  j.endObject();
+}
+
+void writeThreat(JsonWriter& j, PlayAssists* assists, const ThreatControl* control) {
+  j.key("threat");
+  const solver::Threat* t = assists && control && control->held ? assists->threat() : nullptr;
+  if (!t) {
+    j.null();
+    return;
+  }
+  const solver::Board& b = *assists->board();
+  j.beginObject().field("looking", std::string(1, control->looking)).key("moves").beginObject();
+  for (int m = 0; m < 5; ++m) {
+    const solver::Threat::Turn& turn = t->moves[static_cast<std::size_t>(m)];
+    j.key(std::string(1, solver::kMoveLetters[m]));
+    if (turn.outcome == solver::Outcome::Refused) {
+      j.null();
+      continue;
+    }
+    j.beginObject().field("outcome", outcomeName(turn.outcome)).key("mummies").beginArray();
+    for (int i = 0; i < b.mummies; ++i) {
+      j.beginArray();
+      for (std::uint8_t cell : turn.paths[static_cast<std::size_t>(i)])
+        j.beginArray().value(b.col(cell)).value(b.row(cell)).endArray();
+      j.endArray();
+    }
+    j.endArray().endObject();
+  }
+  j.endObject().endObject();
+}
+
+}  // namespace
+
+void writeAssistFields(JsonWriter& j, engine::Engine& e) {
+  PlayAssists* assists = e.findObjectOfExactType<PlayAssists>();
+  writeHint(j, assists ? assists->shownHint() : std::nullopt);
+  j.key("noWayOut");
+  const std::optional<PlayAssists::NoWayOut> stuck = assists ? assists->noWayOut() : std::nullopt;
+  if (stuck) {
+    j.beginObject();
+    putUndos(j, stuck->undos);
+    j.endObject();
+  } else {
+    j.null();
+  }
+  writeThreat(j, assists, e.findObjectOfExactType<ThreatControl>());
+}
+
+void writeRecordsField(JsonWriter& j, engine::Engine& e) {
+  const engine::SettingsStore& s = e.settings();
+  j.key("records").beginObject().key("level");
+  const int index = e.activeScene().buildIndex;
+  if (const std::optional<int> p = pyramidOf(index)) {
+    const progress::LevelRecord r = progress::levelRecord(s, *p, placeInPyramid(index, *p));
+    j.beginObject().key("best");
+    if (r.bestTurns)
+      j.value(*r.bestTurns);
+    else
+      j.null();
+    j.field("inPar", r.wonInPar).field("withoutHints", r.wonWithoutHints).field("hintsUsed", r.hintsUsed).endObject();
+  } else {
+    j.null();
+  }
+  j.key("hintsThisRun");
+  if (const PlayAssists* assists = e.findObjectOfExactType<PlayAssists>())
+    j.value(assists->hintsThisRun());
+  else
+    j.null();
+  j.key("parWins").beginArray();
+  for (int p = 1; p <= kPyramidCount; ++p) j.value(progress::placesWonInPar(s, p));
+  j.endArray().key("noHintWins").beginArray();
+  for (int p = 1; p <= kPyramidCount; ++p) j.value(progress::placesWonWithoutHints(s, p));
+  j.endArray().endObject();
+}
+
+}  // namespace sandtomb
