@@ -184,7 +184,7 @@ void printSummary(std::ostream& out, const std::vector<Measured>& all, bool wall
   int pieces = 0, idlePieces = 0, innerWalls = 0, idleWalls = 0, gates = 0, gatesIdle = 0, noCorridor = 0;
   std::vector<std::string> walkWins, plateFree, optionalIdeas, returns;
   std::vector<double> order, composite;
-  std::vector<double> playerRho, compositeRho, medianOver, medianCells, mostCommon, classCounts;
+  std::vector<double> playerRho, compositeRho, deadEndRho, medianOver, medianCells, mostCommon, classCounts;
   int pyramids = 0, lastHardest = 0, firstEasier = 0, firstAfter = 0, worstOver = 0;
   std::string worstOverName;
   double previousLast = -1;
@@ -210,13 +210,14 @@ void printSummary(std::ostream& out, const std::vector<Measured>& all, bool wall
     composite.push_back(s.difficultyWithoutPar);
   }
   for (int p = 1; p <= 10; ++p) {
-    std::vector<double> at, player, d0, over, cells;
+    std::vector<double> at, player, d0, deadEnds, over, cells;
     std::map<std::string, int> classes;
     for (const Measured* m : set)
       if (m->pyramid == p) {
         at.push_back(m->place);
         player.push_back(m->s.player.score);
         d0.push_back(m->s.difficultyWithoutPar);
+        deadEnds.push_back(m->s.reachable ? static_cast<double>(m->s.deadEnds) / static_cast<double>(m->s.reachable) : 0);
         over.push_back(m->s.par - m->s.shortestWalk);
         cells.push_back(100 * m->s.cellsEntered);
         ++classes[m->s.idea];
@@ -233,6 +234,7 @@ void printSummary(std::ostream& out, const std::vector<Measured>& all, bool wall
     previousLast = at.back() == 16 ? last : -1;
     playerRho.push_back(solver::spearman(player, at));
     compositeRho.push_back(solver::spearman(d0, at));
+    deadEndRho.push_back(solver::spearman(deadEnds, at));
     medianOver.push_back(median(over));
     medianCells.push_back(median(cells));
     int most = 0;
@@ -254,6 +256,8 @@ void printSummary(std::ostream& out, const std::vector<Measured>& all, bool wall
   say(out, "| Spearman of player difficulty against order, per pyramid, 1 to 10 | %s |\n", joined(playerRho, 2).c_str());
   say(out, "| Spearman of composite difficulty (without par) against order, per pyramid | %s |\n",
       joined(compositeRho, 2).c_str());
+  // The player chose the order; the share of dead ends is no part of its score.
+  say(out, "| Spearman of dead-end share against order, per pyramid | %s |\n", joined(deadEndRho, 2).c_str());
   say(out, "| pyramids whose level 16 is the hardest by the player | %d of %d |\n", lastHardest, pyramids);
   say(out, "| pyramids whose level 1 is easier than the previous level 16, by the player | %d of %d |\n", firstEasier,
       firstAfter);

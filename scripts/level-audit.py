@@ -283,7 +283,69 @@ def audit(path, cli):
     # Board cells (col, row) to the drawing's (r, c): column 0 is on the right.
     f['corridors_used'] = sum(1 for col, row in entered if is_corridor(lv.walls_of(row, n - 1 - col)))
     f['won'] = bool(frames) and frames[-1]['player']['isWin']
+    f['teaches'] = next((l.split(':', 1)[1].strip() for l in lv.header if l.startswith('# teaches:')), None)
+    f['idea_optional'] = idea_optional(lv, f, frames, cli)
     return f
+
+
+# Kinds without a teaching level's idea: a preference is another kind's
+# first axis, two steps a one-step mummy's.
+OTHER_KINDS = (("kind 2 steps", {'2': '1'}), ("kind 4 takes two steps", {'4': '3'}),
+               ("a two-step mummy", {'3': '12', '4': '12'}))
+
+
+def idea_optional(lv, f, frames, cli):
+    """Whether a teaching level can be won without its idea, as far as a
+    file edited, solved and played can tell. A kind's preference or two
+    steps: the solution also wins against a mummy of a kind without it in
+    its place. An event (a removal, a meeting, a gate flipped by the
+    explorer or by a mummy): the solution never has it. None when the
+    level teaches no such idea."""
+    teaches = f['teaches']
+    if not teaches or teaches.startswith('the controls'):
+        return None
+    n = lv.n
+    plates = {(n - 1 - c, r) for r, c in lv.cells('K')}  # board (col, row)
+    rest = [fr for fr in frames if not fr['player']['imMoving']]
+
+    def in_play(fr):
+        return [(mm['col'], mm['row']) for mm in fr['mummies'] if mm['y'] < 50]
+
+    if 'removing' in teaches:
+        return not any(mm['y'] >= 50 for fr in frames for mm in fr['mummies'])
+    if 'meeting' in teaches:
+        return not any(len(set(in_play(fr))) < len(fr['mummies']) for fr in rest)
+    if 'gate' in teaches or 'key plate' in teaches:
+        # Used: the solution flips the gate from a plate, by the piece the
+        # level names. Needed: with traps for plates (the explorer kept off
+        # them, the gate as it starts, mummies walk over traps) no win.
+        if 'mummy switching' in teaches:
+            used = any(set(in_play(fr)) & plates for fr in rest)
+        else:
+            used = any((fr['player']['col'], fr['player']['row']) in plates for fr in rest)
+        v = lv.copy()
+        for r, c in lv.cells('K'):
+            v.grid[2 * r + 1][2 * c + 1] = 'T'
+        return not used or solve(v, cli)[0] is not None
+    for words, swaps in OTHER_KINDS:
+        if words in teaches:
+            for r, c in lv.cells(''.join(swaps)):
+                for other in swaps[lv.cell(r, c)]:
+                    v = lv.copy()
+                    v.grid[2 * r + 1][2 * c + 1] = other
+                    if wins_text(v, f['solution'], cli):
+                        return True
+            return False
+    return None
+
+
+def wins_text(level, screen_moves, cli):
+    with tempfile.NamedTemporaryFile('w', suffix='.level', dir=TMP, delete=False) as t:
+        t.write(level.text())
+    try:
+        return wins(t.name, screen_moves, cli)
+    finally:
+        os.unlink(t.name)
 
 
 def is_corridor(sides):
@@ -346,6 +408,25 @@ def main():
     report(levels)
 
 
+# What a level set is held to, where the figure has a goal.
+GOALS = {
+    'pars that are not the fewest turns': '0',
+    'solutions that do not win in the game': '0',
+    'solutions crossing a closed gate': '0',
+    'pieces whose removal leaves the par': '0',
+    'gates (with plates, slot open) that leave the par': '0',
+    'inner walls that change the par': '>= 80%',
+    'levels won by a shortest walk (besides 1-1)': '0',
+    'walks that win ignoring plates': '0',
+    'teaching levels whose idea is optional': '0',
+    'solutions that come back to the start': '0',
+    'median par minus shortest walk, per pyramid': '<= 12 each',
+    'most turns above the walk': '<= 25',
+    'cells entered along the solution, median per pyramid': '>= 50%',
+    'levels whose solution uses no corridor or pocket': '0',
+}
+
+
 def report(levels):
     pieces = [p for f in levels for p in f['pieces']]
     traps = [p for p in pieces if p['piece'] == 'T']
@@ -368,6 +449,9 @@ def report(levels):
     rows.append(('levels won by a shortest walk (besides 1-1)', f"{len(ww)}" + (f" ({', '.join(ww)})" if ww else '')))
     pf = [name(f) for f in levels if f['plate_free_walk_wins']]
     rows.append(('walks that win ignoring plates', f"{len(pf)} levels" + (f" ({', '.join(pf)})" if pf else '')))
+    taught = [f for f in levels if f['idea_optional'] is not None]
+    opt = [name(f) for f in taught if f['idea_optional']]
+    rows.append(('teaching levels whose idea is optional', f"{len(opt)} of {len(taught)}" + (f" ({', '.join(opt)})" if opt else '')))
     rs = [name(f) for f in levels if f['returns_to_start']]
     rows.append(('solutions that come back to the start', f"{len(rs)}" + (f" ({', '.join(rs)})" if rs else '')))
     by = {}
@@ -379,7 +463,8 @@ def report(levels):
     rows.append(('most turns above the walk', f"{worst['par'] - worst['walk']} ({name(worst)})"))
     cells = {p: statistics.median(f['cells_entered'] for f in fs) for p, fs in by.items()}
     rows.append(('cells entered along the solution, median per pyramid',
-                 ' '.join(f'{100 * cells[p]:.0f}%' for p in sorted(by))))
+                 ' '.join(f'{100 * cells[p]:.0f}%' for p in sorted(by)) +
+                 f" (over the set {100 * statistics.median(f['cells_entered'] for f in levels):.0f}%)"))
     rows.append(('levels whose solution uses no corridor or pocket',
                  f"{sum(f['corridors_used'] == 0 for f in levels)}"))
     for label, key in (('states searched', lambda f: f['states']), ('par minus walk', lambda f: f['par'] - f['walk']),
@@ -387,9 +472,9 @@ def report(levels):
         rho = [spearman([key(f) for f in sorted(fs, key=lambda f: f['place'])],
                         [f['place'] for f in sorted(fs, key=lambda f: f['place'])]) for p, fs in sorted(by.items())]
         rows.append((f'Spearman of {label} against order, per pyramid', ' '.join(f'{r:.2f}' for r in rho)))
-    print('| figure | measured from outside |\n|---|---|')
+    print('| figure | goal | measured from outside |\n|---|---|---|')
     for k, v in rows:
-        print(f'| {k} | {v} |')
+        print(f'| {k} | {GOALS.get(k, "")} | {v} |')
 
 
 if __name__ == '__main__':
