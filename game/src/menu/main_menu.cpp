@@ -15,6 +15,7 @@
 #include "game/menu/save_notice.h"
 #include "game/menu/start_options.h"
 #include "game/menu/volume_settings.h"
+#include "game/menu/watch_request.h"
 #include "game/ui/ui_parts.h"
 
 namespace sandtomb {
@@ -150,6 +151,7 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   auto& settings = menu.addComponent<GameSettings_Script>();
   auto& link = menu.addComponent<OpenHttpURL_Script>();
   auto& quit = menu.addComponent<QuitApplication>();
+  auto& watch = menu.addComponent<WatchRequest>();
   menu.addComponent<FpsManager>();
   menu.addComponent<Dont_Destroy_OnLoad>();
 
@@ -258,10 +260,14 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   Object& resume = ui.button("Resume", &pausePanel, "Resume", {0, 190}, wide, [&pause] { pause.Resume(); });
   resume.addComponent<BackControl>();
   ui.button("Restart Level", &pausePanel, "Restart", {0, 75}, wide, [&pause] { pause.RestartLevel(); });
-  ui.button("Pause Settings", &pausePanel, "Settings", {0, -40}, wide,
+  // The game host plays it in place of the level, and comes back.
+  ui.button("Watch Solution", &pausePanel, "Watch a solution", {0, -40}, wide, [&e, &watch] {
+    watch.asked = WatchRequest::Watch{WatchRequest::Kind::Solution, e.activeScene().buildIndex, {}, true};
+  });
+  ui.button("Pause Settings", &pausePanel, "Settings", {0, -155}, wide,
             [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
-  ui.button("Back To World Map", &pausePanel, "World Map", {0, -155}, wide, [&pause] { pause.GoToWorldMap(); });
-  ui.button("Back To Main Menu", &pausePanel, "Main Menu", {0, -270}, wide, [&pause] { pause.GoToMainMenu(); });
+  ui.button("Back To World Map", &pausePanel, "World Map", {0, -270}, wide, [&pause] { pause.GoToWorldMap(); });
+  ui.button("Back To Main Menu", &pausePanel, "Main Menu", {0, -385}, wide, [&pause] { pause.GoToMainMenu(); });
   pausePanel.addComponent<MenuObject>().firstSelectedObject = &resume;
   pausePanel.setActive(false);
   pauseControl.setActive(false);
