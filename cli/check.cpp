@@ -73,10 +73,6 @@ std::vector<std::string> titleWarnings(const engine::FontFace& face, const std::
   if (sign.underNumber.cut || sign.asName.cut) {
     out.push_back("too long for the level sign: cut short to '" +
                   shown(sign.underNumber.cut ? sign.underNumber : sign.asName) + "'");
-  } else if (sign.underNumber.shrunk) {
-    char size[64];
-    std::snprintf(size, sizeof size, "drawn at %.0f%% of its size", 100 * sign.underNumber.size / kSignTitleText);
-    out.push_back(std::string("too long for two lines of the level sign: ") + size);
   }
   return out;
 }

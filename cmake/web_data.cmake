@@ -1,9 +1,10 @@
 # The web build's data, staged in one folder and packed into the program that
 # asks for it: the DejaVu faces (Debian's fonts-dejavu-core) cut with
 # fonttools to the characters the text atlas packs and the shipped titles
-# use, and the shipped levels.
+# use, the titles' display face (fonts-roboto-slab) cut to ASCII, which is
+# all the game's titles are set in, and the shipped levels.
 # In the program's file system they sit where the desktop install has them:
-#   /sandtomb/assets/fonts/DejaVuSans.ttf, DejaVuSans-Bold.ttf
+#   /sandtomb/assets/fonts/DejaVuSans.ttf, DejaVuSans-Bold.ttf, RobotoSlab-Bold.otf
 #   /sandtomb/levels/pyramid-NN/NN.level
 
 set(SANDTOMB_WEB_DATA_ROOT /sandtomb)
@@ -63,6 +64,20 @@ foreach(face DejaVuSans DejaVuSans-Bold)
     COMMENT "Cutting ${face} to the game's characters" VERBATIM)
   list(APPEND _outputs ${_out})
 endforeach()
+
+find_path(SANDTOMB_ROBOTO_SLAB_DIR RobotoSlab-Bold.otf PATHS /usr/share/fonts/opentype/roboto/slab NO_DEFAULT_PATH
+          NO_CMAKE_FIND_ROOT_PATH)
+if(NOT SANDTOMB_ROBOTO_SLAB_DIR)
+  message(FATAL_ERROR "The web build cuts Debian's Roboto Slab with fonttools (run scripts/deps.sh web)")
+endif()
+set(_out ${SANDTOMB_WEB_DATA_STAGE}/assets/fonts/RobotoSlab-Bold.otf)
+add_custom_command(OUTPUT ${_out}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${SANDTOMB_WEB_DATA_STAGE}/assets/fonts
+  COMMAND ${SANDTOMB_PYFTSUBSET} ${SANDTOMB_ROBOTO_SLAB_DIR}/RobotoSlab-Bold.otf --unicodes=20-7E
+          --no-hinting --layout-features= --drop-tables+=FFTM,GSUB,GPOS,GDEF --name-IDs=* --output-file=${_out}
+  DEPENDS ${SANDTOMB_ROBOTO_SLAB_DIR}/RobotoSlab-Bold.otf
+  COMMENT "Cutting RobotoSlab-Bold to ASCII" VERBATIM)
+list(APPEND _outputs ${_out})
 
 # The levels the game registers (pyramid-NN/NN.level), nothing else of the folder.
 file(GLOB _levels CONFIGURE_DEPENDS RELATIVE ${PROJECT_SOURCE_DIR}/content/levels

@@ -136,11 +136,11 @@ done < <(quoted_solutions)
 [ "$solutions" -gt 0 ] || { echo "FAIL: no quoted solution found to check"; failed=1; }
 
 # The README's picture, drawn again by its own command.
-picture=docs/screenshot.png
+picture=docs/gallery/level-1280x720.png
 command=$(awk '/^```sh/ { code = 1; next } /^```/ { code = 0 }
                code { if (line != "") sub(/^[[:space:]]+/, " ");
                       line = line $0; if (line ~ /\\$/) { sub(/[[:space:]]*\\$/, "", line); next }
-                      if (line ~ /--screenshot docs\/screenshot\.png/) { sub(/[[:space:]]+#.*/, "", line); print line }
+                      if (line ~ /--screenshot docs\/gallery\/level-1280x720\.png/) { sub(/[[:space:]]+#.*/, "", line); print line }
                       line = "" }' README.md)
 if [ -z "$command" ]; then
   echo "FAIL: no command in README.md draws $picture"

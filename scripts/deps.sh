@@ -24,10 +24,10 @@ set -euo pipefail
 help_if_asked "$@"
 
 play=(g++ cmake ninja-build pkg-config
-      libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libglm-dev fonts-dejavu-core)
+      libglfw3-dev libgles-dev libegl-dev libopenal-dev libstb-dev libglm-dev fonts-dejavu-core fonts-roboto-slab)
 testing=(libgtest-dev libbenchmark-dev clang-14
          xvfb xauth libgl1-mesa-dri libegl-mesa0 desktop-file-utils appstream time)
-web=(cmake ninja-build emscripten googletest fonttools fonts-dejavu-core libstb-dev libglm-dev)
+web=(cmake ninja-build emscripten googletest fonttools fonts-dejavu-core fonts-roboto-slab libstb-dev libglm-dev)
 fuzzing=(cmake ninja-build clang-14 libclang-rt-14-dev libstb-dev)
 browser=(chromium)
 # A node that came with its own npm (not Debian's) is kept as it is.

@@ -1,7 +1,7 @@
 // Runs under node with the web data packed in, as the web game has it: every
-// level the game registers loads as a level scene, and both faces have a
+// level the game registers loads as a level scene, both text faces have a
 // glyph for every printable character of the text atlas's ranges and of the
-// levels' titles.
+// levels' titles, and the titles' display face for every one of ASCII.
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -79,6 +79,14 @@ int main() {
   const std::vector<std::string> titles = checkLevels();
   checkFont("DejaVuSans.ttf", titles);
   checkFont("DejaVuSans-Bold.ttf", titles);
+  {
+    const std::string path = std::string(SANDTOMB_WEB_DATA_ROOT) + "/assets/fonts/RobotoSlab-Bold.otf";
+    engine::FontFace display;
+    std::string error;
+    if (!display.load(path, error)) problem(error);
+    for (unsigned cp = 0x20; cp < 0x7F && display.loaded(); ++cp)
+      if (!display.covers(cp)) problem(path + " has no glyph for " + hexOf(cp));
+  }
   std::printf("web data: %s\n", problems ? "PROBLEMS" : "every level and glyph found");
   return problems ? 1 : 0;
 }

@@ -51,8 +51,9 @@ titled "Thelongandwindingcorridorbeneaththesleepingsandsoftheoldkingsofthevalley
 expect 0 "$cli" check "$dir/titles"
 grep -qx "WARN $dir/titles/letters.level: title: '中' (U+4E2D) is in no font of the game: it shows as '?'" "$dir/out" &&
   [ "$(grep -c "letters.level" "$dir/out")" = 1 ] || { echo "FAIL: letters no font draws"; cat "$dir/out"; fail=1; }
-grep -q "WARN $dir/titles/long.level: title: too long for two lines of the level sign: drawn at [0-9]*% of its size" \
-  "$dir/out" || { echo "FAIL: a title drawn smaller"; cat "$dir/out"; fail=1; }
+# A title is never drawn smaller than a phone can read: what does not fit two lines is cut.
+grep -q "WARN $dir/titles/long.level: title: too long for the level sign: cut short to 'The long and winding corridor / " \
+  "$dir/out" || { echo "FAIL: a long title cut short"; cat "$dir/out"; fail=1; }
 grep -q "WARN $dir/titles/longer.level: title: too long for the level sign: cut short to 'Thelong.*…'" "$dir/out" ||
   { echo "FAIL: a title cut short"; cat "$dir/out"; fail=1; }
 grep -qx "checked 3 levels: 3 passed, 0 failed; 3 with warnings" "$dir/out" || { echo "FAIL: warned summary"; cat "$dir/out"; fail=1; }

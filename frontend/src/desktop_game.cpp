@@ -128,6 +128,7 @@ bool DesktopGame::start(std::string& error) {
   glGetIntegerv(GL_SAMPLES, &samples);
   samples_ = samples;
   const bool fontsLoaded = fontReady.get();
+  game_.hideTopText(opts_.hideText);
   if (!game_.initDrawing(opts_.antialias, samples, opts_.hideInterface, error) || !fontsLoaded) {
     error = "could not set up drawing (shaders or the font)";
     return false;

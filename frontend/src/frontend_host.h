@@ -48,6 +48,8 @@ class FrontendHost {
   // With the GL context current and the fonts loaded: shaders, meshes, the
   // edge filter when wanted (`samples`: the framebuffer's), the atlas texture.
   bool initDrawing(Antialias antialias, int samples, bool hideInterface, std::string& error);
+  // Leaves out the text of the topmost window (a screen's, where none is open).
+  void hideTopText(bool hide) { ui_.hideTopText = hide; }
   // Registers the scenes, starts the sound and enters the first scene as a
   // player reaches it from the start menu.
   bool startGame(const GameStart& start, std::string& error);

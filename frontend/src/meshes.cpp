@@ -373,6 +373,21 @@ void badge(Builder& b, int kind) {
 }
 
 // A soft gold ring on the floor around the explorer while it may move.
+// A pyramid of sandstone courses on a square base 2 across and 1 high
+// (scaled by its Renderable's size): the title scene's landmark.
+void pyramid(Builder& b) {
+  constexpr int kCourses = 8;
+  b.shade = 1;
+  for (int i = 0; i < kCourses; ++i) {
+    const float t = static_cast<float>(i) / kCourses, half = 1.0f - t, rise = 1.0f / kCourses;
+    const float k = i % 2 == 0 ? 1.0f : 0.93f;
+    b.color = {0.86f * k, 0.68f * k, 0.44f * k};
+    b.box(0, t + rise / 2, 0, half, rise / 2, half);
+  }
+  b.color = {0.95f, 0.78f, 0.25f};  // a gilded capstone
+  b.cylinder(0, 1.0f - 0.02f, 0, 1.0f / kCourses, 1.12f, 0, 4);
+}
+
 void turnRing(Builder& b) {
   b.shade = 0;
   b.color = {0.99f, 0.86f, 0.38f};
@@ -396,7 +411,7 @@ const std::vector<std::string>& knownMeshNames() {
   static const std::vector<std::string> names{"tile", "wall", "exit", "trap", "key", "gate", "gate_frame",
                                               "treasure", "explorer_idle", "explorer_walking", "turn_ring",
                                               "mummy1", "mummy2", "mummy3", "mummy4", "badge1", "badge2",
-                                              "badge3", "badge4", "box"};
+                                              "badge3", "badge4", "pyramid", "box"};
   return names;
 }
 
@@ -411,6 +426,7 @@ MeshData buildMesh(const std::string& name) {
   else if (name == "gate_frame") gateFrame(b);
   else if (name == "turn_ring") turnRing(b);
   else if (name == "treasure") treasure(b);
+  else if (name == "pyramid") pyramid(b);
   else if (name == "explorer_idle") explorer(b, false);
   else if (name == "explorer_walking") explorer(b, true);
   else if (name.size() == 6 && name.rfind("mummy", 0) == 0 && name[5] >= '1' && name[5] <= '4') mummy(b, name[5] - '0');

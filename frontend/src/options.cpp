@@ -41,7 +41,9 @@ std::string usageText() {
          "                         a control missing or covered on its frame ends the run (status 4)\n"
          "  --antialias MODE       smooth edges by msaa (the default, when the display offers it;\n"
          "                         fxaa otherwise), fxaa (a final filter) or off\n"
-         "  --hide-interface       draw the board without the interface (for checking pictures)\n";
+         "  --hide-interface       draw the board without the interface (for checking pictures)\n"
+         "  --hide-text            draw the screen without the text of its topmost window\n"
+         "                         (for measuring text against what lies behind it)\n";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -69,6 +71,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       o.verbose = true;
     } else if (a == "--hide-interface") {
       o.hideInterface = true;
+    } else if (a == "--hide-text") {
+      o.hideText = true;
     } else if (a == "--antialias") {
       if (!value(v)) return std::nullopt;
       if (v == "msaa") o.antialias = Antialias::Multisample;

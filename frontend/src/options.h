@@ -32,6 +32,7 @@ struct Options {
   bool verbose = false;               // the game's log lines and sound library messages on stderr
   Antialias antialias = Antialias::Multisample;
   bool hideInterface = false;         // --hide-interface
+  bool hideText = false;              // --hide-text
   std::string screenshot;             // --screenshot FILE
   int frames = 0;                     // --frames N (0: run until closed)
   int width = 1280, height = 720;     // --size WxH

@@ -24,11 +24,19 @@ struct Range {
 };
 // Latin-1, dashes and quotes, the ellipsis, arrows.
 constexpr Range kRanges[] = {{32, 224}, {0x2013, 2}, {0x2018, 8}, {0x2026, 1}, {0x2190, 4}, {0x21BA, 2}};
-constexpr const char* kFaceFiles[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
+constexpr const char* kFaceFiles[kTypefaces] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "RobotoSlab-Bold.otf"};
+// The display face sets titles only: its common characters are ASCII's.
+constexpr unsigned kDisplayCommon = 127;
 
-bool inRanges(unsigned cp) {
+// How many of range `r` face `f` packs at start.
+unsigned commonCount(int f, const Range& r) {
+  if (f != kDisplay) return r.count;
+  return r.first >= kDisplayCommon ? 0 : std::min(r.count, kDisplayCommon - r.first);
+}
+
+bool isCommon(int f, unsigned cp) {
   return std::any_of(std::begin(kRanges), std::end(kRanges),
-                     [cp](const Range& r) { return cp >= r.first && cp < r.first + r.count; });
+                     [f, cp](const Range& r) { return cp >= r.first && cp < r.first + commonCount(f, r); });
 }
 }  // namespace
 
@@ -38,7 +46,7 @@ struct TextAtlas::Face {
   std::vector<std::pair<unsigned, stbtt_packedchar>> extra;  // by code point
   const stbtt_packedchar* find(unsigned cp) const {
     for (std::size_t i = 0; i < std::size(kRanges); ++i)
-      if (cp >= kRanges[i].first && cp < kRanges[i].first + kRanges[i].count) return &chars[i][cp - kRanges[i].first];
+      if (cp >= kRanges[i].first && cp - kRanges[i].first < chars[i].size()) return &chars[i][cp - kRanges[i].first];
     for (const auto& [c, pc] : extra)
       if (c == cp) return &pc;
     return nullptr;
@@ -62,8 +70,8 @@ bool TextAtlas::load(const std::string& fontsDir) {
 // atlas of the smallest height that holds them (from the files again: they
 // are not kept).
 bool TextAtlas::pack() {
-  std::vector<unsigned char> ttf[2];
-  for (int f = 0; f < 2; ++f) {
+  std::vector<unsigned char> ttf[kTypefaces];
+  for (int f = 0; f < kTypefaces; ++f) {
     const std::string path = fontsDir_ + "/" + kFaceFiles[f];
     // Read whole: a character at a time costs the web's first frame milliseconds.
     std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -79,14 +87,16 @@ bool TextAtlas::pack() {
     pixels_.assign(static_cast<std::size_t>(kAtlasW) * static_cast<std::size_t>(height), 0);
     stbtt_pack_context pc;
     if (!stbtt_PackBegin(&pc, pixels_.data(), kAtlasW, height, 0, 2, nullptr)) return false;
-    auto packed = std::make_unique<Face>(), packedBold = std::make_unique<Face>();
-    Face* out[2] = {packed.get(), packedBold.get()};
+    std::unique_ptr<Face> out[kTypefaces];
     bool fits = true;
-    for (int f = 0; f < 2 && fits; ++f) {
+    for (int f = 0; f < kTypefaces && fits; ++f) {
+      out[f] = std::make_unique<Face>();
       for (auto& r : kRanges) {
-        out[f]->chars.emplace_back(r.count);
-        fits = fits && stbtt_PackFontRange(&pc, ttf[f].data(), 0, kBakeSize, static_cast<int>(r.first),
-                                           static_cast<int>(r.count), out[f]->chars.back().data());
+        const unsigned n = commonCount(f, r);
+        out[f]->chars.emplace_back(n);
+        if (n > 0)
+          fits = fits && stbtt_PackFontRange(&pc, ttf[f].data(), 0, kBakeSize, static_cast<int>(r.first),
+                                             static_cast<int>(n), out[f]->chars.back().data());
       }
       for (unsigned cp : extra_[f]) {
         stbtt_packedchar one{};
@@ -96,12 +106,10 @@ bool TextAtlas::pack() {
     }
     stbtt_PackEnd(&pc);
     if (!fits) continue;
-    for (int f = 0; f < 2; ++f) {
+    for (int f = 0; f < kTypefaces; ++f) {
       delete faces_[f];
-      faces_[f] = out[f];
+      faces_[f] = out[f].release();
     }
-    packed.release();
-    packedBold.release();
     height_ = height;
     return true;
   }
@@ -110,12 +118,11 @@ bool TextAtlas::pack() {
   return false;
 }
 
-void TextAtlas::prepare(std::string_view text, bool bold) {
-  const int f = bold ? 1 : 0;
+void TextAtlas::prepare(std::string_view text, int f) {
   if (!faces_[f]) return;
   const std::size_t before = extra_[f].size();
   for (unsigned cp : engine::decodeUtf8(text))
-    if (!inRanges(cp) && metrics_[f].covers(cp) &&
+    if (!isCommon(f, cp) && metrics_[f].covers(cp) &&
         std::find(extra_[f].begin(), extra_[f].end(), cp) == extra_[f].end())
       extra_[f].push_back(cp);
   if (extra_[f].size() == before) return;
@@ -172,9 +179,9 @@ void TextAtlas::shutdown() {
   texture_ = 0;
 }
 
-void TextAtlas::layoutLine(std::string_view line, float x, float y, float sizePx, bool bold,
+void TextAtlas::layoutLine(std::string_view line, float x, float y, float sizePx, int typeface,
                            std::vector<GlyphQuad>& out) const {
-  const Face* f = faces_[bold ? 1 : 0];
+  const Face* f = faces_[typeface];
   if (!f) return;
   float k = sizePx / kBakeSize;
   float penX = 0;

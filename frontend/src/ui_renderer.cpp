@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "engine/ui.h"
+#include "game/ui/palette.h"
 #include "gl_util.h"
 #include "meshes.h"
 #include "panel_pictures.h"
@@ -48,10 +49,12 @@ out vec4 fragColor;
 void main() { fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r); }
 )";
 
-engine::Color mul(engine::Color a, engine::Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
 engine::Color withAlpha(engine::Color c, float a) { return {c.r, c.g, c.b, c.a * a}; }
-const engine::Color kInk{0.27f, 0.16f, 0.08f, 1};
-const engine::Color kSandstone{0.95f, 0.82f, 0.58f, 1};
+using namespace palette;
+engine::Color mix(engine::Color a, engine::Color b, float t) {
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a};
+}
+engine::Color scaled(engine::Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
 
 float luminance(engine::Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
@@ -205,10 +208,11 @@ void UiRenderer::line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color
 }
 
 void UiRenderer::text(std::string_view s, float x, float y, float w, float h, float sizePx, float smallestPx,
-                      engine::Color c, bool bold, int align) {
+                      engine::Color c, int typeface, int align) {
   if (!atlas_ || s.empty() || c.a <= 0 || sizePx < 1) return;
-  atlas_->prepare(s, bold);
-  const engine::FontFace& face = atlas_->face(bold);
+  if (hideTopText && (canvas_ == topWindow_ || canvasOrder_ > topWindowOrder_ || !topWindow_)) return;
+  atlas_->prepare(s, typeface);
+  const engine::FontFace& face = atlas_->face(typeface);
   std::vector<std::string> lines;
   if (smallestPx > 0) {
     engine::FittedText fitted = engine::fitText(face, s, w, h, sizePx, smallestPx);
@@ -227,7 +231,7 @@ void UiRenderer::text(std::string_view s, float x, float y, float w, float h, fl
     float lx = align == 0 ? x : align == 2 ? x + w - lw : x + (w - lw) / 2;
     float baseline = top - lh * static_cast<float>(i) - sizePx * atlas_->ascent() - (lh - sizePx) / 2;
     quads.clear();
-    atlas_->layoutLine(lines[i], std::round(lx), std::round(baseline), sizePx, bold, quads);
+    atlas_->layoutLine(lines[i], std::round(lx), std::round(baseline), sizePx, typeface, quads);
     // A soft halo of the opposite brightness keeps text readable on the board.
     bool dark = luminance(c) < 0.5f;
     engine::Color halo = dark ? engine::Color{1.0f, 0.94f, 0.80f, 0.45f * c.a} : engine::Color{0.12f, 0.07f, 0.03f, 0.55f * c.a};
@@ -248,15 +252,12 @@ void UiRenderer::text(std::string_view s, float x, float y, float w, float h, fl
   if (x1 > x0) batchText_.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
-void UiRenderer::sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton) {
+void UiRenderer::sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton,
+                        ButtonLook look) {
   float s = std::min(w, h);
   float cx = x + w / 2, cy = y + h / 2;
   engine::Color ink = withAlpha(kInk, c.a);
-  auto face = [&] {
-    rect(x, y - s * 0.05f, w, h, {0.25f, 0.14f, 0.06f, 0.35f * c.a}, s * 0.2f);  // drop shadow
-    rect(x, y, w, h, c, s * 0.2f);
-    ring(x + 2, y + 2, w - 4, h - 4, {1, 0.95f, 0.8f, 0.35f * c.a}, s * 0.2f, std::max(1.5f, s * 0.03f));
-  };
+  auto face = [&] { tablet(x, y, w, h, c, look); };
   if (name.rfind("arrow_", 0) == 0) {
     face();
     // Arrow pointing right, then turned to its direction.
@@ -281,6 +282,25 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     float a0 = kPi * 0.75f;
     engine::Vec2 tip{cx + r * std::cos(a0), cy + r * std::sin(a0)};
     triangle({tip.x - s * 0.16f, tip.y + s * 0.02f}, {tip.x + s * 0.12f, tip.y + s * 0.1f}, {tip.x + s * 0.02f, tip.y - s * 0.18f}, ink);
+    return;
+  }
+  if (name.rfind("tile_", 0) == 0) {
+    levelTile(name.substr(5), x, y, w, h, c.a, look);
+    return;
+  }
+  if (name == "window") {
+    const float r = std::min(s * 0.05f, 28.0f), edge = std::max(2.0f, s * 0.008f);
+    rect(x + s * 0.01f, y - s * 0.02f, w, h, {0, 0, 0, 0.35f * c.a}, r);  // its shadow
+    rect(x, y, w, h, withAlpha(kUmber, c.a), r);
+    rect(x + edge, y + edge, w - 2 * edge, h - 2 * edge, c, std::max(0.0f, r - edge));
+    return;
+  }
+  if (name == "steps") {
+    steppedPyramid(x, y, w, h, c.a);
+    return;
+  }
+  if (name == "dusk") {
+    dusk(x, y, w, h);
     return;
   }
   if (drawPanelPicture(*this, name, x, y, w, h, c.a)) return;
@@ -310,7 +330,7 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     rect(cx - s * 0.05f, cy - s * 0.3f, s * 0.1f, s * 0.16f, withAlpha({0.2f, 0.12f, 0.06f, 1}, c.a), s * 0.05f);
     return;
   }
-  if (name == "icon_treasure" || name == "treasure") {
+  if (name == "treasure") {
     // A gem: a diamond with a lighter face.
     triangle({cx - s * 0.42f, cy + s * 0.1f}, {cx + s * 0.42f, cy + s * 0.1f}, {cx, cy - s * 0.45f}, c);
     triangle({cx - s * 0.42f, cy + s * 0.1f}, {cx - s * 0.22f, cy + s * 0.38f}, {cx + s * 0.22f, cy + s * 0.38f}, c);
@@ -319,7 +339,22 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
              {std::min(1.0f, c.r + 0.25f), std::min(1.0f, c.g + 0.25f), std::min(1.0f, c.b + 0.25f), c.a});
     return;
   }
-  if (name == "check" || name == "icon_completed") {
+  if (name == "icon_completed" || name == "icon_treasure") {
+    // A map's mark shows only once lit (its level won): gold on an ink disc.
+    if (c.r < 0.999f || c.g < 0.999f || c.b < 0.999f) return;
+    const engine::Color gold = withAlpha(kGold, c.a);
+    rect(cx - s * 0.62f, cy - s * 0.62f, s * 1.24f, s * 1.24f, withAlpha(kInk, c.a), s * 0.62f);
+    if (name == "icon_treasure") {
+      triangle({cx - s * 0.36f, cy + s * 0.08f}, {cx + s * 0.36f, cy + s * 0.08f}, {cx, cy - s * 0.4f}, gold);
+      triangle({cx - s * 0.36f, cy + s * 0.08f}, {cx - s * 0.18f, cy + s * 0.32f}, {cx + s * 0.18f, cy + s * 0.32f}, gold);
+      triangle({cx - s * 0.36f, cy + s * 0.08f}, {cx + s * 0.18f, cy + s * 0.32f}, {cx + s * 0.36f, cy + s * 0.08f}, gold);
+      return;
+    }
+    line({cx - s * 0.32f, cy + s * 0.02f}, {cx - s * 0.08f, cy - s * 0.24f}, s * 0.16f, gold);
+    line({cx - s * 0.14f, cy - s * 0.24f}, {cx + s * 0.34f, cy + s * 0.3f}, s * 0.16f, gold);
+    return;
+  }
+  if (name == "check") {
     line({cx - s * 0.3f, cy}, {cx - s * 0.08f, cy - s * 0.24f}, s * 0.14f, c);
     line({cx - s * 0.12f, cy - s * 0.24f}, {cx + s * 0.34f, cy + s * 0.28f}, s * 0.14f, c);
     return;
@@ -348,6 +383,88 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
   // Backdrops that fill the canvas keep square corners.
   bool backdrop = w >= fit_.scale * engine::kCanvasWidth * 0.95f && h >= fit_.scale * engine::kCanvasHeight * 0.95f;
   rect(x, y, w, h, c, backdrop ? 0.0f : std::min(s * 0.08f, 24.0f));
+}
+
+// The one button: a sandstone tablet with an umber edge and its thickness,
+// the lip, showing below it. Hovered it lightens; pressed it sinks onto the
+// lip; not usable it greys. Its label keeps its colour in every state.
+void UiRenderer::tablet(float x, float y, float w, float h, engine::Color c, ButtonLook look) {
+  const float s = std::min(w, h), radius = s * 0.2f, a = c.a;
+  const float lip = std::max(2.0f, h * 0.08f), edge = std::max(1.5f, s * 0.03f);
+  engine::Color faceC = !look.usable ? withAlpha(kUnusable, a) : look.pressed ? scaled(c, 0.92f) : look.hovered ? mix(c, kPapyrus, 0.6f) : c;
+  faceC.a = a;
+  rect(x, y - lip, w, h, withAlpha(kUmber, a), radius);  // the lip's edge
+  if (!look.pressed) rect(x + edge, y - lip + edge, w - 2 * edge, h - edge, withAlpha(kSandLip, a), radius);
+  rect(x, y, w, h, withAlpha(kUmber, a), radius);
+  rect(x + edge, y + edge, w - 2 * edge, h - 2 * edge, faceC, std::max(0.0f, radius - edge));
+}
+
+// A level's tile on the world map, by its state (docs/art.md): a locked one
+// is a closed door, square; an open one a bone tablet; a won one bronze with
+// a tick; the next to play bone in a heavy ink frame under a gold pennant.
+void UiRenderer::levelTile(const std::string& state, float x, float y, float w, float h, float a, ButtonLook look) {
+  const float s = std::min(w, h);
+  const float k = look.pressed ? 0.9f : 1.0f;
+  if (state == "locked") {
+    rect(x, y, w, h, withAlpha(scaled(kLockstone, 0.6f), a), s * 0.04f);
+    rect(x + s * 0.06f, y + s * 0.06f, w - s * 0.12f, h - s * 0.12f, withAlpha(kLockstone, a), s * 0.02f);
+    // The padlock hangs from the middle of its foot, where a won level shows its marks.
+    const float lx = x + w / 2, ly = y - s * 0.08f, ls = s * 0.3f;
+    const engine::Color mark = withAlpha(kLockMark, a);
+    ring(lx - ls * 0.35f, ly + ls * 0.2f, ls * 0.7f, ls * 0.8f, mark, ls * 0.35f, std::max(1.0f, ls * 0.16f));
+    rect(lx - ls * 0.5f, ly - ls * 0.35f, ls, ls * 0.7f, mark, ls * 0.1f);
+    return;
+  }
+  const bool next = state == "next", won = state == "won";
+  const engine::Color fill = scaled(won ? kBronze : kBone, k);
+  const engine::Color frame = next ? kInk : won ? scaled(kBronze, 0.6f) : kSandLip;
+  const float thick = next ? std::max(3.0f, s * 0.14f) : std::max(1.5f, s * 0.06f);
+  rect(x, y, w, h, withAlpha(frame, a), s * 0.22f);
+  rect(x + thick, y + thick, w - 2 * thick, h - 2 * thick, withAlpha(fill, a), std::max(0.0f, s * 0.22f - thick));
+  if (next) {
+    // A pennant on a staff over the tile's top-left corner.
+    const float px = x + s * 0.08f, top = y + h + s * 0.42f;
+    line({px, y + h - thick * 0.5f}, {px, top}, std::max(1.5f, s * 0.06f), withAlpha(kInk, a));
+    triangle({px, top}, {px, top - s * 0.26f}, {px + s * 0.36f, top - s * 0.13f}, withAlpha(kGold, a));
+    line({px, top}, {px + s * 0.36f, top - s * 0.13f}, std::max(1.0f, s * 0.03f), withAlpha(kInk, a));
+    line({px + s * 0.36f, top - s * 0.13f}, {px, top - s * 0.26f}, std::max(1.0f, s * 0.03f), withAlpha(kInk, a));
+  }
+}
+
+// A pyramid seen from the front: sandstone courses, lit from the left.
+void UiRenderer::steppedPyramid(float x, float y, float w, float h, float a) {
+  const float cx = x + w / 2;
+  constexpr int kCourses = 9;
+  const engine::Color lit = withAlpha(palette::hex(0xC99A5B), a), shaded = withAlpha(palette::hex(0x94683A), a);
+  const engine::Color seam = withAlpha(palette::hex(0x6E4A2A), a);
+  for (int i = 0; i < kCourses; ++i) {
+    const float t0 = static_cast<float>(i) / kCourses, t1 = static_cast<float>(i + 1) / kCourses;
+    const float y0 = y + h * t0, y1 = y + h * t1;
+    const float half0 = w / 2 * (1 - t0), half1 = w / 2 * (1 - t1);
+    triangle({cx - half0, y0}, {cx, y0}, {cx, y1}, lit);
+    triangle({cx - half0, y0}, {cx, y1}, {cx - half1, y1}, lit);
+    triangle({cx, y0}, {cx + half0, y0}, {cx + half1, y1}, shaded);
+    triangle({cx, y0}, {cx + half1, y1}, {cx, y1}, shaded);
+    if (i > 0) line({cx - half0, y0}, {cx + half0, y0}, std::max(1.0f, h * 0.006f), seam);
+  }
+  line({cx, y}, {cx, y + h}, std::max(1.0f, h * 0.004f), seam);
+}
+
+// The sky over the menus at dusk: night above, a warm glow at the horizon,
+// and the dunes' dark line at the foot of the window.
+void UiRenderer::dusk(float x, float y, float w, float h) {
+  rect(x, y, w, h, kNight);
+  // The glow fades up from the horizon: one quad, its colours blended between its corners.
+  const engine::Color glow = palette::hex(0x4A2628), clear = withAlpha(kNight, 0);
+  const float top = y + h * 0.55f;
+  openShape(x, y, x + w, top);
+  for (auto [px, py] : {std::pair{x, y}, {x + w, y}, {x + w, top}, {x, y}, {x + w, top}, {x, top}})
+    vertex(shapes_, px, py, 0, 0, py == y ? glow : clear);
+  const engine::Color dune = palette::hex(0x140E14);
+  for (int i = 0; i < 3; ++i) {
+    const float fx = x + w * (0.15f + 0.35f * static_cast<float>(i)), rise = h * (0.05f + 0.02f * static_cast<float>(i % 2));
+    triangle({fx - w * 0.35f, y}, {fx + w * 0.35f, y}, {fx, y + rise}, dune);
+  }
 }
 
 void UiRenderer::mummyIcon(int kind, float x, float y, float w, float h, float alpha) {
@@ -426,14 +543,16 @@ void UiRenderer::slider(const engine::Slider& sl, float x, float y, float w, flo
   float t = range != 0 ? std::clamp((sl.value() - sl.minValue) / range, 0.0f, 1.0f) : 0.0f;
   float th = h * 0.3f;
   float ty = y + (h - th) / 2;
-  rect(x, ty, w, th, {0.30f, 0.18f, 0.09f, 0.9f * alpha}, th / 2);
-  rect(x, ty, w * t, th, {0.95f, 0.70f, 0.25f, alpha}, th / 2);
-  const auto& cb = sl.colors;
-  engine::Color hc = !sl.interactable ? cb.disabledColor : hot ? cb.highlightedColor : cb.normalColor;
+  rect(x, ty, w, th, withAlpha(kUmber, alpha), th / 2);
+  rect(x, ty, w * t, th, withAlpha(kGold, alpha), th / 2);
+  // The knob: a round sandstone tablet.
+  const engine::Color face = !sl.interactable ? kUnusable : hot ? mix(kSandstone, kPapyrus, 0.6f) : kSandstone;
   float d = h * 0.9f;
-  float hx = x + w * t - d / 2;
-  rect(hx, y + (h - d) / 2 - 2, d, d, {0.2f, 0.1f, 0.05f, 0.3f * alpha}, d / 2);
-  rect(hx, y + (h - d) / 2, d, d, withAlpha(mul(hc, {1.0f, 0.96f, 0.88f, 1}), alpha), d / 2);
+  float hx = x + w * t - d / 2, hy = y + (h - d) / 2;
+  const float edge = std::max(1.5f, d * 0.06f);
+  rect(hx, hy - d * 0.08f, d, d, withAlpha(kUmber, alpha), d / 2);
+  rect(hx, hy, d, d, withAlpha(kUmber, alpha), d / 2);
+  rect(hx + edge, hy + edge, d - 2 * edge, d - 2 * edge, withAlpha(face, alpha), d / 2 - edge);
 }
 
 void UiRenderer::node(engine::Engine& e, engine::Object& o, const UiFrame& frame) {
@@ -451,43 +570,43 @@ void UiRenderer::node(engine::Engine& e, engine::Object& o, const UiFrame& frame
     auto* image = o.getComponent<engine::Image>();
     bool selected = e.ui().selected() == &o;
     bool hovered = e.ui().hovered() == &o;
-    engine::Color state{1, 1, 1, 1};
+    // Every button has the one look: its state shows in its shape and face,
+    // never by tinting it (the focus has a ring of its own).
+    ButtonLook look;
     if (button) {
-      const auto& cb = button->colors;
-      bool usable = button->interactable && groupsInteractable(o);
-      engine::Color sc = !usable ? cb.disabledColor
-                         : (button->isPressed() || frame.pressed == &o) ? cb.pressedColor
-                         : hovered ? cb.highlightedColor
-                         : selected ? cb.selectedColor
-                                    : cb.normalColor;
-      float m = cb.colorMultiplier;
-      state = {std::min(1.0f, sc.r * m), std::min(1.0f, sc.g * m), std::min(1.0f, sc.b * m), std::min(1.0f, sc.a * m)};
+      look.usable = button->interactable && groupsInteractable(o);
+      look.pressed = look.usable && (button->isPressed() || frame.pressed == &o);
+      look.hovered = look.usable && hovered;
     }
+    (void)selected;
     if (image) {
       // A button left plain white gets the game's sandstone face.
       engine::Color base = image->color;
       if (button && base == engine::Color{1, 1, 1, 1}) base = kSandstone;
-      engine::Color c = mul(base, state);
-      sprite(image->sprite, x, y, w, h, withAlpha(c, alpha), button != nullptr);
+      sprite(image->sprite, x, y, w, h, withAlpha(base, alpha), button != nullptr, look);
     } else if (button) {
-      sprite("", x, y, w, h, withAlpha(mul({0.93f, 0.80f, 0.55f, 1}, state), alpha), true);
+      sprite("", x, y, w, h, withAlpha(kSandstone, alpha), true, look);
     }
     auto* sl = o.getComponent<engine::Slider>();
     if (sl) slider(*sl, x, y, w, h, alpha, hovered || frame.pressed == &o);
     // The focus shows on locked controls too: they say why they are locked.
     if (frame.focused == &o) {
-      const float pad = std::max(5.0f, 0.08f * std::min(w, h));
-      ring(x - pad, y - pad, w + 2 * pad, h + 2 * pad, {0.36f, 0.20f, 0.05f, 0.55f * alpha},
-           std::min(w, h) * 0.25f + pad, std::max(6.0f, fit_.scale * 8.0f));
-      ring(x - pad, y - pad, w + 2 * pad, h + 2 * pad, {1.0f, 0.93f, 0.55f, alpha}, std::min(w, h) * 0.25f + pad,
-           std::max(3.0f, fit_.scale * 4.0f));
+      // Gold in an ink outline, a gap away: it shows on light and dark alike.
+      const float gold = std::max(3.0f, fit_.scale * 5.0f), outline = std::max(1.5f, fit_.scale * 2.5f);
+      const float pad = std::max(4.0f, 0.06f * std::min(w, h)) + gold + outline;
+      const float r = std::min(w, h) * 0.22f + pad, lip = button ? std::max(2.0f, h * 0.08f) : 0.0f;
+      const float rx = x - pad, ry = y - lip - pad, rw = w + 2 * pad, rh = h + lip + 2 * pad;
+      ring(rx, ry, rw, rh, withAlpha(kInk, alpha), r, gold + 2 * outline);
+      ring(rx + outline, ry + outline, rw - 2 * outline, rh - 2 * outline, withAlpha(kGold, alpha), r - outline, gold);
     }
     if (auto* t = o.getComponent<engine::Text>()) {
       const float toPixels = rt->canvasScale().y * fit_.scale * grow;
-      bool bold = t->font.find("Bold") != std::string::npos;
+      const int typeface = t->font.find("Slab") != std::string::npos   ? kDisplay
+                           : t->font.find("Bold") != std::string::npos ? kBold
+                                                                       : kRegular;
       int align = t->align == engine::Text::Align::Left ? 0 : t->align == engine::Text::Align::Right ? 2 : 1;
-      text(t->text, x, y, w, h, t->fontSize * toPixels, t->smallestFontSize * toPixels, withAlpha(t->color, alpha), bold,
-           align);
+      text(t->text, x, y, w, h, t->fontSize * toPixels, t->smallestFontSize * toPixels, withAlpha(t->color, alpha),
+           typeface, align);
     }
   }
   for (engine::Object* c : o.children()) node(e, *c, frame);
@@ -502,7 +621,24 @@ bool UiRenderer::prepare(engine::Engine& e, int fbWidth, int fbHeight, const UiF
   cover_.reset();
   batches_.assign(1, Batch{});
   batchText_.clear();
-  for (engine::Canvas* c : engine::UiSystem::canvases(e)) node(e, c->object(), frame);
+  // The topmost window: a canvas with a backdrop over the whole of it that
+  // takes the presses aimed beneath (a panel, a window, the pause).
+  // Canvases come in drawing order: the last such is the topmost.
+  topWindow_ = nullptr;
+  if (hideTopText)
+    for (engine::Canvas* c : engine::UiSystem::canvases(e))
+      for (engine::Object* o : c->object().children())
+        if (auto* img = o->getComponent<engine::Image>(); img && o->live() && img->raycastTarget && img->color.a > 0.3f)
+          if (auto* rt = o->getComponent<engine::RectTransform>(); rt && rt->anchorMin.x == 0 && rt->anchorMin.y == 0 &&
+                                                                   rt->anchorMax.x == 1 && rt->anchorMax.y == 1) {
+            topWindow_ = c;
+            topWindowOrder_ = c->sortingOrder;
+          }
+  for (engine::Canvas* c : engine::UiSystem::canvases(e)) {
+    canvas_ = c;
+    canvasOrder_ = c->sortingOrder;
+    node(e, c->object(), frame);
+  }
   closeBatch();
   if (batches_.back().shapeCount == 0 && batches_.back().textCount == 0) batches_.pop_back();
   const bool same = shapes_ == drawnShapes_ && texts_ == drawnTexts_ && cover_ == drawnCover_ &&

@@ -17,6 +17,11 @@ namespace sandtomb::frontend {
 
 class Presentations;
 
+// What a button shows of its state.
+struct ButtonLook {
+  bool usable = true, pressed = false, hovered = false;
+};
+
 struct UiFrame {
   const engine::Object* pressed = nullptr;  // the control the pointer holds
   const engine::Object* focused = nullptr;  // the control keys and the gamepad would press
@@ -26,6 +31,8 @@ struct UiFrame {
 
 class UiRenderer {
  public:
+  bool hideTopText = false;  // the text of the topmost window is not drawn
+
   bool init(TextAtlas* atlas);
   void shutdown();
   // Lays out what the interface shows now (no GL calls); true when it
@@ -44,14 +51,19 @@ class UiRenderer {
   void line(engine::Vec2 a, engine::Vec2 b, float width, engine::Color c);
   // Wrapped to the box; with `smallestPx` above 0, shrunk to fit it (engine::fitText).
   void text(std::string_view s, float x, float y, float w, float h, float sizePx, float smallestPx, engine::Color c,
-            bool bold, int align);  // align: 0 left, 1 centre, 2 right
+            int typeface, int align);  // align: 0 left, 1 centre, 2 right
   // A mummy of kind 1 to 4 as the board shows it, standing on its badge,
   // fitted into the rectangle (an Image's sprite "mummy1" .. "mummy4").
   void mummyIcon(int kind, float x, float y, float w, float h, float alpha);
 
  private:
   void node(engine::Engine& e, engine::Object& o, const UiFrame& frame);
-  void sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton);
+  void sprite(const std::string& name, float x, float y, float w, float h, engine::Color c, bool isButton,
+              ButtonLook look = {});
+  void tablet(float x, float y, float w, float h, engine::Color c, ButtonLook look);
+  void levelTile(const std::string& state, float x, float y, float w, float h, float alpha, ButtonLook look);
+  void steppedPyramid(float x, float y, float w, float h, float alpha);
+  void dusk(float x, float y, float w, float h);
   void slider(const engine::Slider& s, float x, float y, float w, float h, float alpha, bool hot);
   static void vertex(std::vector<float>& out, float x, float y, float u, float v, engine::Color c);
   void bands(float x, float y, float w, float h, float radius, const float* dist, const float* alpha, int n, bool fill,
@@ -72,6 +84,9 @@ class UiRenderer {
   std::vector<float> drawnShapes_, drawnTexts_;
   std::optional<engine::Color> cover_, drawnCover_;
   int width_ = 0, height_ = 0, drawnWidth_ = 0, drawnHeight_ = 0;
+  const engine::Canvas* canvas_ = nullptr;     // the canvas being laid out
+  const engine::Canvas* topWindow_ = nullptr;  // the topmost window's (hideTopText)
+  int canvasOrder_ = 0, topWindowOrder_ = 0;
   CanvasFit fit_;
 };
 

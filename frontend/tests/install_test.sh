@@ -26,7 +26,9 @@ share/icons/hicolor/scalable/apps/net.sandtomb.Sandtomb.svg
 share/metainfo/net.sandtomb.Sandtomb.metainfo.xml
 share/sandtomb/assets/fonts/DejaVuSans-Bold.ttf
 share/sandtomb/assets/fonts/DejaVuSans.ttf
-share/sandtomb/assets/fonts/LICENSE-DejaVu.txt"
+share/sandtomb/assets/fonts/LICENSE-DejaVu.txt
+share/sandtomb/assets/fonts/LICENSE-RobotoSlab.txt
+share/sandtomb/assets/fonts/RobotoSlab-Bold.otf"
 got=$(find . -type f ! -path './share/sandtomb/levels/*' | sed 's|^\./||' | LC_ALL=C sort)
 [ "$got" = "$(LC_ALL=C sort <<<"$expected")" ] || problem "installed files differ:
 $(diff <(LC_ALL=C sort <<<"$expected") <(echo "$got"))"

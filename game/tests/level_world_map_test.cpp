@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/ui.h"
 #include "game/input/input_router.h"
+#include "game/menu/persistence.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/world_map.h"
@@ -21,7 +22,7 @@ struct MapScene {
   engine::Engine e;
   StartOptions* options = nullptr;
 
-  explicit MapScene(const std::map<int, int>& progress, bool withStartOptions = true) {
+  explicit MapScene(const std::map<int, int>& progress, bool withStartOptions = true, int chosen = 0) {
     for (auto [pyramid, value] : progress) e.settings().setInt(progress::levelPassedKey(pyramid), value);
     e.registerScene(0, "MainMenu", [withStartOptions](engine::Engine& en) {
       if (!withStartOptions) return;
@@ -32,6 +33,8 @@ struct MapScene {
     e.registerScene(1, "WorldMap", [](engine::Engine& en) { buildWorldMap(en); });
     e.registerScene(2, "Settings", [](engine::Engine&) {});
     e.loadSceneNow(0);
+    if (chosen)
+      if (auto* o = e.findObjectOfExactType<StartOptions>()) o->sceneToStart = chosen;
     e.loadSceneNow(1);
     e.frame();
     options = e.findObjectOfExactType<StartOptions>();
@@ -80,6 +83,44 @@ TEST(WorldMapTest, ButtonsAndIconsFollowTheProgressOfTheirPyramid) {
   }
 }
 
+// Locked, open, won or the next to play, and the map opens with the next
+// level focused and chosen, or the level chosen last while it is open.
+TEST(WorldMapTest, TilesShowTheirStateAndTheMapOpensOnTheNextLevel) {
+  using State = LevelTileLook::State;
+  struct Case {
+    std::map<int, int> progress;
+    int chosen;            // sceneToStart as the map opens (0: nothing chosen)
+    int next, focused;     // build indices
+  };
+  const Case cases[] = {
+      {{}, 0, 3, 3},                                 // a first visit: 1-1
+      {{{1, 5}}, 0, 8, 8},                           // 1-6
+      {{{1, 16}, {2, 3}}, 0, 22, 22},                // the first pyramid done: 2-4
+      {{{1, 5}, {3, 2}}, buildIndexOf(3, 3), 37, 37},  // a chosen open level stays next
+      {{{1, 5}}, buildIndexOf(1, 2), 8, 4},          // a won level chosen again keeps the focus
+  };
+  for (const Case& c : cases) {
+    MapScene s(c.progress, true, c.chosen);
+    EXPECT_EQ(s.options->sceneToStart, c.focused);
+    EXPECT_EQ(s.e.findObjectOfExactType<MenuObject>()->firstSelectedObject, &s.level(*pyramidOf(c.focused), placeInPyramid(c.focused, *pyramidOf(c.focused))));
+    for (int p = 1; p <= kPyramidCount; ++p)
+      for (int place = 1; place <= kLevelsPerPyramid; ++place) {
+        const int passed = c.progress.count(p) ? c.progress.at(p) : 0;
+        const State want = place <= passed                   ? State::Won
+                           : place > passed + 1              ? State::Locked
+                           : buildIndexOf(p, place) == c.next ? State::Next
+                                                              : State::Open;
+        EXPECT_EQ(s.level(p, place).getComponent<LevelTileLook>()->state, want) << p << "-" << place;
+      }
+  }
+  // Every level won: the first is chosen, and none is next.
+  std::map<int, int> all;
+  for (int p = 1; p <= kPyramidCount; ++p) all[p] = kLevelsPerPyramid;
+  MapScene done(all);
+  EXPECT_EQ(done.options->sceneToStart, kFirstLevelIndex);
+  EXPECT_EQ(done.level(1, 1).getComponent<LevelTileLook>()->state, State::Won);
+}
+
 TEST(WorldMapTest, ButtonsKnowTheirLevels) {
   MapScene s({});
   struct Case {
@@ -96,7 +137,7 @@ TEST(WorldMapTest, ButtonsKnowTheirLevels) {
 TEST(WorldMapTest, OnlyUnlockedButtonsSelectTheirLevel) {
   MapScene s(std::map<int, int>{{2, 3}});
   ASSERT_NE(s.options, nullptr);
-  EXPECT_EQ(s.options->sceneToStart, 1);
+  EXPECT_EQ(s.options->sceneToStart, 3);  // opened on the next level to play, 1-1
   s.click(s.level(2, 4));  // place 4 is open at progress 3
   EXPECT_EQ(s.options->sceneToStart, 22);
   s.click(s.level(2, 5));  // locked: selects nothing

@@ -85,7 +85,7 @@ TEST(Interaction, NoAdvertReachesThePlayer) {
 
 TEST(Interaction, ADragSetsBothVolumesAndTheFarLeftIsSilent) {
   Game g;
-  ASSERT_TRUE(g.run("press Settings; drag Music Volume 0.5; drag Effects Volume 0; point 960 467; key Left"))
+  ASSERT_TRUE(g.run("press Settings; drag Music Volume 0.5; drag Effects Volume 0; point 960 537; key Left"))
       << g.error;
   // Half the track is half of the range from the slider's minimum, 0.0001, to 1.
   const std::string music = g.after("drag Music Volume 0.5");
@@ -95,10 +95,24 @@ TEST(Interaction, ADragSetsBothVolumesAndTheFarLeftIsSilent) {
   EXPECT_EQ(field(field(effects, "store"), "sfxVol"), "0.0001");
   EXPECT_EQ(field(field(effects, "mixer"), "sfxVol"), "-80.0");
   // A press on the track puts the knob there; Left takes a tenth off the focused slider.
-  const std::string track = g.after("point 960 467");
+  const std::string track = g.after("point 960 537");
   EXPECT_NEAR(std::stof(field(field(track, "store"), "sfxVol")), 0.5f, 0.01f);
   EXPECT_EQ(field(field(track, "hud"), "focused"), "\"Effects Volume\"");
   EXPECT_NEAR(std::stof(field(field(g.last(), "store"), "sfxVol")), 0.4f, 0.01f);
+}
+
+// "Reduce motion" is kept, and the settings and credits scene opens the same
+// window, which shows what is stored.
+TEST(Interaction, ReduceMotionIsKeptAndSettingsAndCreditsOpensTheSettings) {
+  Game g;
+  ASSERT_TRUE(g.run("press Settings; press Reduce Motion; press Close Settings; press Play; until-scene WorldMap; "
+                    "press Credits; until-scene Settings; press Sound And Motion; press Reduce Motion"))
+      << g.error;
+  EXPECT_EQ(field(field(g.after("press Reduce Motion"), "store"), "reducedMotion"), "1");
+  const std::string opened = g.after("press Sound And Motion");
+  EXPECT_EQ(field(field(opened, "scene"), "name"), "\"Settings\"");
+  EXPECT_NE(field(opened, "sliders").find("Music Volume"), std::string::npos);
+  EXPECT_EQ(field(field(g.last(), "store"), "reducedMotion"), "0");
 }
 
 TEST(Interaction, UndoAfterALossRestoresTheTurnBeforeItWithItsHistory) {
@@ -183,7 +197,8 @@ TEST(Interaction, TheWayBackGoesThroughTheMapToTheStartMenu) {
 
 // On the world map Enter or the gamepad's A on an open level starts it, and
 // so does a double press of the pointer; one press, two slow presses or a
-// locked level only choose. Level 1-1 is won: 1-2 is open, 1-3 locked.
+// locked level only choose. Level 1-1 is won: 1-2 is open, 1-3 locked, and
+// the map opens on 1-2, chosen.
 TEST(Interaction, TheWorldMapStartsALevelByEnterOrADoublePress) {
   const std::map<std::string, int> store{{kHowToPlaySeenKey, kTipsSeen}, {"LevelPassed1", 1}};
   Game probe(store);
@@ -197,14 +212,15 @@ TEST(Interaction, TheWorldMapStartsALevelByEnterOrADoublePress) {
     const char* chosen;  // the start menu controller's sceneToStart
   };
   const Case cases[] = {
-      {"Enter", "key Right; key Enter", "Level 1-2", "4"},
-      {"the gamepad's A", "key PadRight; key PadA", "Level 1-2", "4"},
+      {"Enter", "key Enter", "Level 1-2", "4"},
+      {"the gamepad's A", "key PadA", "Level 1-2", "4"},
+      {"Enter after coming back", "key Left; key Right; key Enter", "Level 1-2", "4"},
       {"a double tap", point + "; " + point, "Level 1-2", "4"},
       {"a double click", "press Level 1-2; press Level 1-2", "Level 1-2", "4"},
       {"one tap", point, "WorldMap", "4"},
       {"two slow taps", point + "; wait 40; " + point, "WorldMap", "4"},
-      {"Enter on a locked level", "key Right; key Right; key Enter", "WorldMap", "1"},
-      {"a double click on a locked level", "press Level 1-3; press Level 1-3", "WorldMap", "1"},
+      {"Enter on a locked level", "key Right; key Enter", "WorldMap", "4"},
+      {"a double click on a locked level", "press Level 1-3; press Level 1-3", "WorldMap", "4"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
@@ -282,7 +298,7 @@ TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
       {"keys", "key Down; key Enter; key Enter; key Up; key Enter; until-scene WorldMap; wait 30;"
                " key Enter; until-scene Level 1-1; key Down; wait 30;"
                " key Enter; until-scene Level 1-2; key Down; wait 30; key Right; wait 40; key Z; key Down; wait 30;"
-               " key Down; wait 30; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Enter;"
+               " key Down; wait 30; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Down; key Enter;"
                " key Left; key Left; key Down; key Left; key Escape; key Down; key Enter; until-scene WorldMap;"
                " key Ctrl+Q"},
       {"pointer", "press How To Play; press Got It; press Play; until-scene WorldMap; wait 30; press Level 1-1;"
@@ -296,7 +312,7 @@ TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
                   " key PadA; until-scene Level 1-1; key PadDown;"
                   " wait 30; key PadA; until-scene Level 1-2; key PadDown; wait 30; key PadRight; wait 40; key PadB;"
                   " key PadDown; wait 30; key PadDown; wait 30; key PadA; until-scene Level 1-3; key PadStart;"
-                  " key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"
+                  " key PadDown; key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"
                   " key PadDown; key PadA; until-scene WorldMap; key PadB; until-scene MainMenu; key PadDown;"
                   " key PadDown; key PadDown; key PadDown; key PadA"},
   };

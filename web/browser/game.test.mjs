@@ -517,55 +517,68 @@ test('Chromium counts the page installable; it loads and plays with the server s
   const www = join(dir, 'www');
   await cp(root, www, { recursive: true });
   let site = await serve(www);
+  // Its own browser: closed whatever happens, or node would wait for it.
   const p = player(await profilePhone(join(dir, 'profile'), portrait));
-  await open(p.page, site.url);
-  await p.tapToPlay();
-  const { installabilityErrors } = await p.cdp.send('Page.getInstallabilityErrors');
-  assert.deepEqual(installabilityErrors, [], 'installable');
-  const manifest = JSON.parse((await p.cdp.send('Page.getAppManifest')).data);
-  assert.equal(manifest.name, 'Sandtomb');
-  assert.equal(manifest.display, 'standalone');
-  assert.match(manifest.theme_color, /^#/);
-  await until('the page kept for offline play', () => p.page.evaluate(() => !!navigator.serviceWorker.controller));
+  try {
+    await open(p.page, site.url);
+    await p.tapToPlay();
+    const { installabilityErrors } = await p.cdp.send('Page.getInstallabilityErrors');
+    assert.deepEqual(installabilityErrors, [], 'installable');
+    const manifest = JSON.parse((await p.cdp.send('Page.getAppManifest')).data);
+    assert.equal(manifest.name, 'Sandtomb');
+    assert.equal(manifest.display, 'standalone');
+    assert.match(manifest.theme_color, /^#/);
+    await until('the page kept for offline play', () => p.page.evaluate(() => !!navigator.serviceWorker.controller));
 
-  await site.close();
-  await p.page.reload();
-  await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
-  await p.tapToPlay();
-  await p.startLevel(1, 1);
-  await p.play('LUU');
-  assert.equal(await p.turns(), 3, 'played with no server');
-  // Started from the home screen, offline: the whole screen, once tapped.
-  const home = await anotherTab(p);
-  await home.page.addInitScript(() => {
-    const asked = window.matchMedia.bind(window);
-    window.matchMedia = (q) => (q === '(display-mode: standalone)' ? { matches: true, media: q } : asked(q));
-  });
-  await open(home.page, `${site.url}?level=1-2`);
-  assert.equal(await look.scene(home.page), 'Level 1-2', 'a tab opened offline');
-  await home.tapToPlay();
-  await until('full screen', () => home.page.evaluate(() => !!document.fullscreenElement));
-  await home.page.close();
+    await site.close();
+    await p.page.reload();
+    await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
+    await p.tapToPlay();
+    await p.startLevel(1, 1);
+    await p.play('LUU');
+    assert.equal(await p.turns(), 3, 'played with no server');
+    // Started from the home screen, offline: the whole screen, once tapped.
+    const home = await anotherTab(p);
+    await home.page.addInitScript(() => {
+      const asked = window.matchMedia.bind(window);
+      window.matchMedia = (q) => (q === '(display-mode: standalone)' ? { matches: true, media: q } : asked(q));
+    });
+    await open(home.page, `${site.url}?level=1-2`);
+    assert.equal(await look.scene(home.page), 'Level 1-2', 'a tab opened offline');
+    await home.tapToPlay();
+    await until('full screen', () => home.page.evaluate(() => !!document.fullscreenElement));
+    await home.page.close();
 
-  // A new version: its page marked, its worker written for its files.
-  const page = await readFile(join(www, 'index.html'), 'utf8');
-  await writeFile(join(www, 'index.html'), page.replace('<title>', '<meta name="version" content="next">\n<title>'));
-  writeServiceWorker(join(here, '../../frontend/src/web/service_worker.js'), www);
-  site = await serve(www, site.port);
-  const marked = (pg) => pg.evaluate(() => !!document.querySelector('meta[name="version"]'));
-  const cachesNow = (pg) => pg.evaluate(() => caches.keys());
-  await p.page.reload();
-  await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
-  assert.equal(await marked(p.page), false, 'the version in play goes on until the next start');
-  await until('the new version fetched', () => p.page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting));
-  assert.equal((await cachesNow(p.page)).length, 2, 'each version in a cache of its own');
-  await p.page.close();
-  const next = await p.context.newPage();
-  await open(next, site.url);
-  assert.equal(await marked(next), true, 'the new version at the next start');
-  assert.equal((await cachesNow(next)).length, 1, 'and the old one gone');
-  assert.deepEqual(p.problems, []);
-  await p.context.close();
-  await site.close();
-  await rm(dir, { recursive: true, force: true });
+    // A new version: its page marked, its worker written for its files.
+    const page = await readFile(join(www, 'index.html'), 'utf8');
+    await writeFile(join(www, 'index.html'), page.replace('<title>', '<meta name="version" content="next">\n<title>'));
+    writeServiceWorker(join(here, '../../frontend/src/web/service_worker.js'), www);
+    site = await serve(www, site.port);
+    const marked = (pg) => pg.evaluate(() => !!document.querySelector('meta[name="version"]'));
+    const cachesNow = (pg) => pg.evaluate(() => caches.keys());
+    await p.page.reload();
+    await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
+    assert.equal(await marked(p.page), false, 'the version in play goes on until the next start');
+    await until('the new version fetched', () => p.page.evaluate(async () => !!(await navigator.serviceWorker.getRegistration())?.waiting));
+    assert.equal((await cachesNow(p.page)).length, 2, 'each version in a cache of its own');
+    await p.page.close();
+    // The waiting worker takes over once the last page of the old one has
+    // gone, which the browser may learn a moment after the close: a start
+    // that comes first is still the old version's, and the next is the new.
+    let next;
+    for (let start = 0; start < 5; ++start) {
+      next = await p.context.newPage();
+      await open(next, site.url);
+      if (await marked(next)) break;
+      await next.close();
+      await new Promise((ok) => setTimeout(ok, 500));
+    }
+    assert.equal(await marked(next), true, 'the new version at the next start');
+    assert.equal((await cachesNow(next)).length, 1, 'and the old one gone');
+    assert.deepEqual(p.problems, []);
+  } finally {
+    await p.context.close();
+    await site.close();
+    await rm(dir, { recursive: true, force: true });
+  }
 });

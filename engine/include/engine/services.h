@@ -18,6 +18,9 @@ class Application {
   virtual void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
   virtual bool isEditor() const { return false; }
   virtual void log(const std::string& line) { logs_.push_back(line); }
+  // The player has asked the platform for less motion (a browser's
+  // prefers-reduced-motion); a setting of the game's own overrides it.
+  virtual bool prefersReducedMotion() const { return false; }
 
   bool quitRequested() const { return quitRequested_; }
   const std::vector<std::string>& openedUrls() const { return urls_; }

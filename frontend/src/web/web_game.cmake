@@ -43,7 +43,7 @@ foreach(f ${_web_page_files})
 endforeach()
 add_custom_command(OUTPUT ${SANDTOMB_WEB_ROOT}/sw.js ${SANDTOMB_WEB_ROOT}/index.html
   COMMAND ${CMAKE_COMMAND} -E copy ${_web_page_sources} ${SANDTOMB_WEB_ROOT}/
-  COMMAND ${CMAKE_COMMAND} -E copy ${SANDTOMB_FONT_LICENSE} ${SANDTOMB_WEB_ROOT}/LICENSE-DejaVu.txt
+  COMMAND ${CMAKE_COMMAND} -E copy ${SANDTOMB_FONT_LICENSE} ${SANDTOMB_WEB_ROOT}/
   COMMAND ${SANDTOMB_NODE} ${_web_dir}/make_service_worker.mjs ${_web_dir}/service_worker.js ${SANDTOMB_WEB_ROOT}
   DEPENDS sandtomb_web ${_web_icons} ${_web_page_sources} ${_web_dir}/make_service_worker.mjs
           ${_web_dir}/service_worker.js

@@ -145,6 +145,10 @@ EM_JS(void, page_listen_for_pagehide, (), {
   window.addEventListener("pagehide", function() { _sandtomb_page_hidden(); });
 });
 
+EM_JS(int, page_prefers_reduced_motion, (), {
+  return window.matchMedia && window.matchMedia("(prefers-reduced-motion: reduce)").matches ? 1 : 0;
+});
+
 EM_JS(void, page_first_frame, (), {
   Module.firstFrameAt = performance.now();
   if (Module.onFirstFrame) Module.onFirstFrame();
@@ -158,6 +162,7 @@ class WebApplication : public engine::Application {
   }
   // A page has no quit: the player closes the tab.
   bool canQuit() const override { return false; }
+  bool prefersReducedMotion() const override { return page_prefers_reduced_motion() != 0; }
 };
 
 class WebGame {

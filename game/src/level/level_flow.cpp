@@ -23,6 +23,7 @@
 #include "game/menu/watch_request.h"
 #include "game/progress/progress_keys.h"
 #include "game/ui/interface_sounds.h"
+#include "game/ui/palette.h"
 #include "game/ui/ui_parts.h"
 
 namespace sandtomb {
@@ -73,9 +74,9 @@ struct PanelButton {
 
 engine::Object& addOutcomePanel(engine::Engine& e, engine::Object& parent, const char* name, const char* title,
                                 const std::vector<PanelButton>& buttons) {
-  engine::Object& panel = ui::makePanel(e, name, parent, {0.12f, 0.08f, 0.04f, 0.75f});
+  engine::Object& panel = ui::makeDimmingBackdrop(e, name, parent);
   ui::fitToWindow(panel, {1100, engine::kCanvasHeight});
-  ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 250}, {1000, 120}, title, 72).color = {1, 0.9f, 0.6f, 1};
+  ui::inDisplayFace(ui::makeLabel(e, "Title", panel, {0.5f, 0.5f}, {0, 250}, {1000, 120}, title, 72)).color = palette::kGold;
   float y = 60;
   engine::Object* first = nullptr;
   for (const PanelButton& b : buttons) {
@@ -107,7 +108,7 @@ void addPresentation(engine::Engine& e, const LevelDesc& level) {
   winButtons.push_back({"Won Main Menu", "Main menu", callOnController<LC, &LC::LoadMainMenu>(e)});
   presentation.winPanel = &addOutcomePanel(e, root, "WinPanel", "Level passed!", winButtons);
   auto& result = ui::makeLabel(e, "Result", *presentation.winPanel, {0.5f, 0.5f}, {0, 160}, {1000, 70}, "", 44);
-  result.color = {1, 0.95f, 0.8f, 1};
+  result.color = palette::kBone;
   auto& counter = result.object().addComponent<TurnCounter>();
   counter.par = level.par;
   counter.onWinPanel = true;
@@ -130,6 +131,7 @@ void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& le
   if (p) text = levelName(*p, placeInPyramid(b, *p));
   // In the top-right corner until the level's layout places it.
   auto& sign = ui::makeLabel(e, "LevelNumber", canvas, {1, 1}, {-220, -100}, {400, 70}, text, kSignNameText);
+  sign.color = palette::kBone;
   // A title, however long, stays on the sign (signTitle says how): in its
   // box hanging under the number, and the turns under that, in the block's
   // spare line (kSignBlock).
@@ -144,10 +146,12 @@ void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& le
     auto& title =
         ui::makeLabel(e, "LevelTitle", sign.object(), {0.5f, 0}, {}, kSignTitleBox, level.title, kSignTitleText);
     title.smallestFontSize = kSignTitleSmallest;
+    title.color = palette::kBone;
     hangUnder(title, below);
     below -= kSignTitleBox.y;
   }
   auto& turns = ui::makeLabel(e, "TurnCounter", sign.object(), {0.5f, 0}, {}, {kSignTitleBox.x, 50}, "", 34);
+  turns.color = palette::kBone;
   hangUnder(turns, below);
   turns.object().addComponent<TurnCounter>().par = level.par;
 }
@@ -196,7 +200,8 @@ void registerLevelTemplates(engine::Engine& e) {
     e.registerTemplate(t.name, [t](engine::Engine& eng) -> engine::Object& {
       engine::Object& cam = eng.createObject(t.name);
       cam.setTag("MainCamera");
-      cam.addComponent<engine::Camera>();
+      // The tomb's dark around the lit board.
+      cam.addComponent<engine::Camera>().background = palette::kTomb;
       cam.setPosition(t.view.position);
       cam.setEulerAngles({t.view.pitch, 180, 0});
       return cam;

@@ -14,20 +14,21 @@ const std::string& websiteUrl() {
 std::string creditsText() {
   return "Sandtomb " SANDTOMB_VERSION "\n\nDesign, code, art and sound by the Sandtomb developers.\n\n"
          "Free software under the MIT licence: use it, change it and share it.\n\n"
-         "Text set in DejaVu Sans, under the DejaVu fonts' licence.";
+         "Text set in DejaVu Sans, under the DejaVu fonts' licence; titles in Roboto Slab, under the Apache "
+         "License 2.0.";
 }
 
 AboutPage& buildAboutPage(engine::Engine& e, engine::Object* parent) {
   engine::Object& root = ui::makeCanvas(e, "About", ui::kTipsLayer, ui::CanvasArea::Window, parent);
   auto& page = root.addComponent<AboutPage>();
   // The backdrop takes every press aimed at the menu beneath.
-  ui::makePanel(e, "Backdrop", root, {0.10f, 0.06f, 0.03f, 0.7f});
+  ui::makeDimmingBackdrop(e, "Backdrop", root);
   // As narrow as the start menu, so that an upright phone shows it as large.
   const engine::Vec2 size{720, 820};
   engine::Object& frame = ui::makeElement(e, "Frame", root, {0.5f, 0.5f}, {0, 0}, size);
-  frame.addComponent<engine::Image>().color = {0.98f, 0.93f, 0.80f, 1};
+  ui::makeWindowFrame(frame);
   ui::fitToWindow(frame, {size.x + 40, size.y + 40});
-  ui::makeLabel(e, "Title", frame, {0.5f, 1}, {0, -70}, {size.x - 100, 90}, "About Sandtomb", 60);
+  ui::inDisplayFace(ui::makeLabel(e, "Title", frame, {0.5f, 1}, {0, -70}, {size.x - 100, 90}, "About Sandtomb", 60));
   ui::makeLabel(e, "Credits", frame, {0.5f, 0.5f}, {0, 30}, {size.x - 80, 500}, creditsText(), 34);
   engine::Button& close =
       ui::makeButton(e, "Close About", frame, {.anchor = {0.5f, 0}, .position = {0, 80}, .size = {340, 96}}, "Close", [&page] { page.Close(); });

@@ -39,9 +39,9 @@ constexpr Part kParts[] = {
      "Red badge, crown of horns: two steps for each of yours, up or down first. It knocks out one-step mummies."},
 };
 
-constexpr engine::Color kBackdrop{0.10f, 0.06f, 0.03f, 0.7f};
-constexpr engine::Color kFrame{0.98f, 0.93f, 0.80f, 1};
-constexpr float kRowPitch = 150, kPicture = 110, kColumnWidth = 820;
+constexpr float kRowPitch = 180, kPicture = 110, kColumnWidth = 820, kTipText = 34;
+// Room above the parts for the title, and below them for the buttons.
+constexpr float kHead = 130, kFoot = 150;
 
 void remember(engine::Engine& e, int topics) {
   const int seen = e.settings().getInt(kHowToPlaySeenKey, 0);
@@ -71,38 +71,53 @@ void HowToPlay::SkipAll() {
   object().setActive(false);
 }
 
+void HowToPlayLayout::place() {
+  const engine::Screen& sc = engine().ui().screen();
+  placedFor_ = sc;
+  if (!frame) return;
+  const engine::Rect win = sc.canvasRect();
+  const int columns = rows.size() > 4 && win.w > win.h ? 2 : 1;
+  const int perColumn = static_cast<int>((rows.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
+  const float width = static_cast<float>(columns) * kColumnWidth + 60;
+  const float height = kHead + static_cast<float>(perColumn) * kRowPitch + kFoot;
+  frame->getComponent<engine::RectTransform>()->sizeDelta = {width, height};
+  if (auto* fit = frame->getComponent<ui::FitToWindow>()) fit->content = {width + 40, std::max(height + 40, engine::kCanvasHeight)};
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int col = static_cast<int>(i) / perColumn, row = static_cast<int>(i) % perColumn;
+    const float left = 30 + static_cast<float>(col) * kColumnWidth;
+    const float y = -kHead - kRowPitch / 2 - static_cast<float>(row) * kRowPitch;
+    rows[i].picture->getComponent<engine::RectTransform>()->anchoredPosition = {left + kPicture / 2, y};
+    const float textWidth = kColumnWidth - kPicture - 40;
+    rows[i].text->getComponent<engine::RectTransform>()->anchoredPosition = {left + kPicture + 20 + textWidth / 2, y};
+  }
+  if (engine::Object* title = frame->findChild("Title")) title->getComponent<engine::RectTransform>()->sizeDelta.x = width - 100;
+  engine().ui().layoutChanged();
+}
+
 HowToPlay& buildHowToPlay(engine::Engine& e, engine::Object* parent, int topics, bool offerSkip) {
   engine::Object& root = ui::makeCanvas(e, "HowToPlay", ui::kTipsLayer, ui::CanvasArea::Window, parent);
   auto& howTo = root.addComponent<HowToPlay>();
   howTo.topics = topics;
   // The backdrop takes every press aimed at what lies beneath.
-  ui::makePanel(e, "Backdrop", root, kBackdrop);
+  ui::makeDimmingBackdrop(e, "Backdrop", root);
 
-  std::vector<const Part*> parts;
-  for (const Part& p : kParts)
-    if (topics & p.topic) parts.push_back(&p);
-  const int columns = parts.size() > 4 ? 2 : 1;
-  const int rows = static_cast<int>((parts.size() + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns));
-  const float width = static_cast<float>(columns) * kColumnWidth + 60;
-  const float height = 130 + static_cast<float>(rows) * kRowPitch + 150;
-  engine::Object& frame = ui::makeElement(e, "Frame", root, {0.5f, 0.5f}, {0, 0}, {width, height});
-  frame.addComponent<engine::Image>().color = kFrame;
-  ui::fitToWindow(frame, {width + 40, std::max(height + 40, engine::kCanvasHeight)});
-  ui::makeLabel(e, "Title", frame, {0.5f, 1}, {0, -65}, {width - 100, 90}, "How to play", 60);
+  engine::Object& frame = ui::makeElement(e, "Frame", root, {0.5f, 0.5f}, {0, 0}, {kColumnWidth + 60, 600});
+  ui::makeWindowFrame(frame);
+  ui::fitToWindow(frame, {kColumnWidth + 100, engine::kCanvasHeight});
+  auto& layout = root.addComponent<HowToPlayLayout>();
+  layout.frame = &frame;
+  ui::inDisplayFace(ui::makeLabel(e, "Title", frame, {0.5f, 1}, {0, -65}, {kColumnWidth - 100, 90}, "How to play", 60));
 
-  for (std::size_t i = 0; i < parts.size(); ++i) {
-    const int col = static_cast<int>(i) / rows, row = static_cast<int>(i) % rows;
-    const float left = 30 + static_cast<float>(col) * kColumnWidth;
-    const float y = -130 - kRowPitch / 2 - static_cast<float>(row) * kRowPitch;
-    engine::Object& picture =
-        ui::makeElement(e, parts[i]->picture, frame, {0, 1}, {left + kPicture / 2, y}, {kPicture, kPicture});
+  for (const Part& p : kParts) {
+    if (!(topics & p.topic)) continue;
+    engine::Object& picture = ui::makeElement(e, p.picture, frame, {0, 1}, {}, {kPicture, kPicture});
     auto& image = picture.addComponent<engine::Image>();
-    image.sprite = parts[i]->picture;
+    image.sprite = p.picture;
     image.raycastTarget = false;
-    const float textWidth = kColumnWidth - kPicture - 40;
-    auto& text = ui::makeLabel(e, "Tip", frame, {0, 1}, {left + kPicture + 20 + textWidth / 2, y},
-                               {textWidth, kRowPitch - 10}, parts[i]->text, 29);
+    auto& text = ui::makeLabel(e, "Tip", frame, {0, 1}, {}, {kColumnWidth - kPicture - 40, kRowPitch - 10}, p.text,
+                               kTipText);
     text.align = engine::Text::Align::Left;
+    layout.rows.push_back({&picture, &text.object()});
   }
 
   engine::Button& gotIt = ui::makeButton(

@@ -14,8 +14,10 @@
 #include "game/menu/quit_question.h"
 #include "game/menu/save_notice.h"
 #include "game/menu/start_options.h"
+#include "game/menu/title_scene.h"
 #include "game/menu/volume_settings.h"
 #include "game/menu/watch_request.h"
+#include "game/ui/palette.h"
 #include "game/ui/ui_parts.h"
 
 namespace sandtomb {
@@ -32,25 +34,28 @@ constexpr float kTrackSeconds[3] = {84.0f, 102.0f, 120.0f};
 
 std::shared_ptr<FlexibleUIData> sandstoneSkin() {
   auto skin = std::make_shared<FlexibleUIData>();
+  // Every button of the game has the one look, these menus' too: the
+  // interface's own states, which the renderer shows as the tablet's.
   engine::ColorBlock c;
-  c.normalColor = {0.86f, 0.72f, 0.46f, 1};
-  c.highlightedColor = {0.93f, 0.81f, 0.56f, 1};
-  c.pressedColor = {0.70f, 0.55f, 0.32f, 1};
-  c.selectedColor = {0.93f, 0.81f, 0.56f, 1};
-  c.disabledColor = {0.55f, 0.50f, 0.42f, 0.6f};
-  c.colorMultiplier = 1;
-  c.fadeDuration = 0.1f;
   skin->buttonColorBlock = c;
   skin->sliderColorBlock = c;
   skin->imageColor = {1, 1, 1, 1};
   skin->font = "DejaVuSans";
-  skin->textColor = {0.20f, 0.12f, 0.05f, 1};
+  skin->textColor = palette::kInk;
   return skin;
+}
+
+// The same skin for text on the dark: the title, "Paused".
+std::shared_ptr<FlexibleUIData> onDark(const FlexibleUIData& skin) {
+  auto light = std::make_shared<FlexibleUIData>(skin);
+  light->textColor = palette::kBone;
+  return light;
 }
 
 struct MenuBuilder {
   engine::Engine& e;
   std::shared_ptr<FlexibleUIData> skin;
+  std::shared_ptr<FlexibleUIData> darkGround = onDark(*skin);
 
   Object& element(const std::string& name, Object* parent, Vec2 anchor, Vec2 pos, Vec2 size) {
     Object& o = e.createObject(name, parent);
@@ -75,12 +80,22 @@ struct MenuBuilder {
     return o;
   }
 
-  Object& text(const std::string& name, Object* parent, const std::string& words, Vec2 pos, Vec2 size, float fontSize) {
+  Object& text(const std::string& name, Object* parent, const std::string& words, Vec2 pos, Vec2 size, float fontSize,
+               bool dark = false) {
     Object& o = element(name, parent, {0.5f, 0.5f}, pos, size);
     auto& t = o.addComponent<engine::Text>();
     t.text = words;
     t.fontSize = fontSize;
-    o.addComponent<FlexibleUIText>().flexibleUIData = skin;
+    o.addComponent<FlexibleUIText>().flexibleUIData = dark ? darkGround : skin;
+    return o;
+  }
+
+  // A title: the skin's colour, the display face.
+  Object& title(const std::string& name, Object* parent, const std::string& words, Vec2 pos, Vec2 size, float fontSize,
+                bool dark = false) {
+    Object& o = text(name, parent, words, pos, size, fontSize, dark);
+    ui::inDisplayFace(*o.getComponent<engine::Text>());
+    o.getComponent<FlexibleUIText>()->useMainFont = false;
     return o;
   }
 
@@ -132,10 +147,7 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   defineMenuClips(e);
   MenuBuilder ui{e, sandstoneSkin()};
 
-  Object& camera = e.createObject("Main Camera");
-  camera.setTag("MainCamera");
-  camera.setLocalPosition({0, 10, -10});
-  camera.addComponent<engine::Camera>().background = {0.36f, 0.24f, 0.12f, 1};
+  buildTitleScene(e);
 
   // The menu object: the controller, the kit and everything they drive. It
   // survives into the world map and the levels, one instance at a time.
@@ -183,10 +195,11 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   // Its panels are centred, so it can fill the window with its backdrop.
   Object& menuCanvas = ui.canvas("MenuCanvas", &menu, 10, true);
   Object& mainPanel = ui.fullScreen("MainPanel", &menuCanvas);
-  mainPanel.addComponent<engine::Image>().color = {0.93f, 0.84f, 0.64f, 1};
+  // Clear: the title scene lies behind it.
+  mainPanel.addComponent<engine::Image>().color = {0, 0, 0, 0};
   panels.mainMenuPanel = &mainPanel;
   ui::fitToWindow(mainPanel, {760, 1080});
-  ui.text("Title", &mainPanel, "Sandtomb", {0, 350}, {1200, 180}, 128);
+  ui.title("Title", &mainPanel, "Sandtomb", {0, 350}, {1200, 180}, 128, true);
 
   HowToPlay& howTo = buildHowToPlay(e, &menu, kAllTopics, false);
   const Vec2 wide{520, 96};
@@ -220,18 +233,21 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   // The settings window, over the start menu and over the pause panel in a
   // level; its backdrop keeps every press off what lies beneath.
   Object& settingsWindow = ui.canvas("SettingsWindow", &menu, ui::kSettingsLayer, true);
-  ui.fullScreen("Backdrop", &settingsWindow).addComponent<engine::Image>().color = {0.10f, 0.06f, 0.03f, 0.6f};
-  Object& settingsFrame = ui.panel("SettingsFrame", &settingsWindow, {960, 640}, {0.98f, 0.93f, 0.80f, 1});
+  ui.fullScreen("Backdrop", &settingsWindow).addComponent<engine::Image>().color = palette::kDimming;
+  Object& settingsFrame = ui.panel("SettingsFrame", &settingsWindow, {960, 780}, palette::kPapyrus);
+  ui::makeWindowFrame(settingsFrame);
   ui::fitToWindow(settingsFrame, {1000, 1080});
   settingsControl.getComponent<engine::Button>()->addListener(
       [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
-  ui.text("Settings Title", &settingsFrame, "Settings", {0, 240}, {800, 100}, 64);
-  ui.text("Music Volume Label", &settingsFrame, "Music Volume", {0, 140}, {800, 60}, 40);
-  engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 80});
-  ui.text("Effects Volume Label", &settingsFrame, "Effects Volume", {0, -10}, {800, 60}, 40);
-  engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsFrame, {0, -70});
+  ui.title("Settings Title", &settingsFrame, "Settings", {0, 310}, {800, 100}, 64);
+  ui.text("Music Volume Label", &settingsFrame, "Music volume", {0, 210}, {800, 60}, 40);
+  engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 150});
+  ui.text("Effects Volume Label", &settingsFrame, "Effects volume", {0, 60}, {800, 60}, 40);
+  engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsFrame, {0, 0});
+  Object& motion = ui.button("Reduce Motion", &settingsFrame, "", {0, -125}, {560, 120}, nullptr);
+  motion.addComponent<ReducedMotionToggle>().label = motion.findChild("Label")->getComponent<engine::Text>();
   // Tall enough to be a touch target where the window fits the frame to its width.
-  ui.button("Close Settings", &settingsFrame, "Close", {0, -210}, {400, 120},
+  ui.button("Close Settings", &settingsFrame, "Close", {0, -285}, {400, 120},
             [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); })
       .addComponent<BackControl>();
   Object* musicObj = &musicSlider.object();
@@ -241,6 +257,7 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   settings.audioMixer = &e.mixer();
   settings.musicSlider = musicObj;
   settings.soundFxSlider = sfxObj;
+  settings.settingsWindow = &settingsWindow;
   settingsWindow.addComponent<MenuObject>().firstSelectedObject = musicObj;
   settingsWindow.setActive(false);
 
@@ -254,20 +271,23 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   pauseControl.getComponent<engine::RectTransform>()->pivot = {0.5f, 1};
   pauseControl.addComponent<BackControl>();
   Object& pausePanel = ui.fullScreen("PausePanel", &pauseCanvas);
-  pausePanel.addComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+  pausePanel.addComponent<engine::Image>().color = palette::kDimming;
   ui::fitToWindow(pausePanel, {760, 1080});
-  ui.text("Paused", &pausePanel, "Paused", {0, 350}, {800, 140}, 96);
-  Object& resume = ui.button("Resume", &pausePanel, "Resume", {0, 190}, wide, [&pause] { pause.Resume(); });
+  // Six rows, close enough to grow to a touch target on a phone on its side.
+  ui.title("Paused", &pausePanel, "Paused", {0, 330}, {800, 120}, 96, true);
+  float row = 300;
+  auto nextRow = [&row]() { return Vec2{0, row -= 110}; };
+  Object& resume = ui.button("Resume", &pausePanel, "Resume", nextRow(), wide, [&pause] { pause.Resume(); });
   resume.addComponent<BackControl>();
-  ui.button("Restart Level", &pausePanel, "Restart", {0, 75}, wide, [&pause] { pause.RestartLevel(); });
+  ui.button("Restart Level", &pausePanel, "Restart", nextRow(), wide, [&pause] { pause.RestartLevel(); });
   // The game host plays it in place of the level, and comes back.
-  ui.button("Watch Solution", &pausePanel, "Watch a solution", {0, -40}, wide, [&e, &watch] {
+  ui.button("Watch Solution", &pausePanel, "Watch a solution", nextRow(), wide, [&e, &watch] {
     watch.asked = WatchRequest::Watch{WatchRequest::Kind::Solution, e.activeScene().buildIndex, {}, true};
   });
-  ui.button("Pause Settings", &pausePanel, "Settings", {0, -155}, wide,
+  ui.button("Pause Settings", &pausePanel, "Settings", nextRow(), wide,
             [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
-  ui.button("Back To World Map", &pausePanel, "World Map", {0, -270}, wide, [&pause] { pause.GoToWorldMap(); });
-  ui.button("Back To Main Menu", &pausePanel, "Main Menu", {0, -385}, wide, [&pause] { pause.GoToMainMenu(); });
+  ui.button("Back To World Map", &pausePanel, "World map", nextRow(), wide, [&pause] { pause.GoToWorldMap(); });
+  ui.button("Back To Main Menu", &pausePanel, "Main menu", nextRow(), wide, [&pause] { pause.GoToMainMenu(); });
   pausePanel.addComponent<MenuObject>().firstSelectedObject = &resume;
   pausePanel.setActive(false);
   pauseControl.setActive(false);
@@ -282,12 +302,13 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   Object& banner = ui.element("SaveNoticeBanner", &noticeCanvas, {0.5f, 1}, {0, -4}, {1240, 56});
   banner.getComponent<engine::RectTransform>()->pivot = {0.5f, 1};
   auto& bannerImage = banner.addComponent<engine::Image>();
-  bannerImage.color = {0.45f, 0.10f, 0.06f, 0.9f};
+  bannerImage.color = palette::kCarnelian;
+  bannerImage.sprite = "window";
   bannerImage.raycastTarget = false;
   Object& noticeText = ui.fullScreen("SaveNotice", &banner);
   auto& noticeLabel = noticeText.addComponent<engine::Text>();
   noticeLabel.fontSize = 32;
-  noticeLabel.color = {1, 0.95f, 0.88f, 1};
+  noticeLabel.color = palette::kBone;
   auto& notice = noticeCanvas.addComponent<SaveNotice>();
   notice.banner = &banner;
   notice.label = &noticeLabel;

@@ -2,14 +2,10 @@
 
 #include "game/input/input_router.h"
 #include "game/menu/persistence.h"
+#include "game/ui/palette.h"
 #include "game/ui/ui_parts.h"
 
 namespace sandtomb {
-
-namespace {
-constexpr engine::Color kBackdrop{0.10f, 0.06f, 0.03f, 0.7f};
-constexpr engine::Color kFrame{0.98f, 0.93f, 0.80f, 1};
-}  // namespace
 
 std::string QuitQuestion::textFor(const std::string& saveError) {
   // A reason with words in brackets of its own follows a colon instead.
@@ -34,9 +30,9 @@ QuitQuestion& buildQuitQuestion(engine::Engine& e, engine::Object* parent) {
   engine::Object& root = ui::makeCanvas(e, "QuitQuestionCanvas", ui::kQuitQuestionLayer, ui::CanvasArea::Window, parent);
   auto& asker = root.addComponent<QuitQuestion>();
   // The backdrop takes every press aimed at what lies beneath.
-  engine::Object& panel = ui::makePanel(e, "QuitQuestion", root, kBackdrop);
+  engine::Object& panel = ui::makeDimmingBackdrop(e, "QuitQuestion", root);
   engine::Object& frame = ui::makeElement(e, "QuitQuestionFrame", panel, {0.5f, 0.5f}, {0, 0}, {1000, 440});
-  frame.addComponent<engine::Image>().color = kFrame;
+  ui::makeWindowFrame(frame);
   ui::fitToWindow(frame, {1040, 1080});
   asker.question = &ui::makeLabel(e, "QuitQuestionText", frame, {0.5f, 0.5f}, {0, 90}, {900, 200}, "", 46);
   // Keeping on playing is what a press of Enter or A does, and what back does.

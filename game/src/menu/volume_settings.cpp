@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "game/menu/menu_kit.h"
+#include "game/ui/motion.h"
 
 namespace sandtomb {
 
@@ -52,7 +53,26 @@ void GameSettings_Script::GetMusicVol() { putStoredValue(engine(), "musicVol", m
 void GameSettings_Script::GetSoundFxVol() { putStoredValue(engine(), "sfxVol", soundFxSlider); }
 
 void GameSettings_Script::ToggleSettingsWindow(engine::Object* settingsWindowObj) {
-  if (settingsWindowObj) settingsWindowObj->setActive(!settingsWindowObj->activeSelf());
+  if (!settingsWindowObj) return;
+  const bool open = !settingsWindowObj->activeSelf();
+  // What another game or tab saved since shows as the window opens.
+  if (open) start();
+  settingsWindowObj->setActive(open);
+}
+
+void ReducedMotionToggle::onPress() {
+  engine().settings().setInt(kReducedMotionKey, reducedMotion(engine()) ? 0 : 1);
+}
+
+void ReducedMotionToggle::update() {
+  if (!label) return;
+  const char* text = reducedMotion(engine()) ? "Reduce motion: on" : "Reduce motion: off";
+  if (label->text != text) label->text = text;
+}
+
+void openSettingsWindow(engine::Engine& e) {
+  if (auto* settings = e.findObjectOfExactType<GameSettings_Script>(); settings && settings->settingsWindow)
+    if (!settings->settingsWindow->activeSelf()) settings->ToggleSettingsWindow(settings->settingsWindow);
 }
 
 void GameSettings_Script::UpdateMusicVol(engine::Object* sliderValue) {

@@ -8,18 +8,25 @@
 #include "game/menu/main_menu.h"
 #include "game/menu/persistence.h"
 #include "game/menu/start_options.h"
+#include "game/menu/volume_settings.h"
 #include "game/menu/watch_request.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/stored_settings_converter.h"
 #include "game/progress/world_map_components.h"
+#include "game/ui/palette.h"
 #include "game/ui/ui_parts.h"
 
 namespace sandtomb {
 
 namespace {
 
-constexpr engine::Color kUnlitIcon{0.35f, 0.3f, 0.25f, 0.35f};
-constexpr engine::Color kBackdrop{0.93f, 0.84f, 0.64f, 1};
+// An icon shows nothing until its level is won.
+constexpr engine::Color kUnlitIcon{1, 1, 1, 0};
+constexpr engine::Color kBackdrop = palette::kNight;
+
+// The pyramid drawn behind the tiles: its courses run from under the base
+// row's marks to just over the top tile, as wide there as the rows are.
+constexpr float kStepsBase = -192, kStepsTop = 104, kStepsWidth = 412;
 
 // A pyramid of 16 buttons is climbed from its base: rows of 7, 5, 3 and 1.
 constexpr int kRowLengths[4] = {7, 5, 3, 1};
@@ -44,7 +51,15 @@ constexpr float kStartWidth = 320, kWatchWidth = 360, kRowPitchOfControls = 110;
 engine::Object& buildPyramid(engine::Engine& e, engine::Object& canvas, int pyramid, PyramidButton*& firstButton) {
   engine::Object& group =
       ui::makeElement(e, "Pyramid " + std::to_string(pyramid), canvas, {0, 0}, pyramidCentre(pyramid), {384, 360});
-  ui::makeLabel(e, "PyramidTitle", group, {0.5f, 0.5f}, {0, 140}, {360, 50}, "Pyramid " + std::to_string(pyramid), 32);
+  auto& steps = ui::makeElement(e, "Steps", group, {0.5f, 0.5f}, {0, (kStepsBase + kStepsTop) / 2},
+                                {kStepsWidth, kStepsTop - kStepsBase})
+                    .addComponent<engine::Image>();
+  steps.sprite = "steps";
+  steps.raycastTarget = false;
+  auto& title = ui::makeLabel(e, "PyramidTitle", group, {0.5f, 0.5f}, {0, 140}, {300, 50}, "", 32);
+  title.color = palette::kBone;
+  title.smallestFontSize = 24;
+  title.object().addComponent<PyramidWins>().pyramid = pyramid;
 
   int place = 1;
   for (int row = 0; row < 4; ++row) {
@@ -61,6 +76,7 @@ engine::Object& buildPyramid(engine::Engine& e, engine::Object& canvas, int pyra
       button.interactable = false;
       auto& level = button.object().addComponent<PyramidButton>();
       level.Scene = buildIndex;
+      button.object().addComponent<LevelTileLook>().Scene = buildIndex;
       if (pyramid == 1 && place == 1) firstButton = &level;
 
       auto icon = [&](const std::string& name, float dx, const char* sprite) -> engine::Object& {
@@ -253,18 +269,22 @@ void LastWinOffer::update() {
 void buildWorldMap(engine::Engine& e, LevelTitleSource titles, LastWinSource lastWins) {
   // It fills the window: its layout keeps the tiles large enough to touch.
   engine::Object& canvas = ui::makeCanvas(e, "WorldMapCanvas", 0, ui::CanvasArea::Window);
-  ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
-  ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -60}, {800, 80}, "World Map", 56);
+  auto& sky = *ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>();
+  sky.raycastTarget = false;
+  sky.sprite = "dusk";
+  ui::inDisplayFace(ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -60}, {800, 80}, "World map", 56)).color = palette::kBone;
 
   PyramidButton* first = nullptr;
   for (int p = 1; p <= kPyramidCount; ++p) buildPyramid(e, canvas, p, first);
 
-  // The focus starts on the level last chosen (the first one on a first visit).
-  const auto* chosen = e.findObjectOfExactType<StartOptions>();
-  engine::Object* focus = chosen && isLevelScene(chosen->sceneToStart)
-                              ? e.find(levelSceneName(chosen->sceneToStart))
-                              : (first ? &first->object() : nullptr);
-  canvas.addComponent<MenuObject>().firstSelectedObject = focus;
+  // The map opens on the level to play next, chosen: Start starts it.
+  auto* options = e.findObjectOfExactType<StartOptions>();
+  const int chosen = options ? options->sceneToStart : 0;
+  const int next = nextLevelToPlay(e, chosen);
+  if (options && !isLevelScene(chosen)) options->sceneToStart = next;
+  const int focused = options ? options->sceneToStart : next;
+  canvas.addComponent<MenuObject>().firstSelectedObject =
+      e.find(levelSceneName(focused)) ? e.find(levelSceneName(focused)) : (first ? &first->object() : nullptr);
 
   engine::Object& control = e.createObject("WorldMapControl");
   auto& mapControl = control.addComponent<MainManuControlScript>();
@@ -295,15 +315,16 @@ void buildWorldMap(engine::Engine& e, LevelTitleSource titles, LastWinSource las
   });
   // A long title is drawn smaller, or cut short, to stay in the label's box.
   auto& selected = ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30);
+  selected.color = palette::kBone;
   selected.smallestFontSize = 20;
   selected.object().addComponent<SelectedLevelLabel>().titles = std::move(titles);
   ui::makeButton(e, "Back", canvas, {.anchor = {0, 0}, .position = {150, 70}, .size = {220, 90}}, "Back",
                  [&e] { e.loadScene("MainMenu"); })
       .object()
       .addComponent<BackControl>();
-  ui::makeButton(e, "Credits", canvas, {.anchor = {1, 0}, .position = {-150, 70}, .size = {220, 90}}, "Credits",
+  ui::makeButton(e, "Credits", canvas, {.anchor = {1, 0}, .position = {-150, 70}, .size = {220, 90}}, "Settings",
                  [&mapControl] { mapControl.levelToLoad(2); });
-  canvas.addComponent<WorldMapProgress>();
+  canvas.addComponent<WorldMapProgress>().chosenAtOpen = chosen;
   auto& layout = canvas.addComponent<WorldMapLayout>();
   for (const auto& [name, glyph, by] : {std::tuple{"Previous Pyramid", "\u2190", -1}, std::tuple{"Next Pyramid", "\u2192", 1}}) {
     const int step = by;  // clang 14 captures no structured binding
@@ -315,10 +336,15 @@ void buildWorldMap(engine::Engine& e, LevelTitleSource titles, LastWinSource las
 
 void buildSettingsScene(engine::Engine& e, const std::string& website) {
   engine::Object& window = ui::makeCanvas(e, "SettingsCanvas", 0, ui::CanvasArea::Window);
-  ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->sprite = "dusk";
+  window.findChild("Backdrop")->getComponent<engine::Image>()->raycastTarget = false;
   engine::Object& canvas = ui::makeFittedContent(e, window, {1100, 1080});
-  ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56);
-  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 120}, {1000, 300}, creditsText(), 34);
+  ui::inDisplayFace(ui::makeLabel(e, "Title", canvas, {0.5f, 1}, {0, -80}, {900, 80}, "Settings and credits", 56))
+      .color = palette::kBone;
+  ui::makeLabel(e, "Credits", canvas, {0.5f, 0.5f}, {0, 150}, {1000, 300}, creditsText(), 34).color = palette::kBone;
+  // The volumes and motion, in the start menu's settings window over this scene.
+  ui::makeButton(e, "Sound And Motion", canvas, {.position = {0, -110}, .size = {520, 120}}, "Sound and motion",
+                 [&e] { openSettingsWindow(e); });
 
   engine::Object& converterObj = e.createObject("StoredSettingsConverter");
   auto& converter = converterObj.addComponent<StoredSettingsConverter_Script>();
@@ -327,7 +353,7 @@ void buildSettingsScene(engine::Engine& e, const std::string& website) {
   // where the game has a website to rate it on.
   if (!website.empty()) {
     auto& link = converterObj.addComponent<OpenHttpURL_Script>();
-    ui::makeButton(e, "ButtonRate", canvas, {.position = {0, -120}, .size = {420, 100}}, "Rate Sandtomb",
+    ui::makeButton(e, "ButtonRate", canvas, {.position = {0, -240}, .size = {420, 100}}, "Rate Sandtomb",
                    [&link, website] { link.OpenHttpURL(website); });
   }
   // The way back keeps to the window's corner, whatever the shape, and grows
@@ -342,15 +368,19 @@ void buildSettingsScene(engine::Engine& e, const std::string& website) {
 
 void buildEndingScene(engine::Engine& e) {
   engine::Object& window = ui::makeCanvas(e, "EndingCanvas", 0, ui::CanvasArea::Window);
-  ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>()->raycastTarget = false;
+  auto& sky = *ui::makePanel(e, "Backdrop", window, kBackdrop).getComponent<engine::Image>();
+  sky.raycastTarget = false;
+  sky.sprite = "dusk";
   engine::Object& canvas = ui::makeFittedContent(e, window, {1400, 1080});
   auto& pyramid = ui::makeElement(e, "Pyramid", canvas, {0.5f, 0.5f}, {0, 250}, {260, 220}).addComponent<engine::Image>();
   pyramid.sprite = "pyramid";
   pyramid.color = {0.90f, 0.66f, 0.30f, 1};
   pyramid.raycastTarget = false;
-  ui::makeLabel(e, "Title", canvas, {0.5f, 0.5f}, {0, 60}, {1400, 110}, "The last tomb lies open", 72);
+  ui::inDisplayFace(ui::makeLabel(e, "Title", canvas, {0.5f, 0.5f}, {0, 60}, {1400, 110}, "The last tomb lies open", 72))
+      .color = palette::kGold;
   ui::makeLabel(e, "Closing", canvas, {0.5f, 0.5f}, {0, -70}, {1300, 140},
-                "You have found the way out of all ten pyramids and their 160 mazes. The sands are yours.", 38);
+                "You have found the way out of all ten pyramids and their 160 mazes. The sands are yours.", 38)
+      .color = palette::kBone;
   engine::Button& onward = ui::makeButton(e, "Ending World Map", canvas, {.position = {0, -250}, .size = {420, 100}},
                                           "World map", [&e] { e.loadScene("WorldMap"); });
   onward.object().addComponent<BackControl>();

@@ -1,10 +1,13 @@
 #include "game/progress/world_map_components.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 #include "engine/ui.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
+#include "game/ui/palette.h"
 
 namespace sandtomb {
 
@@ -47,13 +50,58 @@ void LevelWonIcon::refresh() {
     image->color = levelPassed >= placeInPyramid(unlocked_lvl_req, pyramidNo) ? engine::Color{1, 1, 1, 1} : unlit_;
 }
 
+int nextLevelToPlay(engine::Engine& e, int chosen) {
+  auto progressOf = [&e](int pyramid) { return e.settings().getInt(progress::levelPassedKey(pyramid), 0); };
+  if (auto p = pyramidOf(chosen)) {
+    const int place = placeInPyramid(chosen, *p), passed = progressOf(*p);
+    if (place - 1 <= passed && place > passed) return chosen;
+  }
+  for (int p = 1; p <= kPyramidCount; ++p)
+    if (const int passed = progressOf(p); passed < kLevelsPerPyramid) return buildIndexOf(p, std::max(passed, 0) + 1);
+  return kFirstLevelIndex;
+}
+
+LevelTileLook::State LevelTileLook::stateOf(engine::Engine& e, int buildIndex, int next) {
+  const auto p = pyramidOf(buildIndex);
+  if (!p) return State::Locked;
+  const int place = placeInPyramid(buildIndex, *p);
+  const int passed = e.settings().getInt(progress::levelPassedKey(*p), 0);
+  if (passed >= place) return State::Won;
+  if (place - 1 > passed) return State::Locked;
+  return buildIndex == next ? State::Next : State::Open;
+}
+
+void LevelTileLook::refresh(int next) {
+  state = stateOf(engine(), Scene, next);
+  static constexpr const char* kSprites[] = {"tile_locked", "tile_open", "tile_won", "tile_next"};
+  if (auto* image = object().getComponent<engine::Image>()) image->sprite = kSprites[static_cast<int>(state)];
+  if (engine::Object* label = object().findChild("Text"))
+    if (auto* text = label->getComponent<engine::Text>())
+      text->color = state == State::Locked ? palette::kLockMark : palette::kInk;
+}
+
+void PyramidWins::refresh() {
+  const int won = std::clamp(engine().settings().getInt(progress::levelPassedKey(pyramid), 0), 0, kLevelsPerPyramid);
+  std::string text = "Pyramid " + std::to_string(pyramid) + " · " + std::to_string(won) + " of " +
+                     std::to_string(kLevelsPerPyramid);
+  if (auto* label = object().getComponent<engine::Text>(); label && label->text != text) label->text = std::move(text);
+}
+
 void WorldMapProgress::update() {
   const std::uint64_t now = engine().settings().revision();
   if (now == seen_) return;
-  seen_ = now;
   for (PyramidButton* b : engine().findObjectsOfExactType<PyramidButton>()) b->refresh();
   for (LevelWonIcon* i : engine().findObjectsOfExactType<UI_icon_completed>()) i->refresh();
   for (LevelWonIcon* i : engine().findObjectsOfExactType<UI_treasures_manager>()) i->refresh();
+  refresh();
+}
+
+// The looks only: the level buttons and icons read the progress in their own start.
+void WorldMapProgress::refresh() {
+  seen_ = engine().settings().revision();
+  const int next = nextLevelToPlay(engine(), chosenAtOpen);
+  for (LevelTileLook* t : engine().findObjectsOfExactType<LevelTileLook>()) t->refresh(next);
+  for (PyramidWins* w : engine().findObjectsOfExactType<PyramidWins>()) w->refresh();
 }
 
 void LevelWonIcon::GetPyramidNo() { progress::derivePyramidNo(unlocked_lvl_req, pyramidNo); }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "game/ui/palette.h"
+
 namespace sandtomb::ui {
 
 float FitToWindow::growthFor(engine::Vec2 content, engine::Rect window) {
@@ -143,12 +145,30 @@ engine::Object& makePanel(engine::Engine& e, std::string name, engine::Object& p
   return obj;
 }
 
+engine::Text& inDisplayFace(engine::Text& title) {
+  title.font = kDisplayFont;
+  return title;
+}
+
+engine::Image& makeWindowFrame(engine::Object& frame) {
+  auto* image = frame.getComponent<engine::Image>();
+  if (!image) image = &frame.addComponent<engine::Image>();
+  image->sprite = "window";
+  image->color = palette::kPapyrus;
+  return *image;
+}
+
+engine::Object& makeDimmingBackdrop(engine::Engine& e, std::string name, engine::Object& parent) {
+  return makePanel(e, std::move(name), parent, palette::kDimming);
+}
+
 engine::Text& makeLabel(engine::Engine& e, std::string name, engine::Object& parent, engine::Vec2 anchor,
                         engine::Vec2 position, engine::Vec2 size, std::string text, float fontSize) {
   engine::Object& obj = makeElement(e, std::move(name), parent, anchor, position, size);
   auto& label = obj.addComponent<engine::Text>();
   label.text = std::move(text);
   label.fontSize = fontSize;
+  label.color = palette::kInk;
   return label;
 }
 
@@ -163,7 +183,8 @@ engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& 
     text.addComponent<engine::RectTransform>().stretchFull();
     auto& t = text.addComponent<engine::Text>();
     t.text = std::move(label);
-    t.fontSize = 32;
+    t.fontSize = 36;
+    t.color = palette::kInk;
   }
   return button;
 }

@@ -51,7 +51,7 @@ inline constexpr float kSignTitleText = 30;
 // The title's box under the number: two lines at that size. A longer title
 // is drawn smaller, down to kSignTitleSmallest, then cut short.
 inline constexpr engine::Vec2 kSignTitleBox{420, 74};
-inline constexpr float kSignTitleSmallest = 22;
+inline constexpr float kSignTitleSmallest = 30;
 // A level played from its own file is named by its title on the number's
 // line, in the sign's own box and size.
 inline constexpr float kSignNameText = 44;

@@ -4,7 +4,10 @@
 // time, until they are dismissed.
 #pragma once
 
+#include <vector>
+
 #include "engine/engine.h"
+#include "engine/ui.h"
 #include "levelfile/level_desc.h"
 
 namespace sandtomb {
@@ -38,6 +41,27 @@ class HowToPlay : public engine::Component {
   void Show() { object().setActive(true); }
   void Dismiss();  // the parts shown are remembered
   void SkipAll();  // every part is remembered: no more tips
+};
+
+// Lays the panel's parts out for the window: in two columns where it is
+// wider than tall and they are many, else in one, the frame sized to them.
+class HowToPlayLayout : public engine::Component {
+ public:
+  struct Row {
+    engine::Object* picture;
+    engine::Object* text;
+  };
+  std::vector<Row> rows;
+  engine::Object* frame = nullptr;
+
+  void onEnable() override { place(); }
+  void update() override {
+    if (!(placedFor_ == engine().ui().screen())) place();
+  }
+
+ private:
+  void place();
+  engine::Screen placedFor_{0, 0};
 };
 
 // Builds the panel, hidden, on a canvas of its own (a child of `parent` when

@@ -14,6 +14,7 @@ class GameSettings_Script : public engine::Component {
   engine::AudioMixer* audioMixer = nullptr;
   engine::Object* musicSlider = nullptr;
   engine::Object* soundFxSlider = nullptr;
+  engine::Object* settingsWindow = nullptr;  // the window the settings scene opens too
 
   void start() override;
   void GetMusicVol();
@@ -22,6 +23,18 @@ class GameSettings_Script : public engine::Component {
   void UpdateMusicVol(engine::Object* sliderValue);
   void UpdateSoundFxVol(engine::Object* sliderValue);
 };
+
+// "Reduce motion: on" or "off": a press turns the stored choice over (see
+// reducedMotion, game/ui/motion.h); the label follows what is stored.
+class ReducedMotionToggle : public engine::Component {
+ public:
+  engine::Text* label = nullptr;
+  void onPress() override;
+  void update() override;
+};
+
+// Opens the settings window of the start menu's kit, wherever play is.
+void openSettingsWindow(engine::Engine& e);
 
 // Plays the first clip seven times, then the second and the third once, then
 // the first for good.

@@ -54,13 +54,39 @@ class LevelWonIcon : public engine::Component {
   engine::Color unlit_{};
 };
 
+// The level to play next: `chosen` (the level chosen last, after a win the
+// one after it) while it is open and not yet won, else the first level not
+// won of the first pyramid not finished; with every level won, the first.
+int nextLevelToPlay(engine::Engine& e, int chosen);
+
+// What a level's tile shows of the progress (docs/art.md): locked, open,
+// won, or the next to play, by its shape (the image's sprite) and colours.
+class LevelTileLook : public engine::Component {
+ public:
+  enum class State { Locked, Open, Won, Next };
+  int Scene = 0;  // build index of the level
+  State state = State::Locked;
+
+  void refresh(int next);
+  static State stateOf(engine::Engine& e, int buildIndex, int next);
+};
+
+// A pyramid's name and its count of wins, "Pyramid 3 · 5 of 16".
+class PyramidWins : public engine::Component {
+ public:
+  int pyramid = 1;
+  void refresh();
+};
+
 // Has the map's buttons and icons read the progress again when it changes.
 class WorldMapProgress : public engine::Component {
  public:
-  void start() override { seen_ = engine().settings().revision(); }
+  int chosenAtOpen = 0;  // the start menu controller's level when the map opened
+  void start() override { refresh(); }
   void update() override;
 
  private:
+  void refresh();
   std::uint64_t seen_ = 0;
 };
 

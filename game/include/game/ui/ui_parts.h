@@ -80,6 +80,18 @@ struct Placement {
   engine::Vec2 size{};
 };
 
+// The titles' display face (docs/art.md), for titles set in ASCII: the web
+// page carries only those characters of it.
+inline constexpr const char* kDisplayFont = "RobotoSlab-Bold";
+engine::Text& inDisplayFace(engine::Text& title);
+
+// A window's frame: a papyrus panel with an umber edge (docs/art.md).
+engine::Image& makeWindowFrame(engine::Object& frame);
+
+// A backdrop that dims what lies beneath a window and takes every press
+// aimed at it.
+engine::Object& makeDimmingBackdrop(engine::Engine& e, std::string name, engine::Object& parent);
+
 // A button with a centred label child named "Text".
 engine::Button& makeButton(engine::Engine& e, std::string name, engine::Object& parent, const Placement& at,
                            std::string label, std::function<void()> onClick = {});
