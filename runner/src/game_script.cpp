@@ -362,13 +362,18 @@ GameRunner::Result GameRunner::watchStep(const std::string& what) {
     engine::Object* control = controlInReach(name);
     return control ? pressAndRelease(*control) : Result::Failed;
   };
-  if (what == "last-win") return press("Watch Last Win");
+  // A watch begun has had its first frame, its controls in their places.
+  auto begin = [&](std::string_view name) {
+    const Result r = press(name);
+    return r != Result::Ok ? r : advance() ? Result::Ok : Result::OutOfFrames;
+  };
+  if (what == "last-win") return begin("Watch Last Win");
   if (what == "solution") {
     // From the pause panel, as a player asks for it.
     if (!host_.input().controlNamed("Watch Solution")) {
       if (const Result r = press("Pause"); r != Result::Ok) return r;
     }
-    return press("Watch Solution");
+    return begin("Watch Solution");
   }
   const LevelWatch* watch = e_.findObjectOfExactType<LevelWatch>();
   if (!watch) {
@@ -381,7 +386,11 @@ GameRunner::Result GameRunner::watchStep(const std::string& what) {
   }
   if (what == "pause" || what == "play") return press("Watch Pause");
   if (what == "speed") return press("Watch Speed");
-  if (what == "stop") return press("Watch Stop");
+  // Once won, the win panel over the board holds the way back.
+  if (what == "stop") {
+    engine::Object* stop = host_.input().controlNamed("Watch Stop");
+    return press(stop && host_.input().reachable(*stop) ? "Watch Stop" : "Won World Map");
+  }
   const std::size_t played = watch->played();
   if (what == "step")
     if (const Result r = press("Watch Step"); r != Result::Ok) return r;

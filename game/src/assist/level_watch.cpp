@@ -11,6 +11,7 @@
 #include "game/level/outcome_presentation.h"
 #include "game/maze/player.h"
 #include "game/menu/persistence.h"
+#include "game/ui/palette.h"
 #include "game/ui/ui_parts.h"
 
 namespace sandtomb {
@@ -151,11 +152,14 @@ void assembleWatch(engine::Engine& e, const WatchRequest::Watch& watch) {
     engine::Object& o = ui::makeButton(e, p.name, *canvas, {}, p.label, p.action).object();
     o.addComponent<StandsInSlot>().slot = e.find(p.slot);
     if (std::string_view(p.name) == "Watch Stop") o.addComponent<BackControl>();
+    // "Speed 4x" in a control the size of the wait's.
+    if (engine::Text* label = labelOf(&o)) label->smallestFontSize = 20;
   }
   const bool lastWin = watch.kind == WatchRequest::Kind::LastWin;
   engine::Text& caption =
       ui::makeLabel(e, "Watch Caption", *canvas, {}, {}, {}, lastWin ? "Your last win" : "A solution", 32);
   caption.smallestFontSize = 20;
+  caption.color = palette::kBone;
   caption.object().addComponent<StandsInSlot>().slot = e.find("Reset Maze");
 
   // The win at its end offers the watch again and the way back; no next
@@ -174,7 +178,8 @@ void assembleWatch(engine::Engine& e, const WatchRequest::Watch& watch) {
     };
     const int index = e.activeScene().buildIndex;
     engine::Object* again = rewire("Replay", "Watch again", [&e, index] { e.loadScene(index); });
-    rewire("Won World Map", back, onWatch(e, &LevelWatch::leave));
+    if (engine::Object* leave = rewire("Won World Map", back, onWatch(e, &LevelWatch::leave)))
+      leave->addComponent<BackControl>();
     if (auto* menu = panel->getComponent<MenuObject>()) menu->firstSelectedObject = again;
   }
 

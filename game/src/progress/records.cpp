@@ -52,14 +52,15 @@ void countHint(engine::SettingsStore& s, int pyramid, int place) {
 
 std::string lastWin(const engine::SettingsStore& s, int pyramid, int place) {
   std::string moves = s.getText(lastWinKey(pyramid, place));
-  const bool letters = !moves.empty() && moves.find_first_not_of(solver::kMoveLetters) == std::string::npos;
+  const bool letters = !moves.empty() && moves.size() <= kMostLastWinMoves &&
+                       moves.find_first_not_of(solver::kMoveLetters) == std::string::npos;
   return letters ? moves : std::string();
 }
 
 void keepLastWin(engine::SettingsStore& s, int pyramid, int place, std::string_view moves) {
   if (place < 1 || place > kLevelsPerPyramid || moves.empty() || lastWin(s, pyramid, place) == moves) return;
-  // A win too long for a word of the store leaves no older one in its place.
-  s.setText(lastWinKey(pyramid, place), engine::SettingsStore::validText(moves) ? moves : std::string_view("none"));
+  // A win too long to keep leaves no older one in its place.
+  s.setText(lastWinKey(pyramid, place), moves.size() <= kMostLastWinMoves ? moves : std::string_view("none"));
 }
 
 std::string lastWinOf(const engine::SettingsStore& s, int pyramid, int place, const LevelDesc& level) {

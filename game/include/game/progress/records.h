@@ -4,6 +4,7 @@
 // two games by each key's rule keeps the better of both.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,7 +30,9 @@ void countHint(engine::SettingsStore& s, int pyramid, int place);
 // The moves of the level's last win, board letters of U D L R W; empty
 // before one (or for a value that is no such word).
 std::string lastWin(const engine::SettingsStore& s, int pyramid, int place);
-// Keeps the moves of a win as the level's last.
+// Keeps the moves of a win as the level's last; a longer win than this is
+// not kept (a hundred and fifty levels' wins stay a small part of the file).
+inline constexpr std::size_t kMostLastWinMoves = 1000;
 void keepLastWin(engine::SettingsStore& s, int pyramid, int place, std::string_view moves);
 // The level's last win while its moves still win `level` (another build's
 // level, or a word written by hand, may not): empty otherwise.
