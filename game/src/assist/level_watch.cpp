@@ -60,19 +60,18 @@ bool LevelWatch::over() const {
 }
 
 void LevelWatch::update() {
-  // Each press is let go on the frame after, as a tap's is.
-  if (engine::Object* pressed = release_ ? engine().objectById(release_) : nullptr; pressed && !pressed->destroyed())
-    engine().releaseControl(*pressed);
-  release_ = 0;
   quiet_.frame(pieces_);
   showState();
-  if (!player_ || player_->isWin || player_->isDeath || next_ >= watch.moves.size()) return;
-  if ((paused && steps_ == 0) || !quiet_.settled(pieces_) || quiet_.quiet() < kRestFrames) return;
+}
+
+engine::Object* LevelWatch::dueMove() const {
+  if (!started_ || !player_ || player_->isWin || player_->isDeath || next_ >= watch.moves.size()) return nullptr;
+  if ((paused && steps_ == 0) || !quiet_.settled(pieces_) || quiet_.quiet() < kRestFrames) return nullptr;
   const char* name = moveControlName(watch.moves[next_]);
-  engine::Object* control = name ? engine().find(name) : nullptr;
-  if (!control) return;
-  engine().pressControl(*control);
-  release_ = control->id();
+  return name ? engine().find(name) : nullptr;
+}
+
+void LevelWatch::movePressed() {
   ++next_;
   if (steps_ > 0) --steps_;
   // A wait with no mummy moves nothing: the rest still comes between turns.

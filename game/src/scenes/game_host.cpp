@@ -30,15 +30,24 @@ GameHost::GameHost(engine::Engine& e) : e_(e), router_(e) {
 GameHost::~GameHost() { e_.unsubscribeSceneLoaded(sceneLoadedToken_); }
 
 void GameHost::frame(double seconds) {
-  router_.beforeFrame();
-  e_.frame(seconds);
   // A watch sped up plays more of the game's frames in each of the host's,
   // so the front end's clock need know nothing of it.
-  for (int played = 1; played < watchSpeed(); ++played) e_.frame(seconds);
+  for (int played = 0; played == 0 || played < watchSpeed(); ++played) {
+    router_.beforeFrame();
+    pressWatchedMove();
+    e_.frame(seconds);
+  }
   if (replay_.afterFrame(e_)) replay_.takeBackLoss(e_);
   continueIfAsked();
   watchIfAsked();
   inPlay_.afterFrame(e_, replay_);
+}
+
+// A watched level's next move, pressed where a player's press goes.
+void GameHost::pressWatchedMove() {
+  LevelWatch* watch = e_.findObjectOfExactType<LevelWatch>();
+  if (engine::Object* move = watch ? watch->dueMove() : nullptr)
+    if (router_.tap(*move) == InputEffect::Pressed) watch->movePressed();
 }
 
 int GameHost::watchSpeed() const {

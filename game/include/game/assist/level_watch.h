@@ -1,8 +1,8 @@
 // A level played by the game for the player to watch: the moves of the
 // player's last win, or the solver's solution, each pressed on the control
-// of its move as a player's press would be, once the board has rested a
-// moment after the turn before, so every turn plays out in the frames a
-// player's would. The run writes nothing (no progress, records, hints or
+// of its move through the input router (the game host hands it there) as a
+// player's press would be, once the board has rested a moment after the
+// turn before, so every turn plays out in the frames a player's would. The run writes nothing (no progress, records, hints or
 // level in play). The watch's own controls stand where the level's controls
 // of play stand, which stay in the scene for it to press, out of sight and
 // out of reach: pause, a step of one turn, a faster speed, and the way back
@@ -49,6 +49,11 @@ class LevelWatch : public engine::Component {
   // The board has come to rest since the last move pressed.
   bool resting() const { return quiet_.settled(pieces_); }
 
+  // The control of the next move when its press is due, else null; the
+  // game host presses it, and tells of the press.
+  engine::Object* dueMove() const;
+  void movePressed();
+
   void togglePause();
   // Pauses, and lets one more turn play.
   void step();
@@ -65,7 +70,6 @@ class LevelWatch : public engine::Component {
   QuietCount quiet_;
   std::size_t next_ = 0;
   int steps_ = 0;  // turns to let through while paused
-  std::uint32_t release_ = 0;  // the control pressed on the frame before
   engine::Text* pauseLabel_ = nullptr;
   engine::Text* speedLabel_ = nullptr;
 };

@@ -56,6 +56,7 @@ class GameHost {
  private:
   void continueIfAsked();
   void watchIfAsked();
+  void pressWatchedMove();
   bool beginSolutionWatch(WatchRequest::Watch& watch);
   void leaveWatch(WatchRequest& request);
   int watchSpeed() const;
