@@ -50,6 +50,11 @@ void GameHost::pressWatchedMove() {
     if (router_.tap(*move) == InputEffect::Pressed) watch->movePressed();
 }
 
+bool GameHost::watchPlaying() const {
+  const LevelWatch* watch = e_.findObjectOfExactType<LevelWatch>();
+  return watch && watch->playing();
+}
+
 int GameHost::watchSpeed() const {
   const LevelWatch* watch = e_.findObjectOfExactType<LevelWatch>();
   return watch ? std::clamp(watch->speed, 1, LevelWatch::kSpeeds[std::size(LevelWatch::kSpeeds) - 1]) : 1;

@@ -46,6 +46,8 @@ class LevelWatch : public engine::Component {
   // show: the level won, or every move played and settled.
   std::size_t played() const { return next_; }
   bool over() const;
+  // More is to be played without a press of the player's.
+  bool playing() const { return !over() && (!paused || steps_ > 0); }
   // The board has come to rest since the last move pressed.
   bool resting() const { return quiet_.settled(pieces_); }
 

@@ -43,6 +43,10 @@ class GameHost {
   // is saved, or the game asks whether to quit anyway.
   void requestQuit();
 
+  // A level watched is playing on: a front end that sleeps while nothing
+  // moves keeps its frames coming through the rests between turns.
+  bool watchPlaying() const;
+
   // How many ways back lie between the scene and the start menu: 0 there, 1
   // on the world map (and the scenes beside it), 2 in a level, and one more
   // than the scene it was asked in for a level played to be watched.
