@@ -54,7 +54,7 @@ keys_from() {
 }
 sample=content/levels/sample.level
 win=$(keys_from 20 30 Left Space Left Left Left Left Left Up)
-loss=$(keys_from 20 30 Space Space Space Space Space Space)
+loss=$(keys_from 20 30 Space Space Space Space Space)
 
 # name | saved data | frames | options
 screens() {

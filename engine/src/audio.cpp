@@ -32,7 +32,7 @@ void AudioSource::stop() {
 
 void AudioSource::playOneShot(ClipRef c, float volumeScale) {
   if (!c) return;
-  oneShots_.push_back({std::move(c), volumeScale, engine().time(), ++oneShotSerial_});
+  oneShots_.push_back({std::move(c), volumeScale, engine().time(), ++oneShotSerial_, engine().frameCount()});
 }
 
 bool AudioSource::mainPlaying() const {

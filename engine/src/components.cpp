@@ -59,19 +59,24 @@ Rect fitPicture(const Rect& picture, const Rect& viewport) {
   return {c.x - picture.w * f / 2, c.y - picture.h * f / 2, picture.w * f, picture.h * f};
 }
 
+Vec3 Camera::eye() const {
+  const Vec3 forward = column(object().worldRotation(), 2);
+  return object().position() - forward * pullBack;
+}
+
 CameraProjection Camera::projection(const Screen& screen) const {
   CameraProjection p;
   p.rotation = object().worldRotation();
-  p.eye = object().position();
-  p.nearPlane = nearPlane;
-  p.farPlane = farPlane;
+  p.eye = eye();
+  p.nearPlane = nearFromEye();
+  p.farPlane = farPlane + pullBack;
   const Rect window = screen.canvasRect();
   const float aspect = window.h > 0 ? window.w / window.h : 1;
   const float t = 1.0f / std::tan(fieldOfView * kPi / 360.0f);
   p.sx = t / aspect;
   p.sy = t;
   if (!framing) return p;
-  const auto picture = pictureBounds(p.rotation, p.eye, framing->boxMin, framing->boxMax, nearPlane);
+  const auto picture = pictureBounds(p.rotation, p.eye, framing->boxMin, framing->boxMax, p.nearPlane);
   if (!picture || picture->w <= 0 || picture->h <= 0 || window.w <= 0 || window.h <= 0) return p;
   // Tangent u lands at canvas x = fitted.x + (u - picture.x) * f, and canvas
   // x at ndc 2 (x - window.x) / window.w - 1; likewise for v and y.

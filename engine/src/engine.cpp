@@ -299,6 +299,12 @@ void Engine::performLoad(int buildIndex) {
       o->destroyed_ = true;
       doomed.push_back(o.get());
     }
+  // What the leaving scene started in this frame is still heard.
+  for (Object* o : doomed)
+    for (const auto& c : o->components())
+      if (const auto* source = dynamic_cast<const AudioSource*>(c.get()))
+        for (const AudioSource::OneShot& shot : source->oneShots())
+          if (shot.frame == frame_) audio_.carry({shot.clip, source->volume * shot.volumeScale, source->mixerGroup});
   for (Object* o : doomed) destroyNow(*o);
   std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return o->destroyed_ && !o->survives_; });
   std::erase_if(toDestroy_, [](Object* o) { return !o->survives_; });

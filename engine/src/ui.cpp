@@ -149,6 +149,20 @@ void UiSystem::pressHeard(const Object& button, bool accepted) {
   for (auto& [token, listener] : std::vector(pressListeners_)) listener(button, accepted);
 }
 
+std::uint64_t UiSystem::subscribeFocusMoves(FocusListener listener) {
+  const std::uint64_t token = nextPressToken_++;
+  focusListeners_.emplace_back(token, std::move(listener));
+  return token;
+}
+
+void UiSystem::unsubscribeFocusMoves(std::uint64_t token) {
+  std::erase_if(focusListeners_, [&](const auto& p) { return p.first == token; });
+}
+
+void UiSystem::focusMoved(const Object& to) {
+  for (auto& [token, listener] : std::vector(focusListeners_)) listener(to);
+}
+
 void UiSystem::forget(const Object* obj) {
   if (selected_ == obj) selected_ = nullptr;
   if (hovered_ == obj) hovered_ = nullptr;

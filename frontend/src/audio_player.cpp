@@ -78,6 +78,8 @@ void AudioPlayer::prepare(const engine::AudioLibrary& library) {
   if (!context_) return;
   for (auto& [name, clip] : library.clips()) {
     const std::string& n = name;  // clang 14 captures no structured binding
+    // A track is made when it is about to play, not before.
+    if (!madeAhead(clip->name, clip->length)) continue;
     if (buffers_.count(n) || std::any_of(making_.begin(), making_.end(), [&](const Making& m) { return m.clip == n; }))
       continue;
     // Shortest first: the step and catch sounds are ready within a few frames.
@@ -102,10 +104,44 @@ void AudioPlayer::upload(Making& m) {
   buffers_[m.clip] = b;
 }
 
-void AudioPlayer::makeFirst(const std::string& clipName) {
-  auto it = std::find_if(making_.begin(), making_.end(), [&](const Making& m) { return m.clip == clipName; });
-  if (it == making_.begin() || it == making_.end()) return;
-  std::rotate(making_.begin(), it, std::next(it));
+void AudioPlayer::makeFirst(const engine::AudioClip& clip) {
+  auto it = std::find_if(making_.begin(), making_.end(), [&](const Making& m) { return m.clip == clip.name; });
+  if (it == making_.end()) {
+    making_.push_back(Making{clip.name, clip.length, std::nullopt});
+    it = std::prev(making_.end());
+  }
+  if (it != making_.begin()) std::rotate(making_.begin(), it, std::next(it));
+}
+
+// A track no source plays any more is let go: only what is about to be heard
+// is kept (the short sounds always are).
+void AudioPlayer::freeUnwanted(const std::vector<engine::AudioSource*>& sources, const engine::AudioLibrary& library) {
+  for (auto it = buffers_.begin(); it != buffers_.end();) {
+    const engine::ClipRef clip = library.find(it->first);
+    const bool wanted = (clip && madeAhead(clip->name, clip->length)) || std::any_of(sources.begin(), sources.end(), [&](const engine::AudioSource* s) {
+                          return s->clip && s->clip->name == it->first && s->isActiveAndEnabled() && s->mainPlaying();
+                        });
+    if (wanted) {
+      ++it;
+      continue;
+    }
+    for (auto& [src, t] : tracked_)
+      if (t.main.clip == it->first) {
+        al->SourceStop(t.main.source);
+        al->Sourcei(t.main.source, AL_BUFFER, 0);
+        t.main.started = false;
+      }
+    al->DeleteBuffers(1, &it->second);
+    it = buffers_.erase(it);
+  }
+  // And a track no longer wanted is not made on.
+  std::erase_if(making_, [&](const Making& m) {
+    const engine::ClipRef clip = library.find(m.clip);
+    if (!clip || madeAhead(clip->name, clip->length)) return false;
+    return std::none_of(sources.begin(), sources.end(), [&](const engine::AudioSource* s) {
+      return s->clip && s->clip->name == m.clip && s->isActiveAndEnabled() && s->mainPlaying();
+    });
+  });
 }
 
 void AudioPlayer::makeSome() {
@@ -146,7 +182,8 @@ void AudioPlayer::update(engine::Engine& e) {
   prepare(e.audio());
   const auto sources = e.findObjectsOfExactType<engine::AudioSource>();
   for (engine::AudioSource* s : sources)
-    if (s->clip && s->isActiveAndEnabled() && s->mainPlaying() && !buffer(s->clip->name)) makeFirst(s->clip->name);
+    if (s->clip && s->isActiveAndEnabled() && s->mainPlaying() && !buffer(s->clip->name)) makeFirst(*s->clip);
+  freeUnwanted(sources, e.audio());
   // Nothing is heard before the first frame is seen, so it waits for no sound.
   if (updatedOnce_) makeSome();
   updatedOnce_ = true;
@@ -220,6 +257,19 @@ void AudioPlayer::update(engine::Engine& e) {
           ov.scale = os.volumeScale;
         }
     }
+  }
+  // Sounds started as their scene went, heard all the same.
+  for (const engine::AudioLibrary::CarriedSound& c : e.audio().takeCarried()) {
+    if (!c.clip) continue;
+    if (!buffer(c.clip->name)) finishNow(c.clip->name);
+    const unsigned b = buffer(c.clip->name);
+    const unsigned voice = b ? freeOneShotSource() : 0;
+    if (!voice) continue;
+    al->SourceStop(voice);
+    al->Sourcei(voice, AL_BUFFER, static_cast<ALint>(b));
+    al->Sourcei(voice, AL_LOOPING, AL_FALSE);
+    al->Sourcef(voice, AL_GAIN, muted_ ? 0.0f : std::max(0.0f, c.volume * groupGain(mixer, c.mixerGroup)));
+    al->SourcePlay(voice);
   }
   // One-shots follow their source's group level while they sound.
   for (auto& ov : oneShots_) {

@@ -25,11 +25,12 @@ class AudioPlayer {
   bool init(bool muted, bool verbose = false);
   bool active() const { return context_ != nullptr; }
   void setMuted(bool m) { muted_ = m; }
-  // Lines up the sounds of every clip the library defines to be made; call
-  // again after new clips are defined. Nothing is made here: each update
-  // makes a few milliseconds' worth, shortest clips first, so no frame (the
-  // first least of all) waits for the music. A clip wanted before its turn
-  // goes first; a one-shot wanted now is finished at once.
+  // Lines up the sounds of every short clip the library defines to be made;
+  // call again after new clips are defined. Nothing is made here: each
+  // update makes a few milliseconds' worth, shortest clips first, so no
+  // frame (the first least of all) waits for them. A track of music is made
+  // only once a source plays it (it joins in where it would have been), and
+  // let go when none does; a one-shot wanted now is finished at once.
   void prepare(const engine::AudioLibrary& library);
   // Once a frame, after engine.frame().
   void update(engine::Engine& e);
@@ -59,7 +60,8 @@ class AudioPlayer {
   };
   unsigned buffer(const std::string& clipName);
   unsigned freeOneShotSource();
-  void makeFirst(const std::string& clipName);
+  void makeFirst(const engine::AudioClip& clip);
+  void freeUnwanted(const std::vector<engine::AudioSource*>& sources, const engine::AudioLibrary& library);
   void makeSome();
   void finishNow(const std::string& clipName);
   void upload(Making& m);

@@ -247,7 +247,7 @@ engine::Screen DesktopGame::screen() const {
   return s;
 }
 
-bool DesktopGame::writeScreenshot() {
+bool DesktopGame::writeScreenshot(const std::string& path) {
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(window_, &fw, &fh);
   std::vector<std::uint8_t> px(static_cast<std::size_t>(fw) * static_cast<std::size_t>(fh) * 4);
@@ -255,8 +255,8 @@ bool DesktopGame::writeScreenshot() {
   glReadPixels(0, 0, fw, fh, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
   for (std::size_t i = 3; i < px.size(); i += 4) px[i] = 255;
   std::string why;
-  if (!writePng(opts_.screenshot, fw, fh, px.data(), true, &why)) {
-    std::fprintf(stderr, "sandtomb: cannot write %s: %s\n", opts_.screenshot.c_str(), why.c_str());
+  if (!writePng(path, fw, fh, px.data(), true, &why)) {
+    std::fprintf(stderr, "sandtomb: cannot write %s: %s\n", path.c_str(), why.c_str());
     return false;
   }
   return true;
@@ -344,7 +344,10 @@ bool DesktopGame::frame() {
   if (game_.engine().quitRequested()) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 
   bool last = scripted && frameNo_ >= opts_.frames;
-  if (last && !opts_.screenshot.empty() && !writeScreenshot()) exitCode_ = 1;
+  if (last && !opts_.screenshot.empty() && !writeScreenshot(opts_.screenshot)) exitCode_ = 1;
+  // Frame by frame, for measuring animations from what is drawn.
+  if (!last && opts_.captureFrom > 0 && frameNo_ >= opts_.captureFrom && !writeScreenshot(capturePath(opts_.screenshot, frameNo_)))
+    exitCode_ = 1;
   if (drawn) glfwSwapBuffers(window_);
   // For the memory benchmark: resident memory and the heap in use every N
   // frames, and the scene, so that it can tell its rounds went where it sent them.

@@ -46,7 +46,7 @@ class DesktopGame {
   void toggleFullscreen();
   bool scriptedInputs();  // false when one could not be given
   engine::Vec2 cursorCanvas() const;
-  bool writeScreenshot();
+  bool writeScreenshot(const std::string& path);
 
   Options opts_;
   GLFWwindow* window_ = nullptr;

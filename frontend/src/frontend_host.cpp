@@ -4,6 +4,7 @@
 
 #include "engine/components.h"
 #include "game/scenes/game_scenes.h"
+#include "game/ui/motion.h"
 
 namespace sandtomb::frontend {
 
@@ -77,6 +78,9 @@ bool FrontendHost::atRest() const {
 
 bool FrontendHost::prepareFrame() {
   const engine::Screen sc = engine_.ui().screen();
+  const bool still = reducedMotion(engine_);
+  scene_.setReducedMotion(still);
+  presentations_.setReducedMotion(still);
   bool changed = scene_.prepare(engine_, sc.width, sc.height);
   UiFrame uf;
   uf.pressed = host_.input().pointerHeld();

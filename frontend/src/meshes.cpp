@@ -1,6 +1,8 @@
 #include "meshes.h"
 
+#include <array>
 #include <cmath>
+#include <optional>
 #include <numbers>
 
 namespace sandtomb::frontend {
@@ -19,6 +21,9 @@ class Builder {
   float shade = 0;   // 0: keeps its colour
   float swing = 0;
   float pivot = 0;
+  // Each solid part also gets a dark shell this much larger, seen only
+  // round its edges: the pieces' outline.
+  float outline = 0;
 
   void tri(const float* a, const float* b, const float* c) {
     float u[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
@@ -27,6 +32,17 @@ class Builder {
     float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
     if (len > 0)
       for (float& x : n) x /= len;
+    // A solid part's faces all wind outwards, so that a shell is told inside
+    // from outside.
+    if (centre_) {
+      float d = 0;
+      for (int k = 0; k < 3; ++k) d += ((a[k] + b[k] + c[k]) / 3 - (*centre_)[k]) * n[k];
+      if (d < 0) {
+        for (float& x : n) x = -x;
+        for (const float* p : {a, c, b}) push(p, n);
+        return;
+      }
+    }
     for (const float* p : {a, b, c}) push(p, n);
   }
   void quad(const float* a, const float* b, const float* c, const float* d) {
@@ -49,30 +65,17 @@ class Builder {
       quadUp(p[0], p[1], p[2], p[3]);
     }
   }
-  // A flat stroke on the floor from (x0, z0) to (x1, z1).
-  void stroke(float y, float x0, float z0, float x1, float z1, float width) {
-    const float dx = x1 - x0, dz = z1 - z0, len = std::sqrt(dx * dx + dz * dz);
-    if (len <= 0) return;
-    const float nx = -dz / len * width / 2, nz = dx / len * width / 2;
-    float p[4][3] = {{x0 + nx, y, z0 + nz}, {x1 + nx, y, z1 + nz}, {x1 - nx, y, z1 - nz}, {x0 - nx, y, z0 - nz}};
-    quadUp(p[0], p[1], p[2], p[3]);
-  }
-  // A chevron on the floor pointing along (dx, dz) with its tip at (tx, tz).
-  void chevron(float y, float tx, float tz, float dx, float dz, float size, float width) {
-    const float sx = -dz, sz = dx;  // sideways
-    stroke(y, tx, tz, tx - dx * size + sx * size, tz - dz * size + sz * size, width);
-    stroke(y, tx, tz, tx - dx * size - sx * size, tz - dz * size - sz * size, width);
-  }
   void push(const float* p, const float* n) {
     MeshVertex vx{};
     for (int i = 0; i < 3; ++i) {
       vx.pos[i] = p[i];
       vx.normal[i] = n[i];
     }
-    vx.color[0] = color.r;
-    vx.color[1] = color.g;
-    vx.color[2] = color.b;
-    vx.shade = shade;
+    const Rgb& col = shell_ ? kOutlineColour : color;
+    vx.color[0] = col.r;
+    vx.color[1] = col.g;
+    vx.color[2] = col.b;
+    vx.shade = shell_ ? -1.0f : shade;
     vx.swing = swing;
     vx.pivot = pivot;
     data.vertices.push_back(vx);
@@ -81,6 +84,51 @@ class Builder {
 
   // Axis-aligned box given by centre and half sizes.
   void box(float cx, float cy, float cz, float hx, float hy, float hz) {
+    solid({cx, cy, cz}, [&](float g) { boxFaces(cx, cy, cz, hx + g, hy + g, hz + g); });
+  }
+  // A vertical frustum from y0 to y1 (r1 0 makes a cone).
+  void cylinder(float cx, float y0, float cz, float r0, float y1, float r1, int seg = 12) {
+    solid({cx, (y0 + y1) / 2, cz}, [&](float g) {
+      cylinderFaces(cx, y0 - (y1 > y0 ? g : -g), cz, r0 + g, y1 + (y1 > y0 ? g : -g), r1 > 0 ? r1 + g : 0, seg);
+    });
+  }
+  // A frustum along any axis, from a (radius r0) to b (radius r1; 0 makes a cone).
+  void frustum(const float* a, const float* b, float r0, float r1, int seg = 12) {
+    const float mid[3] = {(a[0] + b[0]) / 2, (a[1] + b[1]) / 2, (a[2] + b[2]) / 2};
+    solid({mid[0], mid[1], mid[2]}, [&](float g) {
+      float ax[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+      const float len = std::sqrt(ax[0] * ax[0] + ax[1] * ax[1] + ax[2] * ax[2]);
+      if (len <= 0) return;
+      const float e = g / len;
+      const float a2[3] = {a[0] - ax[0] * e, a[1] - ax[1] * e, a[2] - ax[2] * e};
+      const float b2[3] = {b[0] + ax[0] * e, b[1] + ax[1] * e, b[2] + ax[2] * e};
+      frustumFaces(a2, b2, r0 + g, r1 > 0 ? r1 + g : 0, seg);
+    });
+  }
+  void sphere(float cx, float cy, float cz, float r, int seg = 10, float squash = 1) {
+    solid({cx, cy, cz}, [&](float g) { sphereFaces(cx, cy, cz, r + g, seg, (r * squash + g) / (r + g)); });
+  }
+
+ private:
+  static constexpr Rgb kOutlineColour{0.13f, 0.08f, 0.05f};
+  std::optional<std::array<float, 3>> centre_;
+  bool shell_ = false;
+
+  // A closed part: its faces, then (when outlined) its shell, grown by
+  // `outline` on every side.
+  template <class Faces>
+  void solid(std::array<float, 3> centre, Faces faces) {
+    centre_ = centre;
+    faces(0.0f);
+    if (outline > 0) {
+      shell_ = true;
+      faces(outline);
+      shell_ = false;
+    }
+    centre_.reset();
+  }
+
+  void boxFaces(float cx, float cy, float cz, float hx, float hy, float hz) {
     float x0 = cx - hx, x1 = cx + hx, y0 = cy - hy, y1 = cy + hy, z0 = cz - hz, z1 = cz + hz;
     float p[8][3] = {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
                      {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}};
@@ -92,8 +140,7 @@ class Builder {
     quad(p[0], p[1], p[5], p[4]);  // -y
   }
 
-  // A vertical frustum from y0 to y1 (r1 0 makes a cone).
-  void cylinder(float cx, float y0, float cz, float r0, float y1, float r1, int seg = 12) {
+  void cylinderFaces(float cx, float y0, float cz, float r0, float y1, float r1, int seg) {
     for (int i = 0; i < seg; ++i) {
       float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
       float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(seg);
@@ -111,7 +158,39 @@ class Builder {
     }
   }
 
-  void sphere(float cx, float cy, float cz, float r, int seg = 10, float squash = 1) {
+  void frustumFaces(const float* a, const float* b, float r0, float r1, int seg) {
+    float ax[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const float len = std::sqrt(ax[0] * ax[0] + ax[1] * ax[1] + ax[2] * ax[2]);
+    if (len <= 0) return;
+    for (float& v : ax) v /= len;
+    // Two directions across the axis.
+    float u[3] = {ax[1], -ax[0], 0};
+    if (std::fabs(ax[2]) > 0.9f) u[0] = 1, u[1] = 0, u[2] = 0;
+    float ul = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+    for (float& v : u) v /= ul;
+    const float w[3] = {ax[1] * u[2] - ax[2] * u[1], ax[2] * u[0] - ax[0] * u[2], ax[0] * u[1] - ax[1] * u[0]};
+    auto ringAt = [&](const float* c, float r, float ang, float* out) {
+      for (int k = 0; k < 3; ++k) out[k] = c[k] + r * (std::cos(ang) * u[k] + std::sin(ang) * w[k]);
+    };
+    for (int i = 0; i < seg; ++i) {
+      const float a0 = 2 * kPi * static_cast<float>(i) / static_cast<float>(seg);
+      const float a1 = 2 * kPi * static_cast<float>(i + 1) / static_cast<float>(seg);
+      float p0[3], p1[3], q0[3], q1[3];
+      ringAt(a, r0, a0, p0);
+      ringAt(a, r0, a1, p1);
+      ringAt(b, r1, a0, q0);
+      ringAt(b, r1, a1, q1);
+      if (r1 > 0) {
+        quad(p0, p1, q1, q0);
+        tri(b, q0, q1);
+      } else {
+        tri(p0, p1, b);
+      }
+      tri(a, p1, p0);
+    }
+  }
+
+  void sphereFaces(float cx, float cy, float cz, float r, int seg, float squash) {
     int rings = seg / 2 + 1;
     for (int j = 0; j < rings; ++j) {
       float v0 = kPi * static_cast<float>(j) / static_cast<float>(rings);
@@ -241,135 +320,205 @@ void treasure(Builder& b) {
   b.sphere(0, 2.1f, 1.75f, 0.45f, 8);
 }
 
-// The explorer: khaki clothes, a wide-brimmed hat and a pack. Its object
-// stands 3 above the floor, so the feet are at -3.
+constexpr float kPieceOutline = 0.32f;
+
+// The pieces are drawn large and simple, so that from above each fills most
+// of its cell and shows a shape of its own: the explorer a broad round hat,
+// each mummy kind its headwear and arms reaching forward. Facing +z.
+
+// The explorer: a wide dark hat with a red band over khaki clothes and a
+// pack. Its object stands 3 above the floor, so the feet are at -3.
 void explorer(Builder& b, bool walking) {
-  float legSwing = walking ? 1.0f : 0.0f;
+  const float legSwing = walking ? 1.0f : 0.0f;
+  b.outline = kPieceOutline;
   b.shade = 0;
-  b.color = {0.36f, 0.24f, 0.14f};  // boots and trousers
+  b.color = {0.34f, 0.22f, 0.13f};  // boots and trousers
   b.swing = legSwing;
-  b.pivot = -0.6f;
-  b.box(-0.55f, -1.8f, 0, 0.45f, 1.2f, 0.5f);
+  b.pivot = -1.1f;
+  b.box(-0.85f, -2.1f, 0, 0.7f, 0.95f, 0.75f);
   b.swing = -legSwing;
-  b.box(0.55f, -1.8f, 0, 0.45f, 1.2f, 0.5f);
+  b.box(0.85f, -2.1f, 0, 0.7f, 0.95f, 0.75f);
   b.swing = 0;
-  b.color = {0.93f, 0.80f, 0.52f};  // shirt
+  b.color = {0.90f, 0.78f, 0.52f};  // shirt
   b.shade = 1;
-  b.box(0, 0.4f, 0, 1.25f, 1.1f, 0.75f);
-  b.color = {0.45f, 0.55f, 0.30f};  // pack
+  b.box(0, 0.1f, 0, 1.8f, 1.35f, 1.15f);
+  b.color = {0.42f, 0.50f, 0.26f};  // pack
   b.shade = 0;
-  b.box(0, 0.5f, -1.05f, 0.9f, 0.95f, 0.4f);
-  b.color = {0.93f, 0.80f, 0.52f};  // arms
+  b.box(0, 0.3f, -1.5f, 1.3f, 1.2f, 0.5f);
+  b.color = {0.90f, 0.78f, 0.52f};  // arms
   b.shade = 1;
   b.swing = -legSwing * 0.8f;
-  b.pivot = 1.3f;
-  b.box(-1.6f, 0.5f, 0, 0.35f, 1.0f, 0.4f);
+  b.pivot = 1.2f;
+  b.box(-2.3f, 0.2f, 0, 0.5f, 1.2f, 0.55f);
   b.swing = legSwing * 0.8f;
-  b.box(1.6f, 0.5f, 0, 0.35f, 1.0f, 0.4f);
+  b.box(2.3f, 0.2f, 0, 0.5f, 1.2f, 0.55f);
   b.swing = 0;
   b.shade = 0;
   b.color = {0.96f, 0.74f, 0.56f};  // face
-  b.sphere(0, 2.35f, 0, 0.95f, 12);
+  b.sphere(0, 2.75f, 0.1f, 1.75f, 14);
   b.color = {0.15f, 0.10f, 0.08f};  // eyes: shows the way it faces
-  b.box(-0.35f, 2.45f, 0.85f, 0.14f, 0.14f, 0.1f);
-  b.box(0.35f, 2.45f, 0.85f, 0.14f, 0.14f, 0.1f);
-  b.color = {0.82f, 0.66f, 0.36f};  // hat: a khaki brim, an olive crown that reads from above
-  b.cylinder(0, 2.95f, 0, 2.3f, 3.15f, 2.3f, 16);
-  b.color = {0.40f, 0.56f, 0.24f};
-  b.cylinder(0, 3.15f, 0, 1.35f, 4.0f, 1.05f, 14);
-  b.color = {0.55f, 0.25f, 0.12f};
-  b.cylinder(0, 3.15f, 0, 1.37f, 3.4f, 1.3f, 14);
+  b.box(-0.6f, 2.85f, 1.72f, 0.22f, 0.24f, 0.12f);
+  b.box(0.6f, 2.85f, 1.72f, 0.22f, 0.24f, 0.12f);
+  // The hat: from above a dark disc with a red ring, unlike any mummy.
+  b.color = {0.30f, 0.19f, 0.11f};
+  b.cylinder(0, 3.75f, 0, 4.25f, 4.1f, 4.05f, 28);
+  b.color = {0.80f, 0.20f, 0.12f};
+  b.outline = 0;
+  b.cylinder(0, 4.1f, 0, 3.0f, 4.4f, 2.9f, 24);
+  b.outline = kPieceOutline;
+  b.color = {0.42f, 0.27f, 0.15f};
+  b.cylinder(0, 4.1f, 0, 2.2f, 5.7f, 1.9f, 20);
 }
 
-// Mummies share a wrapped body and differ in build and headwear, so the
-// four kinds tell apart without colour: 1 plain and stocky, 2 with a pointed
-// hood, 3 tall with a striped headdress, 4 tallest with a crown of horns.
-// Each also stands on its badge (below).
+// Mummies share a wrapped body with a large head and arms held out forward,
+// and differ in their headwear, so that each kind has its own outline from
+// above and from the side (and its colour too): 1 a bare round head with a
+// blue band, stocky; 2 a green hood drawn back to a point behind; 3 a broad
+// flat headdress striped purple and gold; 4 a crown of gold horns all round
+// and a red cape.
 void mummy(Builder& b, int kind) {
-  static const Rgb linen[4] = {{0.90f, 0.86f, 0.74f}, {0.70f, 0.80f, 0.66f}, {0.78f, 0.70f, 0.86f}, {0.92f, 0.62f, 0.50f}};
-  Rgb main = linen[kind - 1];
-  Rgb band{main.r * 0.78f, main.g * 0.78f, main.b * 0.78f};
-  float tall = kind <= 2 ? 1.0f : (kind == 3 ? 1.15f : 1.25f);
-  float wide = kind == 1 ? 1.15f : 1.0f;
-  b.color = main;
+  const Rgb linen{0.93f, 0.89f, 0.78f};
+  const Rgb band{0.70f, 0.64f, 0.52f};
+  const Rgb eyes{1.0f, 0.55f, 0.10f};
+  const float tall = kind <= 2 ? 1.0f : (kind == 3 ? 1.06f : 1.1f);
+  const float wide = kind == 1 ? 1.15f : 1.0f;
+  const float headR = kind == 1 ? 2.85f : 2.6f;
+  const float headZ = kind == 2 ? -0.6f : -1.1f;
+  const float headY = 7.9f * tall;
+  b.outline = kPieceOutline;
+  b.color = linen;
   b.shade = 1;
-  b.swing = 0.6f;
-  b.pivot = 2.8f * tall;
-  b.box(-0.6f * wide, 1.4f * tall, 0, 0.5f * wide, 1.4f * tall, 0.55f);
-  b.swing = -0.6f;
-  b.box(0.6f * wide, 1.4f * tall, 0, 0.5f * wide, 1.4f * tall, 0.55f);
+  // Legs, swinging about the hip.
+  for (float side : {-1.0f, 1.0f}) {
+    b.swing = 0.6f * side;
+    b.pivot = 1.9f;
+    b.cylinder(side * 1.05f * wide, 0, -0.5f, 0.95f * wide, 2.1f, 0.9f * wide, 12);
+  }
   b.swing = 0;
-  b.box(0, 4.0f * tall, 0, 1.3f * wide, 1.3f * tall, 0.8f);
+  // The body, with the wrappings' bands round it.
+  const float bodyY = 1.8f, bodyTop = 5.9f * tall, bodyR = 2.35f * wide;
+  b.cylinder(0, bodyY, -0.6f, bodyR * 0.92f, bodyTop, bodyR, 18);
   b.color = band;
   b.shade = 0.78f;
-  for (int i = 0; i < 3; ++i)
-    b.box(0, (3.2f + 0.8f * static_cast<float>(i)) * tall, 0, 1.34f * wide, 0.12f, 0.84f);
-  // Arms held out forward, swaying while they walk.
-  b.color = main;
-  b.shade = 1;
-  b.swing = 0.25f;
-  b.pivot = 4.9f * tall;
-  b.box(-1.6f * wide, 4.9f * tall, 1.1f, 0.38f, 0.38f, 1.4f);
-  b.swing = -0.25f;
-  b.box(1.6f * wide, 4.9f * tall, 1.1f, 0.38f, 0.38f, 1.4f);
+  b.outline = 0;
+  for (int i = 0; i < 3; ++i) {
+    const float y = bodyY + (bodyTop - bodyY) * (0.22f + 0.27f * static_cast<float>(i));
+    b.cylinder(0, y - 0.14f, -0.6f, bodyR * 1.03f, y + 0.14f, bodyR * 1.03f, 18);
+  }
+  b.outline = kPieceOutline;
+  // Arms held out forward, swaying while they walk: from above, two prongs
+  // that no other piece shows.
+  const float armY = bodyTop - 0.8f, armX = bodyR + 0.75f;
+  for (float side : {-1.0f, 1.0f}) {
+    b.color = linen;
+    b.shade = 1;
+    b.swing = 0.25f * side;
+    b.pivot = armY;
+    const float from[3] = {side * armX, armY, -0.9f}, to[3] = {side * armX, armY + 0.3f, 3.3f};
+    b.frustum(from, to, 0.85f, 0.8f, 12);
+    b.sphere(side * armX, armY + 0.3f, 3.55f, 0.95f, 10);
+    b.color = band;
+    b.shade = 0.78f;
+    b.outline = 0;
+    const float bandFrom[3] = {side * armX, armY + 0.2f, 1.9f}, bandTo[3] = {side * armX, armY + 0.22f, 2.25f};
+    b.frustum(bandFrom, bandTo, 0.9f, 0.88f, 12);
+    b.outline = kPieceOutline;
+  }
   b.swing = 0;
-  float headY = 6.2f * tall;
-  b.sphere(0, headY, 0, 1.05f, 12);
+  // The head, its glowing eyes looking ahead.
+  b.color = linen;
+  b.shade = 1;
+  b.sphere(0, headY, headZ, headR, 18);
   b.shade = 0;
-  b.color = {1.0f, 0.55f, 0.10f};  // glowing eyes
-  b.box(-0.38f, headY + 0.1f, 0.95f, 0.18f, 0.12f, 0.12f);
-  b.box(0.38f, headY + 0.1f, 0.95f, 0.18f, 0.12f, 0.12f);
+  b.outline = 0;
+  b.color = eyes;
+  const float eyeZ = headZ + headR * 0.9f;
+  b.box(-0.85f, headY + 0.1f, eyeZ, 0.36f, 0.24f, 0.3f);
+  b.box(0.85f, headY + 0.1f, eyeZ, 0.36f, 0.24f, 0.3f);
+  b.outline = kPieceOutline;
   switch (kind) {
-    case 1: break;
-    case 2:
-      b.color = band;
-      b.shade = 0.78f;
-      b.cylinder(0, headY + 0.5f, 0, 0.95f, headY + 2.4f, 0, 10);
+    case 1:
+      // A blue band round a bare head.
+      b.color = {0.22f, 0.45f, 0.90f};
+      b.cylinder(0, headY + 0.55f, headZ, headR * 1.02f, headY + 1.35f, headR * 0.95f, 24);
       break;
-    case 3:
-      b.color = {0.45f, 0.25f, 0.70f};
-      b.box(0, headY + 0.85f, -0.1f, 1.25f, 0.3f, 1.05f);
-      b.color = {0.95f, 0.78f, 0.25f};
-      b.box(-1.2f, headY - 0.6f, 0, 0.3f, 1.2f, 0.6f);
-      b.box(1.2f, headY - 0.6f, 0, 0.3f, 1.2f, 0.6f);
-      b.color = {0.45f, 0.25f, 0.70f};
-      b.box(-1.22f, headY - 0.9f, 0, 0.32f, 0.18f, 0.62f);
-      b.box(1.22f, headY - 0.9f, 0, 0.32f, 0.18f, 0.62f);
+    case 2: {
+      // A hood over the head, drawn back to a point that reaches behind;
+      // the face shows in its opening.
+      b.color = {0.20f, 0.58f, 0.26f};
+      b.sphere(0, headY + 0.2f, headZ - 0.2f, headR + 0.25f, 18);
+      const float base[3] = {0, headY + 0.4f, headZ - 0.6f}, tip[3] = {0, headY + 2.8f, headZ - 4.4f};
+      b.frustum(base, tip, headR * 0.9f, 0, 16);
+      b.color = linen;
+      b.outline = 0;
+      b.sphere(0, headY - 0.15f, headZ + 1.0f, headR * 0.74f, 14);
+      b.color = eyes;
+      const float faceZ = headZ + 1.0f + headR * 0.68f;
+      b.box(-0.7f, headY, faceZ, 0.3f, 0.2f, 0.2f);
+      b.box(0.7f, headY, faceZ, 0.3f, 0.2f, 0.2f);
+      b.outline = kPieceOutline;
       break;
-    case 4:
-      b.color = {0.95f, 0.78f, 0.25f};
-      b.cylinder(0, headY + 0.7f, 0, 1.0f, headY + 1.1f, 1.0f, 12);
-      for (int i = 0; i < 5; ++i) {
-        float a = 2 * kPi * static_cast<float>(i) / 5.0f;
-        b.cylinder(0.85f * std::sin(a), headY + 1.1f, 0.85f * std::cos(a), 0.3f, headY + 2.3f, 0, 6);
+    }
+    case 3: {
+      // A broad flat headdress in stripes, its flaps falling to the
+      // shoulders and a tail behind.
+      const Rgb purple{0.40f, 0.20f, 0.66f}, gold{0.97f, 0.80f, 0.28f};
+      const float top = headY + headR * 0.75f;
+      b.color = purple;
+      b.box(0, headY - 1.2f, headZ - 2.9f, 1.2f, 1.9f, 0.6f);
+      for (float side : {-1.0f, 1.0f})
+        for (int i = 0; i < 4; ++i) {
+          b.color = (i % 2 == 0) ? purple : gold;
+          b.box(side * 3.15f, top - 1.6f - 0.95f * static_cast<float>(i), headZ + 0.9f, 0.75f, 0.48f, 1.35f);
+        }
+      b.outline = 0;
+      for (int i = -4; i <= 4; ++i) {
+        b.color = (i % 2 == 0) ? gold : purple;
+        b.box(0.8f * static_cast<float>(i), top, headZ - 0.2f, 0.4f, 0.8f, 2.8f);
       }
-      b.color = {0.55f, 0.12f, 0.12f};  // a cape behind
-      b.box(0, 3.6f * tall, -1.0f, 1.4f, 2.2f * tall, 0.15f);
+      b.outline = kPieceOutline;
+      // The outline round the striped top as a whole.
+      b.color = purple;
+      b.box(0, top - 0.05f, headZ - 0.2f, 3.55f, 0.74f, 2.75f);
       break;
+    }
+    case 4: {
+      // A gold crown with horns all round, and a red cape behind.
+      const Rgb gold{0.97f, 0.78f, 0.24f};
+      b.color = {0.78f, 0.14f, 0.12f};
+      b.box(0, (bodyY + bodyTop) / 2 + 0.8f, -3.0f, 2.9f, (bodyTop - bodyY) / 2 + 1.4f, 0.3f);
+      b.color = gold;
+      b.cylinder(0, headY + 1.3f, headZ, headR * 0.88f, headY + 2.2f, headR * 0.92f, 20);
+      constexpr int kHorns = 6;
+      for (int i = 0; i < kHorns; ++i) {
+        const float a = 2 * kPi * (static_cast<float>(i) + 0.5f) / static_cast<float>(kHorns);
+        const float base[3] = {1.9f * std::sin(a), headY + 1.8f, headZ + 1.9f * std::cos(a)};
+        const float tip[3] = {4.1f * std::sin(a), headY + 3.9f, headZ + 4.1f * std::cos(a)};
+        b.frustum(base, tip, 0.85f, 0, 10);
+      }
+      break;
+    }
     default: break;
   }
 }
-// The badge a mummy stands on, which says how it moves: its kind's colour,
-// and chevrons on the axis it closes in along first (across the top view for
-// kinds 1 and 3, up and down it for 2 and 4), one a side for the one-step
-// kinds and two for the two-step ones. Drawn the same way up however the
-// mummy turns.
-void badge(Builder& b, int kind) {
-  const MummyKindLook& look = mummyKindLook(kind);
+// A grain of sand, dust or gold thrown up by an event: a small stone that
+// takes its Renderable's colour.
+void grain(Builder& b) {
+  b.color = {0.8f, 0.65f, 0.4f};
+  b.shade = 1;
+  b.box(0, 0, 0, 0.5f, 0.5f, 0.5f);
+  b.shade = 0.8f;
+  b.box(0, 0.2f, 0, 0.35f, 0.5f, 0.35f);
+}
+
+// The light a pressed plate gives off: a bright ring on the floor, grown
+// out from under the piece on it.
+void plateGlow(Builder& b) {
   b.shade = 0;
-  b.color = {look.badge[0] * 0.55f, look.badge[1] * 0.55f, look.badge[2] * 0.55f};
-  b.annulus(0.03f, 2.9f, 4.7f, 28);
-  b.color = {look.badge[0], look.badge[1], look.badge[2]};
-  b.annulus(0.05f, 3.1f, 4.5f, 28);
-  b.color = {0.14f, 0.09f, 0.06f};
-  const bool alongX = kind == 1 || kind == 3;
-  const float dx = alongX ? 1.0f : 0.0f, dz = alongX ? 0.0f : 1.0f;
-  const int count = kind <= 2 ? 1 : 2;
-  for (float side : {-1.0f, 1.0f})
-    for (int i = 0; i < count; ++i) {
-      const float tip = count == 1 ? 4.45f : 3.75f + 0.8f * static_cast<float>(i);
-      b.chevron(0.08f, dx * side * tip, dz * side * tip, dx * side, dz * side, count == 1 ? 0.95f : 0.7f, 0.42f);
-    }
+  b.color = {1.0f, 0.86f, 0.30f};
+  b.annulus(0.08f, 4.3f, 5.2f, 36);
+  b.color = {1.0f, 0.97f, 0.75f};
+  b.annulus(0.1f, 4.55f, 4.95f, 36);
 }
 
 // A soft gold ring on the floor around the explorer while it may move.
@@ -391,9 +540,9 @@ void pyramid(Builder& b) {
 void turnRing(Builder& b) {
   b.shade = 0;
   b.color = {0.99f, 0.86f, 0.38f};
-  b.annulus(0.04f, 3.7f, 4.4f, 32);
+  b.annulus(0.04f, 4.3f, 4.95f, 40);
   b.color = {1.0f, 0.95f, 0.70f};
-  b.annulus(0.06f, 3.9f, 4.2f, 32);
+  b.annulus(0.06f, 4.45f, 4.8f, 40);
 }
 }  // namespace
 
@@ -410,8 +559,8 @@ const MummyKindLook& mummyKindLook(int kind) {
 const std::vector<std::string>& knownMeshNames() {
   static const std::vector<std::string> names{"tile", "wall", "exit", "trap", "key", "gate", "gate_frame",
                                               "treasure", "explorer_idle", "explorer_walking", "turn_ring",
-                                              "mummy1", "mummy2", "mummy3", "mummy4", "badge1", "badge2",
-                                              "badge3", "badge4", "pyramid", "box"};
+                                              "mummy1", "mummy2", "mummy3", "mummy4", "grain", "plate_glow", "pyramid",
+                                              "box"};
   return names;
 }
 
@@ -425,28 +574,18 @@ MeshData buildMesh(const std::string& name) {
   else if (name == "gate") gate(b);
   else if (name == "gate_frame") gateFrame(b);
   else if (name == "turn_ring") turnRing(b);
+  else if (name == "grain") grain(b);
+  else if (name == "plate_glow") plateGlow(b);
   else if (name == "treasure") treasure(b);
   else if (name == "pyramid") pyramid(b);
   else if (name == "explorer_idle") explorer(b, false);
   else if (name == "explorer_walking") explorer(b, true);
   else if (name.size() == 6 && name.rfind("mummy", 0) == 0 && name[5] >= '1' && name[5] <= '4') mummy(b, name[5] - '0');
-  else if (name.size() == 6 && name.rfind("badge", 0) == 0 && name[5] >= '1' && name[5] <= '4') badge(b, name[5] - '0');
   else {
     b.color = {0.8f, 0.8f, 0.8f};
     b.shade = 1;
     b.box(0, 0, 0, 1, 1, 1);
   }
-  // Pieces are drawn a little larger than life so they read from the top view.
-  float grow = name.rfind("mummy", 0) == 0 ? 1.3f : name.rfind("explorer", 0) == 0 ? 1.15f : 1.0f;
-  if (grow != 1.0f)
-    for (auto& v : b.data.vertices) {
-      v.pos[0] *= grow;
-      v.pos[2] *= grow;
-      if (name[0] == 'm') {
-        v.pos[1] *= 1.1f;
-        v.pivot *= 1.1f;
-      }
-    }
   return std::move(b.data);
 }
 

@@ -25,8 +25,8 @@ struct MeshData {
   bool walks = false;                // has swinging parts
 };
 
-// What tells a mummy kind apart besides its build: the colour of its badge
-// (the board's badges and the interface's drawings of the kinds share it).
+// A mummy kind's colour, which its headwear wears on the board and its
+// drawing in the interface shares.
 struct MummyKindLook {
   const char* colourName;
   float badge[3];

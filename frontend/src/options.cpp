@@ -36,6 +36,7 @@ std::string usageText() {
          "  --size WxH             window size (default 1280x720)\n"
          "  --frames N             run N frames of 1/60 s, print timings and exit\n"
          "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
+         "  --capture-from F       with --screenshot: also write every frame from F on, as FILE-F.png\n"
          "  --key F:KEY            on frame F press KEY (Up, Down, Space, Enter, Z, R, PadA, ...)\n"
          "  --press F:OBJECT       on frame F press the control named OBJECT, as the pointer would;\n"
          "                         a control missing or covered on its frame ends the run (status 4)\n"
@@ -44,6 +45,11 @@ std::string usageText() {
          "  --hide-interface       draw the board without the interface (for checking pictures)\n"
          "  --hide-text            draw the screen without the text of its topmost window\n"
          "                         (for measuring text against what lies behind it)\n";
+}
+
+std::string capturePath(const std::string& path, int frame) {
+  const bool png = path.size() > 4 && path.compare(path.size() - 4, 4, ".png") == 0;
+  return (png ? path.substr(0, path.size() - 4) : path) + "-" + std::to_string(frame) + ".png";
 }
 
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -103,6 +109,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(o.assetsDir)) return std::nullopt;
     } else if (a == "--screenshot") {
       if (!value(o.screenshot)) return std::nullopt;
+    } else if (a == "--capture-from") {
+      if (!value(v)) return std::nullopt;
+      if (!toInt(v, o.captureFrom) || o.captureFrom < 1) {
+        error = "--capture-from wants a frame number of at least 1, not '" + v + "'";
+        return std::nullopt;
+      }
     } else if (a == "--frames") {
       if (!value(v)) return std::nullopt;
       if (!toInt(v, o.frames) || o.frames < 1) {
@@ -136,6 +148,10 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
   }
   if (!o.screenshot.empty() && o.frames == 0) {
     error = "--screenshot needs --frames N";
+    return std::nullopt;
+  }
+  if (o.captureFrom > 0 && o.screenshot.empty()) {
+    error = "--capture-from needs --screenshot FILE";
     return std::nullopt;
   }
   return o;

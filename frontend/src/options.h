@@ -34,10 +34,15 @@ struct Options {
   bool hideInterface = false;         // --hide-interface
   bool hideText = false;              // --hide-text
   std::string screenshot;             // --screenshot FILE
+  int captureFrom = 0;                // --capture-from F (0: the last frame alone)
   int frames = 0;                     // --frames N (0: run until closed)
   int width = 1280, height = 720;     // --size WxH
   std::vector<ScriptedInput> inputs;  // --key F:NAME, --press F:NAME
 };
+
+// Where --capture-from writes frame `frame` of a run whose --screenshot is
+// `path`: "shot.png" gives "shot-42.png".
+std::string capturePath(const std::string& path, int frame);
 
 // Parses argv; on failure returns nullopt and sets `error` to one line.
 std::optional<Options> parseOptions(const std::vector<std::string>& args, std::string& error);

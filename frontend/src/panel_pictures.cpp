@@ -82,8 +82,8 @@ bool drawPanelPicture(UiRenderer& r, std::string_view name, float x, float y, fl
   r.rect(cx - s / 2, cy - s / 2 - s * 0.03f, s, s, {0.45f, 0.30f, 0.15f, 0.35f * alpha}, s * 0.16f);
   r.rect(cx - s / 2, cy - s / 2, s, s, {0.93f, 0.84f, 0.64f, alpha}, s * 0.16f);
   if (what.size() == 6 && what.starts_with("mummy") && what[5] >= '1' && what[5] <= '4') {
-    // As the board shows it: headwear, and the badge whose chevrons tell
-    // the kind's first axis and its steps a turn.
+    // As the board shows it: its outline from above, and the chevrons that
+    // tell the kind's first axis and its steps a turn.
     const float m = s * 0.86f;
     r.mummyIcon(what[5] - '0', cx - m / 2, cy - m / 2, m, m, alpha);
   } else if (what == "exit") {

@@ -40,6 +40,7 @@ void Presentations::update(engine::Engine& e, double now) {
 }
 
 float Presentations::revealOf(const engine::Object& obj, double now) const {
+  if (reduced_) return 1;
   float r = 1;
   for (const engine::Object* p = &obj; p; p = p->parent()) {
     auto it = started_.find(p->id());

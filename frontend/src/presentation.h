@@ -17,10 +17,13 @@ class Presentations {
   // How far an element's reveal has come: 1 when none runs.
   float revealOf(const engine::Object& obj, double now) const;
   static constexpr double kRevealSeconds = 0.45;
+  // Panels show at once rather than fading in.
+  void setReducedMotion(bool on) { reduced_ = on; }
 
  private:
   std::map<std::uint32_t, double> started_;  // object id -> reveal start
   std::map<std::uint32_t, bool> wasActive_;  // panels' own active flags last frame
+  bool reduced_ = false;
 };
 
 }  // namespace sandtomb::frontend

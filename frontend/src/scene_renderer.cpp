@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/components.h"
+#include "game/ui/motion.h"
 #include "gl_util.h"
 #include "meshes.h"
 
@@ -58,8 +59,10 @@ out vec3 vColor;
 out vec4 vLightPos;
 out vec3 vWorld;
 out float vGrid;
+out float vOutline;
 void main() {
   mat4 M = mat4(aM0, aM1, aM2, aM3);
+  vOutline = aColor.a < 0.0 ? 1.0 : 0.0;
   vec4 w = M * vec4(walked(aPos, aSwing, aAnim), 1.0);
   vWorld = w.xyz;
   vNormal = normalize(mat3(M) * aNormal);
@@ -80,11 +83,18 @@ in vec3 vColor;
 in vec4 vLightPos;
 in vec3 vWorld;
 in float vGrid;
+in float vOutline;
 uniform vec3 uLightDir;
 uniform sampler2DShadow uShadow;
 uniform float uShadowTexel;
 out vec4 fragColor;
 void main() {
+  // A piece's outline: the far side of its shell, round its edges.
+  if (vOutline > 0.5) {
+    if (gl_FrontFacing) discard;
+    fragColor = vec4(vColor, 1.0);
+    return;
+  }
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 lp = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
@@ -111,6 +121,7 @@ void main() {
 
 const char* kShadowVertex = R"(#version 300 es
 layout(location=0) in vec3 aPos;
+layout(location=2) in vec4 aColor;
 layout(location=3) in vec2 aSwing;
 layout(location=4) in vec4 aM0;
 layout(location=5) in vec4 aM1;
@@ -120,6 +131,8 @@ layout(location=9) in vec4 aAnim;
 uniform mat4 uViewProj;
 void main() {
   gl_Position = uViewProj * mat4(aM0, aM1, aM2, aM3) * vec4(walked(aPos, aSwing, aAnim), 1.0);
+  // Outlines cast no shadow: put behind the near plane.
+  if (aColor.a < 0.0) gl_Position = vec4(0.0, 0.0, -2.0, 1.0);
 }
 )";
 
@@ -127,8 +140,6 @@ const char* kShadowFragment = R"(#version 300 es
 precision mediump float;
 void main() {}
 )";
-
-bool isFloorBadge(const std::string& mesh) { return mesh.rfind("badge", 0) == 0; }
 
 bool isWhite(const engine::Color& c) { return c.r >= 0.999f && c.g >= 0.999f && c.b >= 0.999f; }
 
@@ -285,8 +296,7 @@ bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
     engine::Vec3 s = o.worldScale() * r->size;
     if (s.x == 0 || s.y == 0 || s.z == 0) continue;
     engine::Vec3 pos = o.position();
-    // Badges lie flat on the floor the same way up, however the piece turns.
-    engine::Mat3 rot = isFloorBadge(r->mesh) ? engine::Mat3{} : o.worldRotation();
+    const engine::Mat3 rot = o.worldRotation();
     float inst[kInstanceFloats];
     float sc[3] = {s.x, s.y, s.z};
     for (int col = 0; col < 3; ++col)
@@ -358,7 +368,8 @@ bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
   if (cam) {
     const engine::Object& co = cam->object();
     const engine::Screen screen{width, height};
-    f.viewProj = projectionMatrix(cam->projection(screen)) * viewMatrix(co.worldRotation(), co.position());
+    f.viewProj = easedView(e, *cam, projectionMatrix(cam->projection(screen)) * viewMatrix(co.worldRotation(), cam->eye()),
+                           centre, width, height);
   } else {
     f.viewProj = f.lightVP;
   }
@@ -366,6 +377,42 @@ bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
   f.signature.insert(f.signature.end(), vp, vp + 16);
   f.signature.insert(f.signature.end(), {bg.r, bg.g, bg.b, static_cast<float>(width), static_cast<float>(height)});
   return f.signature != drawnSignature_;
+}
+
+// A camera that jumps to another view (the view control's switch) is eased
+// over from the picture shown to the new one: every point of the board
+// slides straight from where it was drawn to where it will be. A camera that
+// moves a little each frame, a new camera or a new window shape is followed
+// at once.
+glm::mat4 SceneRenderer::easedView(const engine::Engine& e, const engine::Camera& cam, const glm::mat4& target,
+                                   glm::vec3 centre, int width, int height) {
+  const engine::Mat3 r = cam.object().worldRotation();
+  const engine::Vec3 eye = cam.eye();
+  CameraPose now{cam.object().id(), {eye.x, eye.y, eye.z}, {r.m[0][2], r.m[1][2], r.m[2][2]}, width, height};
+  constexpr float kJump = 5.0f, kTurn = 0.08f;  // world units; about five degrees
+  const bool sameShot = now.id == pose_.id && now.width == pose_.width && now.height == pose_.height;
+  const bool jumped = glm::length(now.eye - pose_.eye) > kJump || glm::length(now.forward - pose_.forward) > kTurn;
+  const double t = e.realtimeSinceStartup();
+  if (sameShot && jumped && !reducedMotion_) {
+    ease_ = {true, t, shownView_};
+  } else if (!sameShot || reducedMotion_) {
+    ease_.on = false;
+  }
+  pose_ = now;
+  glm::mat4 shown = target;
+  if (ease_.on) {
+    const float k = easeInOut(static_cast<float>((t - ease_.start) / kViewEaseSeconds));
+    // Each picture scaled to one at the board's middle (which changes no
+    // picture), so that neither view's depth outweighs the other's.
+    auto level = [&](const glm::mat4& m) {
+      const float w = (m * glm::vec4(centre, 1.0f)).w;
+      return std::fabs(w) > 1e-6f ? m * (1.0f / w) : m;
+    };
+    if (k >= 1) ease_.on = false;
+    else shown = level(ease_.from) + (level(target) - level(ease_.from)) * k;
+  }
+  shownView_ = shown;
+  return shown;
 }
 
 void SceneRenderer::clear(engine::Color c) {

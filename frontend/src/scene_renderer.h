@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/components.h"
 #include "engine/engine.h"
 
 namespace sandtomb::frontend {
@@ -29,6 +30,11 @@ class SceneRenderer {
   void setTarget(GLuint fbo) { targetFbo_ = fbo; }
   // Objects drawn in the last frame (for the frame statistics).
   std::size_t lastDrawn() const { return lastDrawn_; }
+  // A switch of view shows at once rather than easing over.
+  void setReducedMotion(bool on) { reducedMotion_ = on; }
+  // A switch of view eases from the old picture to the new over this long.
+  static constexpr double kViewEaseSeconds = 0.45;
+  bool easingView() const { return ease_.on; }
 
  private:
   struct Mesh {
@@ -52,6 +58,22 @@ class SceneRenderer {
     glm::vec3 toSun{0, 1, 0};
     std::vector<float> signature;  // what a change of the picture shows in
   };
+  // Where the camera stands, to tell a switch of view (a jump) from a
+  // camera that moves smoothly or a window that changes.
+  struct CameraPose {
+    std::uint32_t id = 0;
+    glm::vec3 eye{0};
+    glm::vec3 forward{0};
+    int width = 0, height = 0;
+  };
+  struct ViewEase {
+    bool on = false;
+    double start = 0;
+    glm::mat4 from{1.0f};
+  };
+  glm::mat4 easedView(const engine::Engine& e, const engine::Camera& cam, const glm::mat4& target, glm::vec3 centre,
+                      int width, int height);
+
   Mesh& mesh(const std::string& name);
   bool meshWalks(const std::string& name);
   void bindInstances(Mesh& m, std::size_t firstFloat);
@@ -67,6 +89,10 @@ class SceneRenderer {
   Frame frame_;
   std::vector<float> drawnSignature_;
   std::size_t lastDrawn_ = 0;
+  bool reducedMotion_ = false;
+  CameraPose pose_;
+  ViewEase ease_;
+  glm::mat4 shownView_{1.0f};
   std::vector<float> lastInstances_;  // what the shadow map shows
   glm::mat4 lastLightVP_{0.0f};
   GLint uViewProj_ = -1, uLightViewProj_ = -1, uLightDir_ = -1, uShadow_ = -1, uShadowTexel_ = -1;

@@ -268,6 +268,34 @@ void undoSwish(Plan& p, float len) {
   });
 }
 
+// A mummy knocked to dust: a dull blow, then dry stuff pattering down.
+void crumble(Plan& p, float len) {
+  p.thump(0.0f, 0.9f, 0.15f);
+  p.scrape(0.03f, len * 0.6f, 0.35f);
+  for (int i = 0; i < 7; ++i) {
+    const float at = 0.08f + (len - 0.2f) * static_cast<float>(i) / 7.0f + 0.02f * p.rng.uniform();
+    p.thump(at, 0.28f * (1.0f - static_cast<float>(i) / 8.0f), 0.45f);
+  }
+}
+
+// Two mummies bumping together: two soft thuds and a low, wordless groan.
+void meeting(Plan& p, float len) {
+  p.thump(0.0f, 0.55f, 0.12f);
+  p.thump(0.07f, 0.5f, 0.1f);
+  p.horn(0.05f, noteHz(-34), len - 0.05f, 0.2f);
+  p.horn(0.12f, noteHz(-35), len - 0.12f, 0.12f);
+}
+
+// The chamber put back: sand running away, and a low bell.
+void restart(Plan& p, float len) {
+  p.scrape(0.0f, len, 0.6f);
+  p.scrape(0.02f, len * 0.6f, 0.4f);
+  p.bell(0.02f, noteHz(-5), len * 0.8f, 0.08f, 9.0f);
+}
+
+// The focus moving between buttons: the faintest tap.
+void tick(Plan& p, float len) { p.bell(0, 2600.0f, len, 0.2f, 120.0f); }
+
 void chime(Plan& p, float len, std::uint32_t seed) {
   float n = static_cast<float>(seed % 7) * 2.0f - 2.0f;
   p.bell(0, noteHz(n), len, 0.25f, 5.0f / std::max(0.2f, len));
@@ -322,10 +350,16 @@ ClipKind clipKindFor(std::string_view name, float lengthSeconds) {
   if (name == "gateMove") return ClipKind::Gate;
   if (name == "trapSprung") return ClipKind::Trap;
   if (name == "undoMove") return ClipKind::Undo;
+  if (name == "mummyRemoved") return ClipKind::Crumble;
+  if (name == "mummiesMeet") return ClipKind::Meeting;
+  if (name == "levelRestart") return ClipKind::Restart;
+  if (name == "uiFocus") return ClipKind::Tick;
   for (std::string_view w : {"music", "menu", "level", "track", "loop", "theme", "song"})
     if (contains(name, w)) return ClipKind::Music;
   return lengthSeconds >= 6.0f ? ClipKind::Music : ClipKind::Chime;
 }
+
+bool madeAhead(std::string_view name, float lengthSeconds) { return clipKindFor(name, lengthSeconds) != ClipKind::Music; }
 
 int sampleRateFor(ClipKind kind) { return kind == ClipKind::Music ? 22050 : 44100; }
 
@@ -348,6 +382,10 @@ ClipSynthesis::ClipSynthesis(std::string_view name, float lengthSeconds, int sam
     case ClipKind::Gate: gateGrind(p, len); break;
     case ClipKind::Trap: trapSpring(p, len); break;
     case ClipKind::Undo: undoSwish(p, len); break;
+    case ClipKind::Crumble: crumble(p, len); break;
+    case ClipKind::Meeting: meeting(p, len); break;
+    case ClipKind::Restart: restart(p, len); break;
+    case ClipKind::Tick: tick(p, len); break;
   }
   p.finish();
 }

@@ -1,6 +1,7 @@
 // The game's sounds, made by our own code when the game starts: footsteps,
-// a mummy's shuffle, the win fanfare, the death sting, the interface's click
-// and knock, a key plate, the gate, a trap, an undo and the music. Every
+// a mummy's shuffle, the win fanfare, the death sting, the interface's click,
+// knock and focus tick, a key plate, the gate, a trap, an undo, a mummy
+// crumbling, two mummies meeting, a restart and the music. Every
 // clip is a pure function of its name and length, so runs sound the same.
 #pragma once
 
@@ -12,7 +13,9 @@
 
 namespace sandtomb::frontend {
 
-enum class ClipKind { Footsteps, Shuffle, Fanfare, Sting, Music, Chime, Click, Knock, Plate, Gate, Trap, Undo };
+enum class ClipKind {
+  Footsteps, Shuffle, Fanfare, Sting, Music, Chime, Click, Knock, Plate, Gate, Trap, Undo, Crumble, Meeting, Restart, Tick
+};
 
 // Which sound a clip name gets; names the game does not use get music when
 // they are long and a soft chime otherwise.
@@ -47,6 +50,10 @@ class ClipSynthesis {
   std::unique_ptr<Plan> plan_;
   std::size_t next_ = 0;
 };
+
+// Made as the game starts: every sound but a track of music, which is made
+// when it is about to play.
+bool madeAhead(std::string_view name, float lengthSeconds);
 
 // The rate a clip is made at: music is made at a lower rate to start faster.
 int sampleRateFor(ClipKind kind);

@@ -308,6 +308,11 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     rect(cx - s / 2, cy - s / 2, s, s, c, s / 2);
     return;
   }
+  // A piece of a backdrop (strips that dim round a place): square corners.
+  if (name == "backdrop") {
+    rect(x, y, w, h, c, 0);
+    return;
+  }
   if (name == "star") {
     engine::Vec2 pts[10];
     for (int i = 0; i < 10; ++i) {
@@ -468,25 +473,67 @@ void UiRenderer::dusk(float x, float y, float w, float h) {
 }
 
 void UiRenderer::mummyIcon(int kind, float x, float y, float w, float h, float alpha) {
-  // Seen from the front, standing on its badge as on the board.
+  // Seen from above, as the board shows it (facing down the screen): arms
+  // reaching forward and the kind's headwear, outlined, with the chevrons
+  // that tell the way it closes in first, one a side for one step a turn,
+  // two for two.
   const float s = std::min(w, h);
-  const float cx = x + w / 2, base = y + (h - s) / 2;
-  auto at = [&](float px, float py) { return engine::Vec2{cx + px * s, base + py * s}; };
-  auto box = [&](float px, float py, float pw, float ph, engine::Color col, float r = 0) {
-    rect(cx + px * s, base + py * s, pw * s, ph * s, withAlpha(col, alpha), r * s);
+  const float cx = x + w / 2, cy = y + h / 2;
+  auto at = [&](float px, float py) { return engine::Vec2{cx + px * s, cy + py * s}; };
+  auto disc = [&](float px, float py, float r, engine::Color col) {
+    rect(cx + (px - r) * s, cy + (py - r) * s, 2 * r * s, 2 * r * s, withAlpha(col, alpha), r * s);
+  };
+  auto box = [&](float px, float py, float pw, float ph, engine::Color col, float radius = 0) {
+    rect(cx + px * s, cy + py * s, pw * s, ph * s, withAlpha(col, alpha), radius * s);
   };
   const MummyKindLook& look = mummyKindLook(kind);
-  const engine::Color badge{look.badge[0], look.badge[1], look.badge[2], 1};
-  const engine::Color linen{0.93f, 0.88f, 0.76f, 1}, band{0.74f, 0.68f, 0.56f, 1}, ink{0.14f, 0.09f, 0.06f, 1};
-  const engine::Color gold{0.95f, 0.78f, 0.25f, 1};
-  // The badge: a band of the kind's colour with its chevrons, pointing
-  // across for the kinds that close in across the board first, up and down
-  // for the others; one at each end for one step a turn, two for two.
-  box(-0.44f, 0.0f, 0.88f, 0.21f, {badge.r * 0.6f, badge.g * 0.6f, badge.b * 0.6f, 1}, 0.1f);
-  box(-0.42f, 0.015f, 0.84f, 0.18f, badge, 0.09f);
+  const engine::Color kind_{look.badge[0], look.badge[1], look.badge[2], 1};
+  const engine::Color linen{0.93f, 0.89f, 0.78f, 1}, ink{0.13f, 0.08f, 0.05f, 1}, gold{0.97f, 0.78f, 0.24f, 1};
+  const float o = 0.025f;  // the outline
+  // Arms: two prongs reaching down the screen from the shoulders.
+  for (float side : {-1.0f, 1.0f}) {
+    box(side * 0.25f - 0.07f - o, -0.32f - o, 0.14f + 2 * o, 0.36f + 2 * o, ink, 0.07f + o);
+    box(side * 0.25f - 0.07f, -0.32f, 0.14f, 0.36f, linen, 0.07f);
+  }
+  const float headY = 0.1f;
+  switch (kind) {
+    case 2: {  // a hood drawn back to a point
+      triangle(at(-0.2f - o, headY + 0.05f), at(0.2f + o, headY + 0.05f), at(0, headY + 0.42f + o), withAlpha(ink, alpha));
+      disc(0, headY, 0.24f + o, ink);
+      triangle(at(-0.2f, headY + 0.05f), at(0.2f, headY + 0.05f), at(0, headY + 0.42f), withAlpha(kind_, alpha));
+      disc(0, headY, 0.24f, kind_);
+      break;
+    }
+    case 3:  // a flat striped headdress
+      box(-0.32f - o, headY - 0.22f - o, 0.64f + 2 * o, 0.5f + 2 * o, ink, 0.02f);
+      for (int i = 0; i < 8; ++i)
+        box(-0.32f + 0.08f * static_cast<float>(i), headY - 0.22f, 0.08f, 0.5f, i % 2 ? kind_ : gold);
+      break;
+    case 4: {  // a crown of horns
+      for (int i = 0; i < 6; ++i) {
+        const float a = 2 * kPi * (static_cast<float>(i) + 0.5f) / 6.0f;
+        const float ca = std::cos(a), sa = std::sin(a);
+        const float tip = 0.42f, base = 0.14f, half = 0.09f;
+        triangle(at(ca * tip, headY + sa * tip), at(ca * base - sa * (half + o), headY + sa * base + ca * (half + o)),
+                 at(ca * base + sa * (half + o), headY + sa * base - ca * (half + o)), withAlpha(ink, alpha));
+        triangle(at(ca * (tip - 0.03f), headY + sa * (tip - 0.03f)), at(ca * base - sa * half, headY + sa * base + ca * half),
+                 at(ca * base + sa * half, headY + sa * base - ca * half), withAlpha(gold, alpha));
+      }
+      box(-0.26f, headY + 0.16f, 0.52f, 0.06f, kind_);  // the cape behind
+      disc(0, headY, 0.19f + o, ink);
+      disc(0, headY, 0.19f, linen);
+      break;
+    }
+    default:  // a bare head with a band
+      disc(0, headY, 0.27f + o, ink);
+      disc(0, headY, 0.27f, kind_);
+      disc(0, headY, 0.22f, linen);
+      break;
+  }
+  // The chevrons, at the sides of the picture.
   const bool across = kind == 1 || kind == 3;
   const int count = kind <= 2 ? 1 : 2;
-  const float mid = 0.105f, arm = 0.045f, weight = s * 0.028f;
+  const float arm = 0.05f, weight = s * 0.03f;
   const engine::Color inkA = withAlpha(ink, alpha);
   auto chevron = [&](float tx, float ty, float dx, float dy) {
     line(at(tx, ty), at(tx - dx * arm - dy * arm, ty - dy * arm - dx * arm), weight, inkA);
@@ -494,48 +541,10 @@ void UiRenderer::mummyIcon(int kind, float x, float y, float w, float h, float a
   };
   for (float side : {-1.0f, 1.0f})
     for (int i = 0; i < count; ++i) {
-      if (across) {
-        chevron(side * (0.36f - 0.055f * static_cast<float>(i)), mid, side, 0);
-      } else {
-        const float x = side * (0.33f - 0.11f * static_cast<float>(i));
-        chevron(x, mid + 0.065f, 0, 1);
-        chevron(x, mid - 0.065f, 0, -1);
-      }
+      const float reach = 0.47f - 0.07f * static_cast<float>(i);
+      if (across) chevron(side * reach, 0, side, 0);
+      else chevron(0, side * reach, 0, side);
     }
-  // Body: stocky for kind 1, taller for the two-step kinds.
-  const float tall = kind <= 2 ? 1.0f : kind == 3 ? 1.08f : 1.14f, wide = kind == 1 ? 1.15f : 1.0f;
-  const float legs = 0.17f, body = 0.28f * tall, bodyW = 0.30f * wide;
-  box(-0.13f * wide, legs, 0.11f * wide, 0.16f * tall, linen, 0.02f);
-  box(0.02f * wide, legs, 0.11f * wide, 0.16f * tall, linen, 0.02f);
-  const float bodyY = legs + 0.14f * tall;
-  box(-bodyW / 2, bodyY, bodyW, body, linen, 0.05f);
-  for (int i = 0; i < 3; ++i) box(-bodyW / 2, bodyY + body * (0.2f + 0.25f * static_cast<float>(i)), bodyW, 0.025f, band);
-  box(-bodyW / 2 - 0.09f, bodyY + body * 0.72f, 0.09f, 0.06f, linen, 0.02f);  // arms held out
-  box(bodyW / 2, bodyY + body * 0.72f, 0.09f, 0.06f, linen, 0.02f);
-  const float headR = 0.11f, headY = bodyY + body + headR * 0.9f;
-  box(-headR, headY - headR, 2 * headR, 2 * headR, linen, headR);
-  box(-0.06f, headY, 0.035f, 0.025f, {1.0f, 0.55f, 0.10f, 1});  // glowing eyes
-  box(0.025f, headY, 0.035f, 0.025f, {1.0f, 0.55f, 0.10f, 1});
-  switch (kind) {
-    case 2:  // a pointed hood
-      triangle(at(-headR * 0.95f, headY + headR * 0.4f), at(headR * 0.95f, headY + headR * 0.4f),
-               at(0, headY + headR * 2.6f), withAlpha(band, alpha));
-      break;
-    case 3:  // a flat headdress with side flaps
-      box(-headR * 1.25f, headY + headR * 0.55f, headR * 2.5f, headR * 0.55f, {0.45f, 0.25f, 0.70f, 1}, 0.01f);
-      box(-headR * 1.35f, headY - headR * 1.3f, headR * 0.45f, headR * 1.9f, gold, 0.01f);
-      box(headR * 0.9f, headY - headR * 1.3f, headR * 0.45f, headR * 1.9f, gold, 0.01f);
-      break;
-    case 4:  // a crown of horns
-      box(-headR, headY + headR * 0.6f, 2 * headR, headR * 0.4f, gold, 0.01f);
-      for (int i = 0; i < 3; ++i) {
-        const float hx = (static_cast<float>(i) - 1) * headR * 0.75f;
-        triangle(at(hx - headR * 0.28f, headY + headR), at(hx + headR * 0.28f, headY + headR),
-                 at(hx, headY + headR * 2.1f), withAlpha(gold, alpha));
-      }
-      break;
-    default: break;
-  }
 }
 
 void UiRenderer::slider(const engine::Slider& sl, float x, float y, float w, float h, float alpha, bool hot) {
@@ -622,13 +631,20 @@ bool UiRenderer::prepare(engine::Engine& e, int fbWidth, int fbHeight, const UiF
   batches_.assign(1, Batch{});
   batchText_.clear();
   // The topmost window: a canvas with a backdrop over the whole of it that
-  // takes the presses aimed beneath (a panel, a window, the pause).
+  // takes the presses aimed beneath (a panel, a window, the pause), shaded
+  // itself or by its strips (the dim round an outcome's place).
   // Canvases come in drawing order: the last such is the topmost.
   topWindow_ = nullptr;
+  auto shaded = [](const engine::Object& o) {
+    if (o.getComponent<engine::Image>()->color.a > 0.3f) return true;
+    for (const engine::Object* strip : o.children())
+      if (auto* img = strip->getComponent<engine::Image>(); img && strip->live() && img->color.a > 0.3f) return true;
+    return false;
+  };
   if (hideTopText)
     for (engine::Canvas* c : engine::UiSystem::canvases(e))
       for (engine::Object* o : c->object().children())
-        if (auto* img = o->getComponent<engine::Image>(); img && o->live() && img->raycastTarget && img->color.a > 0.3f)
+        if (auto* img = o->getComponent<engine::Image>(); img && o->live() && img->raycastTarget && shaded(*o))
           if (auto* rt = o->getComponent<engine::RectTransform>(); rt && rt->anchorMin.x == 0 && rt->anchorMin.y == 0 &&
                                                                    rt->anchorMax.x == 1 && rt->anchorMax.y == 1) {
             topWindow_ = c;

@@ -52,8 +52,9 @@ class UiRenderer {
   // Wrapped to the box; with `smallestPx` above 0, shrunk to fit it (engine::fitText).
   void text(std::string_view s, float x, float y, float w, float h, float sizePx, float smallestPx, engine::Color c,
             int typeface, int align);  // align: 0 left, 1 centre, 2 right
-  // A mummy of kind 1 to 4 as the board shows it, standing on its badge,
-  // fitted into the rectangle (an Image's sprite "mummy1" .. "mummy4").
+  // A mummy of kind 1 to 4 as the board shows it from above, with the
+  // chevrons of its first way, fitted into the rectangle (an Image's sprite
+  // "mummy1" .. "mummy4").
   void mummyIcon(int kind, float x, float y, float w, float h, float alpha);
 
  private:

@@ -73,7 +73,8 @@ TEST(Synth, ClipsHaveTheirLengthAndSound) {
       {"isPlayerDeath", ClipKind::Sting},  {"menuMusic", ClipKind::Music},    {"odd", ClipKind::Chime},
       {"uiClick", ClipKind::Click},        {"uiRefused", ClipKind::Knock},    {"pressRefused", ClipKind::Knock},
       {"keyPlate", ClipKind::Plate},       {"gateMove", ClipKind::Gate},      {"trapSprung", ClipKind::Trap},
-      {"undoMove", ClipKind::Undo}};
+      {"undoMove", ClipKind::Undo},        {"mummyRemoved", ClipKind::Crumble}, {"mummiesMeet", ClipKind::Meeting},
+      {"levelRestart", ClipKind::Restart}, {"uiFocus", ClipKind::Tick}};
   for (auto [name, kind] : names) {
     SCOPED_TRACE(name);
     EXPECT_EQ(clipKindFor(name, 2.0f), kind);
@@ -90,6 +91,14 @@ TEST(Synth, ClipsHaveTheirLengthAndSound) {
   EXPECT_EQ(clipKindFor("xyz", 30.0f), ClipKind::Music);
   EXPECT_EQ(synthesizeClip("x", 0.0f, 8000).size(), 80u);
   EXPECT_FALSE(synthesizeClip("x", std::numeric_limits<float>::quiet_NaN(), 8000).empty());
+}
+
+// The short sounds are made as the game starts; a track of music only when
+// it is about to play, so that the tracks are not all held at once.
+TEST(Synth, OnlyTheShortSoundsAreMadeAhead) {
+  for (const char* name : kTrackClips) EXPECT_FALSE(madeAhead(name, 84.0f)) << name;
+  EXPECT_FALSE(madeAhead(kMenuThemeClip, 96.0f));
+  for (const char* name : {"uiClick", "mumwalk60a", "isPlayerWin", "levelRestart"}) EXPECT_TRUE(madeAhead(name, 0.5f)) << name;
 }
 
 TEST(Synth, ThePlaylistsTracksAreThreeTunes) {

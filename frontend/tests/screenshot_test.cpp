@@ -1,7 +1,8 @@
 // The game's own frames under a virtual display: where the top view puts
 // the board's pieces, a step's direction on screen, the camera control's
 // second view, the win panel, the board framed clear of every control at
-// every window shape, the open gate and the mummy kinds' badges.
+// every window shape, the open gate, the pieces told apart by shape and
+// filling their cells, and the events played out in the frames.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -32,6 +33,7 @@
 #include "game/scenes/game_host.h"
 #include "game/scenes/game_scenes.h"
 #include "image_util.h"
+#include "options.h"
 #include "levelfile/level_file.h"
 #include "maze_fixture.h"
 #include "store_support.h"
@@ -209,13 +211,14 @@ Region difference(const RgbaImage& a, const RgbaImage& b) {
   return r;
 }
 
-// The explorer's olive hat and pack are the only strong green on the board.
-Region explorerPack(const RgbaImage& a) {
+// The red band round the explorer's hat is the only strong red on a board
+// without mummies of the fourth kind.
+Region explorerBand(const RgbaImage& a) {
   Region r;
   for (int y = 0; y < a.height; ++y)
     for (int x = 0; x < a.width; ++x) {
       const auto* p = a.at(x, y);
-      if (p[1] > 40 && p[1] > p[0] * 1.08 && p[1] > p[2] * 1.45) {
+      if (p[0] > 120 && p[0] > p[1] * 2.2 && p[0] > p[2] * 2.5) {
         r.x += x;
         r.y += y;
         ++r.count;
@@ -258,7 +261,7 @@ TEST_F(Screens, TopViewPutsPiecesWhereTheDrawingDoes) {
   EXPECT_LT(wall.y, kH * 0.45);
 
   // The explorer: fourth column, sixth row, a little left of the middle and low.
-  Region explorer = explorerPack(level.img);
+  Region explorer = explorerBand(level.img);
   ASSERT_GT(explorer.count, 20);
   EXPECT_LT(explorer.x, kW * 0.5);
   EXPECT_GT(explorer.x, kW * 0.35);
@@ -271,7 +274,7 @@ TEST_F(Screens, StepUpMovesTheExplorerDownTheScreen) {
   // The Down arrow presses the control that steps Up (+z), drawn at the bottom.
   Shot after = run(kLevel, "after", 90, {"--key", "5:Down"});
   ASSERT_TRUE(before.ok && after.ok);
-  Region a = explorerPack(before.img), b = explorerPack(after.img);
+  Region a = explorerBand(before.img), b = explorerBand(after.img);
   ASSERT_GT(a.count, 20);
   ASSERT_GT(b.count, 20);
   // One cell down the screen and not sideways.
@@ -280,15 +283,19 @@ TEST_F(Screens, StepUpMovesTheExplorerDownTheScreen) {
   // The Left arrow moves it to the left of the screen (a step Right, +x).
   Shot left = run(kLevel, "left", 90, {"--key", "5:Left"});
   ASSERT_TRUE(left.ok);
-  Region c = explorerPack(left.img);
+  Region c = explorerBand(left.img);
   EXPECT_LT(c.x - a.x, -kW * 0.04);
   EXPECT_LT(std::fabs(c.y - a.y), kH * 0.03);
 }
 
+// Frames for a switch of view to be eased over and shown as it ends.
+constexpr int kViewEaseFrames = 30;
+
 TEST_F(Screens, CameraControlSwitchesToASecondView) {
   Shot top = run(kLevel, "top", 10);
-  Shot tilted = run(kLevel, "tilted", 10, {"--press", "3:ButtonCamera"});
-  Shot back = run(kLevel, "back", 20, {"--press", "3:ButtonCamera", "--press", "12:ButtonCamera"});
+  Shot tilted = run(kLevel, "tilted", 10 + kViewEaseFrames, {"--press", "3:ButtonCamera"});
+  Shot back = run(kLevel, "back", 20 + 2 * kViewEaseFrames,
+                  {"--press", "3:ButtonCamera", "--press", std::to_string(12 + kViewEaseFrames) + ":ButtonCamera"});
   ASSERT_TRUE(top.ok && tilted.ok && back.ok);
   Region changed = difference(top.img, tilted.img);
   EXPECT_GT(changed.count, kW * kH / 5) << "the tilted view shows the board differently";
@@ -409,7 +416,7 @@ TEST_F(Screens, TheBoardIsDrawnWhereTheLayoutLeavesRoomForIt) {
       std::vector<std::string> extra{"--hide-interface"};
       if (r.tilted) extra.insert(extra.end(), {"--press", "2:ButtonCamera"});
       shots.push_back(std::async(std::launch::async, [r, extra, i] {
-        return run(emptyBoard(r.n), "frame" + std::to_string(i), 6, extra, r.w, r.h);
+        return run(emptyBoard(r.n), "frame" + std::to_string(i), r.tilted ? 6 + kViewEaseFrames : 6, extra, r.w, r.h);
       }));
     }
     for (std::size_t i = first; i < std::min(runs.size(), first + 4); ++i) {
@@ -462,47 +469,308 @@ TEST_F(Screens, AnOpenGateShowsWhereItWillClose) {
   EXPECT_LT(std::hypot(frame.x - grate.x, frame.y - grate.y), kW * 0.03);
 }
 
-TEST_F(Screens, EachMummyKindStandsOnItsOwnBadge) {
-  // One mummy of each kind in the open, where it cannot reach the explorer at once.
-  std::string kinds = kLevel;
-  kinds = variant(kinds, kDrawingLine + 3, 13, '.');
-  kinds = variant(kinds, kDrawingLine + 1, 3, '1');
-  kinds = variant(kinds, kDrawingLine + 1, 13, '2');
-  kinds = variant(kinds, kDrawingLine + 13, 3, '3');
-  kinds = variant(kinds, kDrawingLine + 13, 13, '4');
-  Shot shot = run(kinds, "kinds", 3);
-  ASSERT_TRUE(shot.ok);
-  // Each badge's colour shows around its own mummy: blue, green, purple, red,
-  // where the drawing puts kinds 1 to 4.
-  struct Hue {
-    const char* kind;
-    bool (*is)(const std::uint8_t*);
+// How a piece looks to a player, cell by cell: every pixel of a cell told
+// as the floor, darker than it or lighter than it, as one eye or another
+// sees them (plain, in grey, or as deuteranopia and protanopia leave the
+// colours: Machado, Oliveira and Fernandes 2009, at full severity, on
+// linear light).
+struct Eye {
+  const char* name;
+  float m[9];  // linear RGB to what is seen; all nine 0 for grey
+};
+constexpr Eye kEyes[] = {
+    {"grey", {0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    {"deuteranopia", {0.367322f, 0.860646f, -0.227968f, 0.280085f, 0.672501f, 0.047413f, -0.011820f, 0.042940f, 0.968881f}},
+    {"protanopia", {0.152286f, 1.052583f, -0.204868f, 0.114503f, 0.786281f, 0.099216f, -0.003882f, -0.048116f, 1.051998f}},
+};
+
+struct Seen {
+  float r, g, b;
+  float light() const { return 0.2126f * r + 0.7152f * g + 0.0722f * b; }
+};
+Seen seenBy(const Eye& eye, const std::uint8_t* p) {
+  auto linear = [](std::uint8_t v) {
+    const float c = static_cast<float>(v) / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
   };
-  const Hue hues[] = {
-      {"1 blue", [](const std::uint8_t* p) { return p[2] > 150 && p[2] > p[0] + 60 && p[2] > p[1] + 20; }},
-      {"2 green", [](const std::uint8_t* p) { return p[1] > 120 && p[1] > p[0] + 50 && p[1] > p[2] + 50; }},
-      {"3 purple", [](const std::uint8_t* p) { return p[2] > 120 && p[0] > 90 && p[2] > p[1] + 60 && p[0] > p[1] + 20; }},
-      {"4 red", [](const std::uint8_t* p) { return p[0] > 170 && p[0] > p[1] + 100 && p[0] > p[2] + 100; }},
-  };
-  Region at[4];
-  for (int k = 0; k < 4; ++k) {
-    SCOPED_TRACE(hues[k].kind);
-    Region& r = at[k];
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x)
-        if (hues[k].is(shot.img.at(x, y))) {
-          r.x += x;
-          r.y += y;
-          ++r.count;
-        }
-    ASSERT_GT(r.count, 80);
-    r.x /= r.count;
-    r.y /= r.count;
+  const float r = linear(p[0]), g = linear(p[1]), b = linear(p[2]);
+  if (eye.m[0] == 0) {
+    const float l = 0.2126f * r + 0.7152f * g + 0.0722f * b;
+    return {l, l, l};
   }
-  EXPECT_LT(at[0].x, at[1].x - kW * 0.2);
-  EXPECT_LT(at[2].x, at[3].x - kW * 0.2);
-  EXPECT_LT(at[0].y, at[2].y - kH * 0.3);
-  EXPECT_LT(at[1].y, at[3].y - kH * 0.3);
+  const float* m = eye.m;
+  return {m[0] * r + m[1] * g + m[2] * b, m[3] * r + m[4] * g + m[5] * b, m[6] * r + m[7] * g + m[8] * b};
+}
+
+// A pixel of the floor in the shade of a piece: the floor's own colour, darker.
+bool shadeOfFloor(const std::uint8_t* p, const std::uint8_t* floor) {
+  const double sp = p[0] + p[1] + p[2] + 1.0, sq = floor[0] + floor[1] + floor[2] + 1.0;
+  return sp < sq && std::fabs(p[0] / sp - floor[0] / sq) < 0.02 && std::fabs(p[2] / sp - floor[2] / sq) < 0.02;
+}
+
+// A square of the picture around a cell's middle, each pixel 0 (as the
+// floor there without the piece, or in its shade), 1 (darker) or 2 (lighter).
+struct CellMap {
+  int side = 0;
+  std::vector<std::uint8_t> px;
+  int shown() const { return static_cast<int>(std::count_if(px.begin(), px.end(), [](std::uint8_t v) { return v; })); }
+};
+CellMap cellMap(const RgbaImage& with, const RgbaImage& without, double cx, double cy, int side, const Eye& eye) {
+  CellMap m{side, std::vector<std::uint8_t>(static_cast<std::size_t>(side * side))};
+  const int x0 = static_cast<int>(std::lround(cx)) - side / 2, y0 = static_cast<int>(std::lround(cy)) - side / 2;
+  for (int y = 0; y < side; ++y)
+    for (int x = 0; x < side; ++x) {
+      if (shadeOfFloor(with.at(x0 + x, y0 + y), without.at(x0 + x, y0 + y))) continue;
+      const Seen a = seenBy(eye, with.at(x0 + x, y0 + y)), b = seenBy(eye, without.at(x0 + x, y0 + y));
+      const float d = std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+      if (d > 0.03f) m.px[static_cast<std::size_t>(y * side + x)] = a.light() > b.light() ? 2 : 1;
+    }
+  return m;
+}
+
+// How far two cells' pictures differ: the share of the pixels either shows
+// where they do not show the same.
+double unlike(const CellMap& a, const CellMap& b) {
+  int either = 0, differ = 0;
+  for (std::size_t i = 0; i < a.px.size(); ++i) {
+    if (!a.px[i] && !b.px[i]) continue;
+    ++either;
+    differ += a.px[i] != b.px[i];
+  }
+  return either ? static_cast<double>(differ) / either : 0;
+}
+
+// The pieces of a 12 by 12 board, each alone on its cell: the explorer in
+// the middle, the four mummy kinds and a second mummy of the first kind.
+struct PieceCell {
+  const char* what;
+  int row, col;  // of the drawing
+  char c;
+};
+constexpr PieceCell kPieceCells[] = {
+    {"kind 1", 2, 2, '1'}, {"kind 2", 2, 5, '2'}, {"kind 3", 2, 8, '3'}, {"kind 4", 9, 2, '4'}, {"kind 1 again", 9, 8, '1'},
+};
+constexpr int kMiddle = 6;  // the explorer's row and column
+constexpr PieceCell kExplorerElsewhere{"explorer", 9, 5, 'E'};
+
+struct BoardShots {
+  Shot pieces, empty, explorerMoved;
+  double pitch = 0, middleX = 0, middleY = 0;  // a cell's size, the middle cell's centre (pixels)
+  bool ok = false;
+  engine::Vec2 centreOf(int row, int col) const {
+    return {static_cast<float>(middleX + (col - kMiddle) * pitch), static_cast<float>(middleY + (row - kMiddle) * pitch)};
+  }
+};
+
+// The board with `c` on the cell of drawing row `row`, column `col` (the
+// title takes the first line).
+std::string drawn(int row, int col, char c, std::string board) {
+  return test::withPieces(std::move(board), {{2 * row + 2, 2 * col + 1, c}});
+}
+
+BoardShots shootPieces(int w, int h, const std::string& name) {
+  BoardShots b;
+  const std::string empty = emptyBoard(12);
+  std::string pieces = empty;
+  for (const PieceCell& p : kPieceCells) pieces = drawn(p.row, p.col, p.c, pieces);
+  const std::string moved =
+      drawn(kExplorerElsewhere.row, kExplorerElsewhere.col, 'E', drawn(kMiddle, kMiddle, '.', empty));
+  auto shot = [&](const std::string& level, const std::string& what) {
+    return std::async(std::launch::async, [=] { return run(level, name + "-" + what, 3, {"--hide-interface"}, w, h); });
+  };
+  auto a = shot(pieces, "pieces"), e = shot(empty, "empty"), m = shot(moved, "moved");
+  b.pieces = a.get();
+  b.empty = e.get();
+  b.explorerMoved = m.get();
+  if (!b.pieces.ok || !b.empty.ok || !b.explorerMoved.ok) return b;
+  // The hat's band is a ring round the explorer's cell: its middle is the
+  // cell's. Three rows apart, the two places give a cell's size.
+  const Region here = explorerBand(b.empty.img), there = explorerBand(b.explorerMoved.img);
+  if (here.count < 10 || there.count < 10) return b;
+  b.middleX = here.x;
+  b.middleY = here.y;
+  b.pitch = (there.y - here.y) / (kExplorerElsewhere.row - kMiddle);
+  b.ok = b.pitch > 8;
+  return b;
+}
+
+// At a phone's size, each eye tells every mummy kind from every other and
+// from the explorer by what it sees of them, not by colour alone: their
+// pictures differ far more than two mummies of one kind do.
+TEST_F(Screens, PieceKindsDifferByShapeInGreyAndToColourBlindEyes) {
+  const BoardShots b = shootPieces(390, 844, "kinds");
+  ASSERT_TRUE(b.ok);
+  const int side = static_cast<int>(b.pitch);
+  for (const Eye& eye : kEyes) {
+    SCOPED_TRACE(eye.name);
+    std::vector<CellMap> maps;
+    for (const PieceCell& p : kPieceCells) {
+      const engine::Vec2 c = b.centreOf(p.row, p.col);
+      maps.push_back(cellMap(b.pieces.img, b.empty.img, c.x, c.y, side, eye));
+    }
+    const engine::Vec2 e = b.centreOf(kExplorerElsewhere.row, kExplorerElsewhere.col);
+    maps.push_back(cellMap(b.explorerMoved.img, b.empty.img, e.x, e.y, side, eye));
+    const char* names[] = {"kind 1", "kind 2", "kind 3", "kind 4", "kind 1 again", "explorer"};
+    const double same = unlike(maps[0], maps[4]);
+    EXPECT_LT(same, 0.15) << "two mummies of one kind look alike";
+    for (std::size_t i = 0; i < maps.size(); ++i) {
+      EXPECT_GT(maps[i].shown(), side * side / 5) << names[i] << " is seen on its cell";
+      for (std::size_t j = i + 1; j < maps.size(); ++j) {
+        if (i == 0 && j == 4) continue;
+        const double d = unlike(maps[i], maps[j]);
+        EXPECT_GT(d, 0.35) << names[i] << " against " << names[j];
+        std::printf("%s: %s / %s differ in %.0f%% (one kind twice: %.0f%%)\n", eye.name, names[i], names[j], d * 100,
+                    same * 100);
+      }
+    }
+  }
+}
+
+// In the 12 by 12 top view at 1280x720, each piece itself (not its shadow)
+// spans at least 0.8 of its cell both ways.
+TEST_F(Screens, EachPieceFillsMostOfItsCellFromAbove) {
+  const BoardShots b = shootPieces(kW, kH, "fill");
+  ASSERT_TRUE(b.ok);
+  const int side = static_cast<int>(b.pitch * 1.2);
+  auto span = [&](const RgbaImage& with, engine::Vec2 c, const char* what) {
+    const int x0 = static_cast<int>(std::lround(c.x)) - side / 2, y0 = static_cast<int>(std::lround(c.y)) - side / 2;
+    int left = side, right = -1, top = side, bottom = -1;
+    for (int y = 0; y < side; ++y)
+      for (int x = 0; x < side; ++x) {
+        const std::uint8_t* p = with.at(x0 + x, y0 + y);
+        const std::uint8_t* q = b.empty.img.at(x0 + x, y0 + y);
+        const int d = std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]);
+        if (d <= 30 || shadeOfFloor(p, q)) continue;
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+    const double w = (right - left + 1) / b.pitch, h = (bottom - top + 1) / b.pitch;
+    std::printf("%s: %d x %d pixels in a cell of %.1f (%.2f x %.2f)\n", what, right - left + 1, bottom - top + 1, b.pitch, w, h);
+    EXPECT_GE(w, 0.8) << what;
+    EXPECT_GE(h, 0.8) << what;
+  };
+  for (const PieceCell& p : kPieceCells) span(b.pieces.img, b.centreOf(p.row, p.col), p.what);
+  span(b.explorerMoved.img, b.centreOf(kExplorerElsewhere.row, kExplorerElsewhere.col), "explorer");
+}
+
+// From above, a tall piece in the board's corner stands on its cell as one
+// in the middle does: the top view sees the board square on, not leaning
+// out towards the rim.
+TEST_F(Screens, TallPiecesDoNotLeanOffTheirCellsFromAbove) {
+  const BoardShots b = shootPieces(kW, kH, "lean");
+  ASSERT_TRUE(b.ok);
+  Shot corner = run(drawn(0, 0, 'E', drawn(kMiddle, kMiddle, '.', emptyBoard(12))), "lean-corner", 3, {"--hide-interface"});
+  ASSERT_TRUE(corner.ok);
+  // The hat's band stands above the floor: where a camera leaning out would move it.
+  const Region hat = explorerBand(corner.img);
+  ASSERT_GT(hat.count, 10);
+  const engine::Vec2 cell = b.centreOf(0, 0);
+  const double off = std::hypot(hat.x - cell.x, hat.y - cell.y) / b.pitch;
+  std::printf("the hat stands %.3f of a cell off its corner cell\n", off);
+  EXPECT_LT(off, 0.06);
+}
+
+// A data folder whose settings ask for reduced motion.
+std::string stillDataDir() {
+  const std::string dir = ::testing::TempDir() + "sandtomb-still-" + std::to_string(getpid());
+  mkdir(dir.c_str(), 0755);
+  std::ofstream(dir + "/settings.txt") << "int reducedMotion 1\n";
+  return dir;
+}
+
+// The last frame, from `from` on, that differs from the one before it
+// (`from` - 1 when none does), as a run that writes each frame draws them.
+int lastChange(const std::string& level, const std::string& name, int frames, int from,
+               std::vector<std::string> extra, bool& ok) {
+  std::string png;
+  extra.insert(extra.end(), {"--capture-from", std::to_string(from - 1), "--hide-interface"});
+  ok = runGame(gameArgs(level, name, frames, extra, 640, 360, png));
+  int last = from - 1;
+  RgbaImage before;
+  ok = ok && readPng(capturePath(png, from - 1), before);
+  for (int f = from; ok && f < frames; ++f) {
+    RgbaImage now;
+    ok = readPng(capturePath(png, f), now);
+    if (ok && difference(before, now).count > 4) last = f;
+    before = std::move(now);
+  }
+  return last;
+}
+
+// Each event is played out in the frames drawn, within its time: the
+// frames keep changing after the rules are done (the same run with reduced
+// motion shows where they are done), for no longer than the event's
+// animation; with reduced motion the picture is still once the rules are.
+TEST_F(Screens, EventsArePlayedOutInTheFramesWithinTheirTime) {
+  const std::string board = emptyBoard(8);  // the explorer on row 4, column 4
+  struct Case {
+    const char* what;
+    std::string level;
+    std::vector<std::string> inputs;
+    int from;  // the input that starts it
+    double seconds;
+  };
+  const Case cases[] = {
+      {"catch", drawn(4, 5, '1', board), {"--key", "5:Space"}, 5, 0.35},
+      {"trap", drawn(5, 4, 'T', board), {"--key", "5:Down"}, 5, 0.35},
+      {"win", drawn(7, 6, 'E', drawn(4, 4, '.', board)), {"--key", "5:Down"}, 5, 0.6},
+      {"undo", board, {"--key", "5:Down", "--key", "40:Z"}, 40, 0.15},
+      // Two waits: the striped mummy walks up to the banded one, then knocks it out.
+      {"removal", drawn(4, 0, '3', drawn(4, 2, '1', drawn(4, 4, '.', drawn(4, 7, 'E', board)))),
+       {"--key", "5:Space", "--key", "40:Space"}, 40, 0.3},
+      // One wait brings both mummies to the cell above the explorer.
+      {"meeting", drawn(3, 5, '1', drawn(2, 4, '2', board)), {"--key", "5:Space"}, 5, 0.25},
+      {"view", board, {"--press", "5:ButtonCamera"}, 5, 0.5},
+  };
+  const std::string still = stillDataDir();
+  std::vector<std::future<std::pair<int, bool>>> runs;
+  for (const Case& c : cases)
+    for (bool reduced : {false, true}) {
+      std::vector<std::string> extra = c.inputs;
+      if (reduced) extra.insert(extra.end(), {"--data-dir", still});
+      runs.push_back(std::async(std::launch::async, [c, extra, reduced] {
+        bool ok = false;
+        const int last = lastChange(c.level, std::string("event-") + c.what + (reduced ? "-still" : ""), c.from + 80,
+                                    c.from, extra, ok);
+        return std::pair{last, ok};
+      }));
+    }
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].what);
+    const auto [animated, ok] = runs[2 * i].get();
+    const auto [reduced, stillOk] = runs[2 * i + 1].get();
+    ASSERT_TRUE(ok && stillOk);
+    const double seconds = (animated - reduced) / 60.0;
+    std::printf("%s: played out over %d frames after the rules (%.2f s)\n", cases[i].what, animated - reduced, seconds);
+    EXPECT_GT(animated, reduced) << "it is played out";
+    EXPECT_LE(seconds, cases[i].seconds + 2.0 / 60);
+  }
+}
+
+// Once the loss panel is up, the board round the caught explorer is drawn
+// as it is without the interface (neither dimmed nor under a button),
+// while the rest of the board is dimmed.
+TEST_F(Screens, TheLossPanelLeavesTheCatchInSight) {
+  const std::string level = drawn(4, 5, '1', emptyBoard(8));
+  const std::vector<std::string> wait{"--key", "5:Space"};
+  std::vector<std::string> bare = wait;
+  bare.push_back("--hide-interface");
+  Shot shown = run(level, "caught", 110, wait), board = run(level, "caught-bare", 110, bare);
+  Shot before = run(level, "before-catch", 3, {"--hide-interface"});
+  ASSERT_TRUE(shown.ok && board.ok && before.ok);
+  // The explorer's cell: where its hat's band was before the catch.
+  const Region hat = explorerBand(before.img);
+  ASSERT_GT(hat.count, 10);
+  const int r = kH / 40;
+  int differ = 0, total = 0;
+  for (int y = static_cast<int>(hat.y) - r; y <= static_cast<int>(hat.y) + r; ++y)
+    for (int x = static_cast<int>(hat.x) - r; x <= static_cast<int>(hat.x) + r; ++x) {
+      const auto* p = shown.img.at(x, y);
+      const auto* q = board.img.at(x, y);
+      differ += std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > 24;
+      ++total;
+    }
+  EXPECT_LT(differ, total / 50) << "the catch's cell is in sight";
+  EXPECT_GT(difference(shown.img, board.img).count, kW * kH / 3) << "the rest of the window is dimmed";
 }
 
 // Multisampled where the display offers it, filtered otherwise: either way

@@ -14,6 +14,7 @@
 #include "game/level/level_controller.h"
 #include "game/maze/player.h"
 #include "game/menu/start_options.h"
+#include "game/scenes/game_host.h"
 #include "game/scenes/game_scenes.h"
 
 namespace sandtomb {
@@ -155,7 +156,8 @@ TEST(GameScenesTest, FromTheMainMenuThroughTheMapIntoALevelAndBack) {
   g.frames(2);
   EXPECT_NE(g.e.findObjectOfExactType<Player_Script>(), nullptr);
   g.click("ButtonUp");
-  g.frames(20);
+  // The step, and the explorer climbing out before the win panel shows.
+  g.frames(50);
   ASSERT_TRUE(g.e.findObjectOfExactType<Player_Script>()->isWin);
   EXPECT_EQ(g.e.settings().getInt("LevelPassed1"), 1) << "place 1 is not above the saved 1";
   g.click("Won World Map");
@@ -251,6 +253,35 @@ TEST(GameScenesTest, MenuButtonsAreTouchTargetsOnPhonesAndSmallWindows) {
     g.frames(2);
     expectTargets("the pause panel");
   }
+}
+
+}  // namespace
+}  // namespace sandtomb
+
+namespace sandtomb {
+namespace {
+
+// A key moving the focus between the menu's buttons ticks on the
+// interface's voice; pressing one clicks.
+TEST(GameScenesTest, KeysMovingTheFocusTick) {
+  LevelsDir dir;
+  engine::Engine e;
+  registerGameScenes(e, dir.root.string());
+  GameHost host(e);
+  host.startAt(0);
+  for (int i = 0; i < 3; ++i) host.frame();
+  engine::AudioSource& voice = *e.find("InterfaceSounds")->getComponent<engine::AudioSource>();
+  std::vector<std::string> heard;
+  std::uint64_t seen = voice.oneShotsStarted();
+  for (const char* key : {"Down", "Down"}) {
+    host.input().keyDown(key);
+    host.frame();
+    host.input().keyUp(key);
+    host.frame();
+    for (const auto& shot : voice.oneShots())
+      if (shot.serial > seen) heard.push_back(shot.clip->name), seen = shot.serial;
+  }
+  EXPECT_EQ(heard, (std::vector<std::string>{"uiFocus", "uiFocus"}));
 }
 
 }  // namespace

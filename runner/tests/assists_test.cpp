@@ -71,21 +71,22 @@ TEST(Assists, AHintIsTheFirstMoveOfAFewestTurnWinAndEveryOneAskedIsCounted) {
 TEST(Assists, AWinKeepsTheFewestTurnsAndMarksWinsInParAndWithoutHints) {
   AssistGame g;
   // Level 1-1 is one step down: three turns, then one.
-  ASSERT_TRUE(g.run("move --screen RLD; until-scene Level 1-1; press Replay; until-scene Level 1-1; wait 2; "
-                    "move --screen RLWD; press Replay; wait 2; move --screen D",
+  // The win panel shows once the way out is played out.
+  ASSERT_TRUE(g.run("move --screen RLD; wait 60; press Replay; until-scene Level 1-1; wait 2; "
+                    "move --screen RLWD; wait 60; press Replay; wait 2; move --screen D",
                     kFirstLevelIndex))
       << g.error;
   auto level = [&](std::size_t k) { return field(field(g.step(k), "records"), "level"); };
   EXPECT_EQ(level(1), R"({"best": 3, "inPar": false, "withoutHints": true, "hintsUsed": 0})");
   EXPECT_EQ(level(6), level(1)) << "a slower win changes nothing";
-  EXPECT_EQ(level(9), R"({"best": 1, "inPar": true, "withoutHints": true, "hintsUsed": 0})");
+  EXPECT_EQ(level(10), R"({"best": 1, "inPar": true, "withoutHints": true, "hintsUsed": 0})");
   EXPECT_EQ(field(field(g.last(), "records"), "parWins"), "[1, 0, 0, 0, 0, 0, 0, 0, 0, 0]");
   EXPECT_EQ(field(field(g.last(), "records"), "noHintWins"), "[1, 0, 0, 0, 0, 0, 0, 0, 0, 0]");
 }
 
 TEST(Assists, NoWayOutCountsTheUndosBackAndALossTakenBackKeepsItsHints) {
   AssistGame g;
-  ASSERT_TRUE(g.run("move --screen W; move Z; move --screen WW; hint; press Undo Last Move; wait 5; move Z; "
+  ASSERT_TRUE(g.run("move --screen W; move Z; move --screen WW; wait 60; hint; press Undo Last Move; wait 5; move Z; "
                     "move --screen LLLD",
                     kCorridorLevel))
       << g.error;
@@ -93,12 +94,12 @@ TEST(Assists, NoWayOutCountsTheUndosBackAndALossTakenBackKeepsItsHints) {
   EXPECT_EQ(field(g.step(2), "noWayOut"), "null");
   EXPECT_EQ(field(field(g.step(3), "player"), "isDeath"), "true");
   EXPECT_EQ(field(g.step(3), "noWayOut"), R"({"undos": 2})") << "the loss panel's undo, and one more";
-  EXPECT_EQ(field(g.step(4), "hint"), R"({"undos": 2})") << "the loss panel's own hint";
+  EXPECT_EQ(field(g.step(5), "hint"), R"({"undos": 2})") << "the loss panel's own hint";
   // Back where the losing turn began: the hint asked on the loss panel is
   // still this run's, and counted once.
-  EXPECT_EQ(g.turn(5), 1);
-  EXPECT_EQ(field(g.step(5), "noWayOut"), R"({"undos": 1})");
-  EXPECT_EQ(field(field(g.step(5), "records"), "hintsThisRun"), "1");
+  EXPECT_EQ(g.turn(6), 1);
+  EXPECT_EQ(field(g.step(6), "noWayOut"), R"({"undos": 1})");
+  EXPECT_EQ(field(field(g.step(6), "records"), "hintsThisRun"), "1");
   EXPECT_EQ(field(field(g.last(), "records"), "level"),
             R"({"best": 4, "inPar": true, "withoutHints": false, "hintsUsed": 1})");
 

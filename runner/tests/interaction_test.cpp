@@ -43,8 +43,8 @@ TEST(Interaction, PausedAndOutcomePanelsSwallowEveryKey) {
   };
   const Case cases[] = {
       {"paused", "key Escape", 3, " Space Enter PadA "},
-      {"won", "key Down; wait 30", 3, " Space Enter PadA R PadY "},
-      {"lost", "key Down; wait 30; key Right; wait 40", 4, " Space Enter PadA R PadY Z U Backspace Ctrl+Z "},
+      {"won", "key Down; wait 60", 3, " Space Enter PadA R PadY "},
+      {"lost", "key Down; wait 30; key Right; wait 60", 4, " Space Enter PadA R PadY Z U Backspace Ctrl+Z "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -77,9 +77,9 @@ TEST(Interaction, AVisibleAdvertWarningSwallowsKeysUntilItGoes) {
 
 TEST(Interaction, NoAdvertReachesThePlayer) {
   Game g({{kHowToPlaySeenKey, kTipsSeen}});
-  ASSERT_TRUE(g.run("key Down; wait 30; key Right; wait 10; key Enter", 4)) << g.error;
+  ASSERT_TRUE(g.run("key Down; wait 30; key Right; wait 40; key Enter", 4)) << g.error;
   // The pacing is counted, and the loss panel's focused undo answers at once.
-  EXPECT_EQ(field(g.after("wait 10"), "adverts"), "{\"loads\": 1, \"shows\": 0, \"warnings\": 1}");
+  EXPECT_EQ(field(g.after("wait 40"), "adverts"), "{\"loads\": 1, \"shows\": 0, \"warnings\": 1}");
   EXPECT_EQ(field(field(g.last(), "player"), "isDeath"), "false");
 }
 
@@ -119,9 +119,9 @@ TEST(Interaction, UndoAfterALossRestoresTheTurnBeforeItWithItsHistory) {
   for (const char* undo : {"key Z", "key Backspace", "key Ctrl+Z", "key PadB", "press Undo Last Move", "key Escape"}) {
     SCOPED_TRACE(undo);
     Game g({{kHowToPlaySeenKey, kTipsSeen}});
-    ASSERT_TRUE(g.run(std::string("key Down; wait 30; key Right; wait 40; ") + undo + "; wait 5; key Z; wait 20", 4))
+    ASSERT_TRUE(g.run(std::string("key Down; wait 30; key Right; wait 60; ") + undo + "; wait 5; key Z; wait 20", 4))
         << g.error;
-    const std::string lost = g.after("wait 40");
+    const std::string lost = g.after("wait 60");
     EXPECT_EQ(field(field(lost, "player"), "isDeath"), "true");
     const std::string back = g.after("wait 5");
     EXPECT_EQ(field(back, "player"), "{\"col\": 4, \"row\": 6, \"cell\": \"Block_4_6\", \"Move\": 1, \"PlayerTurn\": "
@@ -136,7 +136,7 @@ TEST(Interaction, UndoAfterALossRestoresTheTurnBeforeItWithItsHistory) {
 TEST(Interaction, UndoAfterALossPlaysTheLevelsOwnControlsAgainAndNothingElse) {
   Game g({{kHowToPlaySeenKey, kTipsSeen}});
   // The view is tilted and the game paused and resumed before the losing step.
-  ASSERT_TRUE(g.run("key V; key Escape; key Escape; key Down; wait 30; key Right; wait 40; key Z; wait 5", 4))
+  ASSERT_TRUE(g.run("key V; key Escape; key Escape; key Down; wait 30; key Right; wait 60; key Z; wait 5", 4))
       << g.error;
   EXPECT_EQ(field(field(g.after("key V"), "camera"), "view"), "\"tilted\"");
   EXPECT_NE(field(g.after("key Escape"), "buttons").find("Resume"), std::string::npos) << "the pause panel came up";
@@ -233,7 +233,7 @@ TEST(Interaction, TheWorldMapStartsALevelByEnterOrADoublePress) {
 
 TEST(Interaction, AfterAWinTheWorldMapOpensOnTheNextLevel) {
   Game g({{kHowToPlaySeenKey, kTipsSeen}});
-  ASSERT_TRUE(g.run("key Down; wait 30; press Won World Map; until-scene WorldMap; wait 2; key Enter;"
+  ASSERT_TRUE(g.run("key Down; wait 60; press Won World Map; until-scene WorldMap; wait 2; key Enter;"
                     " until-scene Level 1-2",
                     buildIndexOf(1, 1)))
       << g.error;
@@ -247,7 +247,7 @@ TEST(Interaction, AnOwnLevelFileShowsItsTitleAndWritesNoProgress) {
   const LevelLoad load = parseLevel(firstLevel(), "own.level");
   ASSERT_TRUE(load) << load.error;
   registerOwnLevel(g.e, *load.level);
-  ASSERT_TRUE(g.run("key Down; wait 30", kOwnLevelIndex)) << g.error;
+  ASSERT_TRUE(g.run("key Down; wait 60", kOwnLevelIndex)) << g.error;
   EXPECT_EQ(field(g.last(), "scene"), "{\"name\": \"Own Level\", \"index\": 164}");
   EXPECT_EQ(field(field(g.last(), "player"), "isWin"), "true");
   EXPECT_EQ(field(g.last(), "store"), "{}") << "no progress and no tips";
@@ -295,23 +295,23 @@ struct Walk {
 
 TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
   const Walk walks[] = {
-      {"keys", "key Down; key Enter; key Enter; key Up; key Enter; until-scene WorldMap; wait 30;"
-               " key Enter; until-scene Level 1-1; key Down; wait 30;"
-               " key Enter; until-scene Level 1-2; key Down; wait 30; key Right; wait 40; key Z; key Down; wait 30;"
-               " key Down; wait 30; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Down; key Enter;"
+      {"keys", "key Down; key Enter; key Enter; key Up; key Enter; until-scene WorldMap; wait 60;"
+               " key Enter; until-scene Level 1-1; key Down; wait 60;"
+               " key Enter; until-scene Level 1-2; key Down; wait 60; key Right; wait 60; key Z; key Down; wait 60;"
+               " key Down; wait 60; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Down; key Enter;"
                " key Left; key Left; key Down; key Left; key Escape; key Down; key Enter; until-scene WorldMap;"
                " key Ctrl+Q"},
-      {"pointer", "press How To Play; press Got It; press Play; until-scene WorldMap; wait 30; press Level 1-1;"
-                  " press Start Level; until-scene Level 1-1; press ButtonUp; wait 30; press Next Level;"
-                  " until-scene Level 1-2; press ButtonUp; wait 30; press ButtonLeft; wait 40;"
-                  " press Undo Last Move; press ButtonUp; wait 30; press ButtonUp; wait 30; press Next Level;"
+      {"pointer", "press How To Play; press Got It; press Play; until-scene WorldMap; wait 60; press Level 1-1;"
+                  " press Start Level; until-scene Level 1-1; press ButtonUp; wait 60; press Next Level;"
+                  " until-scene Level 1-2; press ButtonUp; wait 60; press ButtonLeft; wait 60;"
+                  " press Undo Last Move; press ButtonUp; wait 60; press ButtonUp; wait 60; press Next Level;"
                   " until-scene Level 1-3; press Pause; press Pause Settings; drag Music Volume 0.3;"
                   " drag Effects Volume 0.6; press Close Settings; press Back To World Map; until-scene WorldMap;"
                   " press Back; until-scene MainMenu; press Quit"},
-      {"gamepad", "key PadDown; key PadA; key PadA; key PadUp; key PadA; until-scene WorldMap; wait 30;"
+      {"gamepad", "key PadDown; key PadA; key PadA; key PadUp; key PadA; until-scene WorldMap; wait 60;"
                   " key PadA; until-scene Level 1-1; key PadDown;"
-                  " wait 30; key PadA; until-scene Level 1-2; key PadDown; wait 30; key PadRight; wait 40; key PadB;"
-                  " key PadDown; wait 30; key PadDown; wait 30; key PadA; until-scene Level 1-3; key PadStart;"
+                  " wait 60; key PadA; until-scene Level 1-2; key PadDown; wait 60; key PadRight; wait 60; key PadB;"
+                  " key PadDown; wait 60; key PadDown; wait 60; key PadA; until-scene Level 1-3; key PadStart;"
                   " key PadDown; key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"
                   " key PadDown; key PadA; until-scene WorldMap; key PadB; until-scene MainMenu; key PadDown;"
                   " key PadDown; key PadDown; key PadDown; key PadA"},

@@ -102,7 +102,7 @@ TEST(SavedDataOnDisk, AWinOnAFullDiskIsAskedAboutAtQuit) {
     g.e.setSettings(&store);
     Session s(g, buildIndexOf(1, 1));
     disk.fill();
-    const std::string won = s.play("key Down; wait 30");
+    const std::string won = s.play("key Down; wait 60");
     ASSERT_EQ(field(field(won, "player"), "isWin"), "true");
     EXPECT_EQ(field(won, "storeError"), "\"disk full\"");
     EXPECT_EQ(bannerText(g), "Progress could not be saved: disk full");

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/object.h"
@@ -29,8 +30,21 @@ class AudioLibrary {
   ClipRef find(std::string_view name) const;  // null when unknown
   const std::map<std::string, ClipRef, std::less<>>& clips() const { return clips_; }
 
+  // One-shots started in the frame whose scene load removed their source
+  // (a restart's sound, a button's click that leaves the scene): front ends
+  // play them as the others and take them.
+  struct CarriedSound {
+    ClipRef clip;
+    float volume;  // the source's volume times the one-shot's scale
+    std::string mixerGroup;
+  };
+  void carry(CarriedSound s) { carried_.push_back(std::move(s)); }
+  std::vector<CarriedSound> takeCarried() { return std::exchange(carried_, {}); }
+  const std::vector<CarriedSound>& carried() const { return carried_; }
+
  private:
   std::map<std::string, ClipRef, std::less<>> clips_;
+  std::vector<CarriedSound> carried_;
 };
 
 class AudioSource : public Component {
@@ -40,6 +54,7 @@ class AudioSource : public Component {
     float volumeScale;
     double startTime;
     std::uint64_t serial;
+    std::uint64_t frame;  // the engine's frame it was started in
   };
 
   ClipRef clip;

@@ -41,6 +41,10 @@ class Camera : public Component {
   float nearPlane = 0.3f;
   float farPlane = 1000.0f;
   Color background{0.05f, 0.05f, 0.08f, 1};
+  // The eye stands this far behind the camera's place, along its view: a
+  // long lens, whose picture of a board seen from above is nearly square on
+  // (a tall piece does not lean off its cell). The planes move back with it.
+  float pullBack = 0;
 
   // When set, the camera keeps its place and direction but its picture is
   // scaled and shifted so that this box of the world fills `viewport` (a
@@ -53,6 +57,9 @@ class Camera : public Component {
 
   // The projection for the window as it is now.
   CameraProjection projection(const Screen& screen) const;
+  // Where the picture is seen from, and its near plane (pullBack included).
+  Vec3 eye() const;
+  float nearFromEye() const { return nearPlane + pullBack; }
 };
 Camera* mainCamera(const class Engine& e);
 

@@ -190,6 +190,11 @@ class UiSystem {
   std::uint64_t subscribePresses(PressListener listener);
   void unsubscribePresses(std::uint64_t token);
   void pressHeard(const Object& button, bool accepted);
+  // Hears the focus moved by a key or the gamepad (a press of nothing yet).
+  using FocusListener = std::function<void(const Object&)>;
+  std::uint64_t subscribeFocusMoves(FocusListener listener);
+  void unsubscribeFocusMoves(std::uint64_t token);
+  void focusMoved(const Object& to);
 
   // Canvases that are active, lowest sorting order first (draw order).
   static std::vector<Canvas*> canvases(const class Engine& e);
@@ -200,6 +205,7 @@ class UiSystem {
 
  private:
   Object* selected_ = nullptr;
+  std::vector<std::pair<std::uint64_t, FocusListener>> focusListeners_;
   Object* hovered_ = nullptr;
   Screen screen_;
   std::uint64_t layoutVersion_ = 0;

@@ -337,6 +337,7 @@ InputEffect InputRouter::moveFocus(KeyNav nav) {
   }
   if (!best) return InputEffect::None;
   setFocus(best);
+  e_.ui().focusMoved(*best);
   return InputEffect::Focused;
 }
 
@@ -357,6 +358,7 @@ InputEffect InputRouter::focusFirst() {
   engine::Object* first = firstControl();
   if (!first) return InputEffect::None;
   setFocus(first);
+  e_.ui().focusMoved(*first);
   return InputEffect::Focused;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/components.h"
 #include "engine/ui.h"
+#include "game/maze/level_assembly.h"
 
 namespace sandtomb {
 
@@ -30,6 +31,7 @@ void CameraViewControl::placeMainCamera(engine::Engine& e, const CameraView& vie
   if (!cam) return;
   cam->object().setPosition(view.position);
   cam->object().setEulerAngles({view.pitch, 180, 0});
+  cam->pullBack = pullBackAtPitch(view.pitch);
 }
 
 // Where the control itself sits is the level layout's business.

@@ -270,8 +270,8 @@ std::optional<BoardView> boardViewOf(const engine::Engine& e) {
   v.boxMin = v.boxMin - engine::Vec3{kWallOverhang, 0, kWallOverhang};
   v.boxMax = v.boxMax + engine::Vec3{kWallOverhang, 0, kWallOverhang};
   v.rotation = cam->object().worldRotation();
-  v.eye = cam->object().position();
-  v.nearPlane = cam->nearPlane;
+  v.eye = cam->eye();
+  v.nearPlane = cam->nearFromEye();
   return v;
 }
 

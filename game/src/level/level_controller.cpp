@@ -3,6 +3,7 @@
 #include "engine/ui.h"
 #include "game/level/level_in_play.h"
 #include "game/level/level_replay.h"
+#include "game/level/sound_fx.h"
 #include "game/menu/quit_question.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
@@ -104,7 +105,10 @@ engine::Routine LevelController::ShowAdsWarningIn(int p) {
     shown->setActive(false);
 }
 
-void LevelController::RestartLevel() { engine().loadScene(sceneIndex); }
+void LevelController::RestartLevel() {
+  if (auto* sounds = engine().findObjectOfExactType<EventSounds>()) sounds->restarting();
+  engine().loadScene(sceneIndex);
+}
 
 void LevelController::LoadNextLevel() {
   // After the last level comes the closing screen; a level outside the

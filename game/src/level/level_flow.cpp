@@ -8,6 +8,7 @@
 
 #include "engine/audio.h"
 #include "engine/components.h"
+#include "game/level/board_events.h"
 #include "game/level/camera_controls.h"
 #include "game/level/game_manager.h"
 #include "game/input/input_router.h"
@@ -18,6 +19,7 @@
 #include "game/level/outcome_presentation.h"
 #include "game/level/piece_looks.h"
 #include "game/level/sound_fx.h"
+#include "game/maze/level_assembly.h"
 #include "game/menu/how_to_play.h"
 #include "game/menu/persistence.h"
 #include "game/menu/watch_request.h"
@@ -99,6 +101,8 @@ void addPresentation(engine::Engine& e, const LevelDesc& level) {
   root.addComponent<GameManager>();
   auto& lossUndo = root.addComponent<LossUndo>();
   auto& presentation = root.addComponent<OutcomePresentation>();
+  // Under the panels, which hand it their dimming.
+  presentation.dim = &addOutcomeDim(e, root);
   std::vector<PanelButton> winButtons;
   // Only the pyramids' levels have a next one.
   if (isLevelScene(e.activeScene().buildIndex))
@@ -175,6 +179,8 @@ void addPieceSounds(engine::Engine& e) {
   fx.isPlayerDeath = clips.death;
   fx.isPlayerWin = clips.win;
   obj.addComponent<EventSounds>().clips = eventClips(e);
+  // The mummies' steps, on a voice of their own beside the effects source.
+  e.createObject("MummySteps").addComponent<engine::AudioSource>().mixerGroup = "sfx";
 }
 
 void addMummyAnimation(engine::Engine& e) {
@@ -201,7 +207,9 @@ void registerLevelTemplates(engine::Engine& e) {
       engine::Object& cam = eng.createObject(t.name);
       cam.setTag("MainCamera");
       // The tomb's dark around the lit board.
-      cam.addComponent<engine::Camera>().background = palette::kTomb;
+      engine::Camera& camera = cam.addComponent<engine::Camera>();
+      camera.background = palette::kTomb;
+      camera.pullBack = pullBackAtPitch(t.view.pitch);
       cam.setPosition(t.view.position);
       cam.setEulerAngles({t.view.pitch, 180, 0});
       return cam;
@@ -230,6 +238,7 @@ void assembleLevelFlow(engine::Engine& e, const LevelDesc& level) {
   addPresentation(e, level);
   addPieceSounds(e);
   addMummyAnimation(e);
+  e.createObject("BoardEvents").addComponent<BoardEvents>();
   e.createObject("PieceLooks").addComponent<PieceLooks>();
   addLevelSign(e, canvas, level);
   addHowToPlay(e, level);

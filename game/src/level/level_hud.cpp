@@ -11,7 +11,9 @@ void TurnCounter::start() { player_ = engine().findObjectOfExactType<Player_Scri
 
 int TurnCounter::turns() const { return player_ ? player_->Move : 0; }
 
-void TurnCounter::update() {
+void TurnCounter::refresh() {
+  // Asked before its own start: the explorer is looked up now.
+  if (!player_) player_ = engine().findObjectOfExactType<Player_Script>();
   auto* label = object().getComponent<engine::Text>();
   if (!label) return;
   const int n = turns();

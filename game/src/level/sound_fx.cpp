@@ -1,5 +1,6 @@
 #include "game/level/sound_fx.h"
 
+#include "game/level/board_events.h"
 #include "game/maze/board.h"
 #include "game/maze/key_plate.h"
 #include "game/maze/mummy.h"
@@ -12,13 +13,12 @@ namespace {
 constexpr float kEffectsVolume = 0.7f;
 constexpr float kRefusedPressVolume = 0.4f;  // a refusal is a hint, not a telling-off
 
-// One watched piece: its walking sound starts at most once per move, and
-// only while the effects source is silent.
-template <class Piece>
-void watchWalking(engine::Engine& e, const char* name, Piece*& watched, bool& latch, engine::AudioSource* source,
+// The explorer's walking sound starts at most once per move, and only while
+// the effects source is silent.
+void watchWalking(engine::Engine& e, Player_Script*& watched, bool& latch, engine::AudioSource* source,
                   const engine::ClipRef& walk) {
-  if (!e.find(name)) return;
-  watched = e.findObjectOfExactType<Piece>();
+  if (!e.find("Player")) return;
+  watched = e.findObjectOfExactType<Player_Script>();
   if (!watched) return;
   if (watched->imMoving && source && !source->isPlaying() && !latch) {
     latch = true;
@@ -26,17 +26,32 @@ void watchWalking(engine::Engine& e, const char* name, Piece*& watched, bool& la
   }
   if (!watched->imMoving) latch = false;
 }
+
+// A mummy kind's walking sound starts once per step of theirs, on the
+// mummies' voice, unless it is still sounding another mummy's.
+template <class Kind>
+void watchMummy(engine::Engine& e, const char* name, Kind*& watched, bool& latch, engine::AudioSource* voice,
+                const engine::ClipRef& walk) {
+  if (!e.find(name)) return;
+  watched = e.findObjectOfExactType<Kind>();
+  if (!watched) return;
+  if (watched->imMoving && voice && !voice->isPlaying() && !latch) voice->playOneShot(walk, kEffectsVolume);
+  latch = watched->imMoving;
+}
 }  // namespace
 
-void SoundFX_Script::start() { audioSource = object().getComponent<engine::AudioSource>(); }
+void SoundFX_Script::start() {
+  audioSource = object().getComponent<engine::AudioSource>();
+  if (engine::Object* steps = engine().find("MummySteps")) mummySteps = steps->getComponent<engine::AudioSource>();
+}
 
 void SoundFX_Script::update() {
   engine::Engine& e = engine();
-  watchWalking(e, "Player", Player, isPlayP, audioSource, expwalk60b);
-  watchWalking(e, "EnemyTier1", Enemy1, isPlayE1, audioSource, mumwalk60a);
-  watchWalking(e, "EnemyTier2", Enemy2, isPlayE2, audioSource, mumwalk60a);
-  watchWalking(e, "EnemyTier3", Enemy3, isPlayE3, audioSource, mumwalk60a);
-  watchWalking(e, "EnemyTier4", Enemy4, isPlayE4, audioSource, mumwalk60a);
+  watchWalking(e, Player, isPlayP, audioSource, expwalk60b);
+  watchMummy(e, "EnemyTier1", Enemy1, isPlayE1, mummySteps, mumwalk60a);
+  watchMummy(e, "EnemyTier2", Enemy2, isPlayE2, mummySteps, mumwalk60a);
+  watchMummy(e, "EnemyTier3", Enemy3, isPlayE3, mummySteps, mumwalk60a);
+  watchMummy(e, "EnemyTier4", Enemy4, isPlayE4, mummySteps, mumwalk60a);
 }
 
 void SoundFX_Script::PlayerW() {
@@ -48,47 +63,47 @@ void SoundFX_Script::PlayerD() {
 }
 
 EventSounds::Clips eventClips(engine::Engine& e) {
-  return {namedClip(e, "keyPlate", 0.3f), namedClip(e, "gateMove", 0.5f), namedClip(e, "trapSprung", 0.7f),
-          namedClip(e, "undoMove", 0.35f), namedClip(e, "pressRefused", 0.2f)};
+  return {namedClip(e, "keyPlate", 0.3f),      namedClip(e, "gateMove", 0.5f),    namedClip(e, "trapSprung", 0.7f),
+          namedClip(e, "undoMove", 0.35f),     namedClip(e, "pressRefused", 0.2f), namedClip(e, "mummyRemoved", 0.55f),
+          namedClip(e, "mummiesMeet", 0.4f),   namedClip(e, "levelRestart", 0.5f)};
 }
 
 void EventSounds::start() {
   engine::Engine& e = engine();
   source_ = object().getComponent<engine::AudioSource>();
-  player_ = e.findObjectOfExactType<Player_Script>();
-  for (Key_Script* k : e.findObjectsOfExactType<Key_Script>()) plates_.emplace_back(k, k->opendoor || k->closedoor);
-  for (engine::Object* o : e.allActiveObjects())
-    if (o->tag() == "trap") traps_.push_back(o->id());
-  if (player_) lastMove_ = player_->Move;
+  events_ = e.findObjectOfExactType<BoardEvents>();
+  for (Key_Script* k : e.findObjectsOfExactType<Key_Script>()) gates_.emplace_back(k, k->opendoor || k->closedoor);
 }
 
 void EventSounds::update() {
-  if (!source_ || !player_) return;
-  engine::Engine& e = engine();
-  const bool atRest = player_->object().position().y == board::kExplorerRest;
-  for (auto& [key, wasMoving] : plates_) {
+  if (!source_) return;
+  // A gate moves when a plate is pressed, and when undo puts it back.
+  for (auto& [key, wasMoving] : gates_) {
     const bool moving = key->opendoor || key->closedoor;
-    if (moving && !wasMoving) {
-      // Undo puts gates back as pieces leave plates: the gate moves, no plate is pressed.
-      if (atRest) source_->playOneShot(clips.plate, kEffectsVolume);
-      source_->playOneShot(clips.gate, kEffectsVolume);
-    }
+    if (moving && !wasMoving) source_->playOneShot(clips.gate, kEffectsVolume);
     wasMoving = moving;
   }
-  if (player_->Move < lastMove_) source_->playOneShot(clips.undo, kEffectsVolume);
-  lastMove_ = player_->Move;
-  if (player_->isDeath && !wasLost_) {
-    for (std::uint32_t id : traps_)
-      if (engine::Object* t = e.objectById(id); t && e.touching(player_->object(), *t)) {
-        source_->playOneShot(clips.trap, kEffectsVolume);
-        break;
-      }
+  if (!events_) return;
+  using K = BoardEvents::Kind;
+  for (const BoardEvents::Event& ev : events_->thisFrame()) {
+    switch (ev.kind) {
+      case K::Undone: source_->playOneShot(clips.undo, kEffectsVolume); break;
+      case K::Trapped: source_->playOneShot(clips.trap, kEffectsVolume); break;
+      case K::PlatePressed: source_->playOneShot(clips.plate, kEffectsVolume); break;
+      case K::Removed: source_->playOneShot(clips.removal, kEffectsVolume); break;
+      case K::Met: source_->playOneShot(clips.meeting, kEffectsVolume); break;
+      case K::Caught:
+      case K::Escaped: break;  // the death sting and the fanfare are the pieces' own
+    }
   }
-  wasLost_ = player_->isDeath;
 }
 
 void EventSounds::Refused() {
   if (source_) source_->playOneShot(clips.refused, kRefusedPressVolume);
+}
+
+void EventSounds::restarting() {
+  if (source_) source_->playOneShot(clips.restart, kEffectsVolume);
 }
 
 }  // namespace sandtomb

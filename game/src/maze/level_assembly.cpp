@@ -192,7 +192,11 @@ void assembleBoard(engine::Engine& e, const LevelDesc& level) {
         key.blockWallLeft = higher;
       }
     }
-    addLook(o, "key");
+    // The plate's look on a model of its own, which sinks when pressed.
+    addLook(e.createObject("PlateModel", &o), "key");
+    Object& glow = e.createObject("PlateGlow", &o);
+    glow.setLocalScale({0, 0, 0});
+    addLook(glow, "plate_glow");
   }
 
   if (level.gate) {
@@ -241,8 +245,6 @@ void assembleBoard(engine::Engine& e, const LevelDesc& level) {
     Object& model = e.createObject("Model", &o);
     addLook(model, kind.model);
     model.addComponent<engine::Animator>();
-    // What the kind does, on the floor under it.
-    addLook(e.createObject("Badge", &model), kind.badge);
   }
 
   makeControls(e);
@@ -254,7 +256,7 @@ void assembleBoard(engine::Engine& e, const LevelDesc& level) {
   const float middle = static_cast<float>(n * board::kCellPitch) / 2.0f;
   camera.setLocalPosition({middle, topViewHeight(n), middle});
   camera.setLocalEulerAngles({90, 180, 0});
-  camera.addComponent<engine::Camera>();
+  camera.addComponent<engine::Camera>().pullBack = pullBackAtPitch(90);
 }
 
 }  // namespace sandtomb

@@ -28,15 +28,15 @@ constexpr Part kParts[] = {
     {kTopicKeyGate, "howto_keygate",
      "Key plate and gate: you or a mummy stepping onto the plate opens or closes the gate."},
     {kTopicMummy1, "howto_mummy1",
-     "Blue badge, bare head: one step for each of yours. It lines up with you across the screen first, then up or "
-     "down. The badge's chevrons show the way it tries first."},
+     "Bare round head, blue band: one step for each of yours. It lines up with you across the screen first, then "
+     "up or down. The chevrons beside it show the way it tries first."},
     {kTopicMummy2, "howto_mummy2",
-     "Green badge, pointed hood: one step for each of yours, up or down first, then across."},
+     "Green hood drawn back to a point: one step for each of yours, up or down first, then sideways."},
     {kTopicMummy3, "howto_mummy3",
-     "Purple badge, striped headdress: two steps for each of yours (two chevrons), across first. It knocks out "
-     "one-step mummies."},
+     "Flat striped headdress: two steps for each of yours (two chevrons), across first. It knocks out one-step "
+     "mummies."},
     {kTopicMummy4, "howto_mummy4",
-     "Red badge, crown of horns: two steps for each of yours, up or down first. It knocks out one-step mummies."},
+     "Crown of gold horns, red cape: two steps for each of yours, up or down first. It knocks out one-step mummies."},
 };
 
 constexpr float kRowPitch = 180, kPicture = 110, kColumnWidth = 820, kTipText = 34;

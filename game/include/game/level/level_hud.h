@@ -14,7 +14,9 @@ class TurnCounter : public engine::Component {
   bool onWinPanel = false;  // says how the level was won
 
   void start() override;
-  void update() override;
+  void update() override { refresh(); }
+  // Writes the count as it stands now (a panel about to show asks for it).
+  void refresh();
   // Turns taken so far, less those undone.
   int turns() const;
 

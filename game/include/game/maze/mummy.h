@@ -21,14 +21,13 @@ struct MummyKind {
   bool xAxisFirst;     // closes in along x (Left/Right) before z
   float stopDistance;  // stop line distance of a step
   const char* model;   // Renderable mesh of its model
-  const char* badge;   // Renderable mesh of the badge it stands on
 };
 
 inline constexpr MummyKind kMummyKinds[4] = {
-    {1, "enemytier1", 1, true, 10.0f, "mummy1", "badge1"},
-    {2, "enemytier2", 1, false, 10.0f, "mummy2", "badge2"},
-    {3, "enemytier3", 2, true, 9.5f, "mummy3", "badge3"},
-    {4, "enemytier4", 2, false, 9.5f, "mummy4", "badge4"},
+    {1, "enemytier1", 1, true, 10.0f, "mummy1"},
+    {2, "enemytier2", 1, false, 10.0f, "mummy2"},
+    {3, "enemytier3", 2, true, 9.5f, "mummy3"},
+    {4, "enemytier4", 2, false, 9.5f, "mummy4"},
 };
 
 class Mummy : public engine::Component {

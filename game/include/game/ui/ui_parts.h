@@ -41,6 +41,11 @@ class FitToWindow : public engine::Component {
   }
   // The scale for a window of `window` canvas units.
   static float growthFor(engine::Vec2 content, engine::Rect window);
+  // Where the group stands when it need not move (its anchored position);
+  // it is placed there, kept in the window, at the next fitting.
+  void moveHome(engine::Vec2 home) { home_ = home; }
+  // Fitted now, not at its next frame.
+  void placeNow() { fit(); }
 
  private:
   void fit();
