@@ -28,7 +28,7 @@ struct WatchGame : Game {
 // it plays it to its win, which wins nothing, and goes back to the map.
 TEST(Watch, TheWorldMapOffersTheLastWinAndWatchingItWinsNothing) {
   WatchGame g;
-  ASSERT_TRUE(g.run("move --screen DWDD; press Won World Map; until-scene WorldMap; wait 2; press Level 1-3; "
+  ASSERT_TRUE(g.run("move --screen DWDD; wait 60; press Won World Map; until-scene WorldMap; wait 2; press Level 1-3; "
                     "wait 2; press Level 1-2; watch last-win; watch end; wait 60; watch stop; until-scene WorldMap",
                     kTrapLevel))
       << g.error;
