@@ -40,7 +40,9 @@ mkdir -p "$scratch/progress" "$scratch/fresh" "$scratch/seen"
 printf '# sandtomb settings 1\nint howToPlaySeen 255\nint LevelPassed1 5\nint LevelPassed2 16\nint LevelPassed3 2\n' \
   > "$scratch/progress/settings.txt"
 printf '# sandtomb settings 1\nint howToPlaySeen 255\n' > "$scratch/seen/settings.txt"
-
+# Stilled, so that a light that pulses shows at its height.
+mkdir -p "$scratch/still"
+printf '# sandtomb settings 1\nint howToPlaySeen 255\nint reducedMotion 1\n' > "$scratch/still/settings.txt"
 : > "$scratch/not-a-folder"
 
 # Keys a frame apart, from frame $1, every $2 frames: keys_from 20 30 Left Up.
@@ -55,6 +57,7 @@ keys_from() {
 sample=content/levels/sample.level
 win=$(keys_from 20 30 Left Space Left Left Left Left Left Up)
 loss=$(keys_from 20 30 Space Space Space Space Space)
+stuck=$(keys_from 20 30 Left Left Left)
 
 # name | saved data | frames | options
 screens() {
@@ -62,6 +65,7 @@ screens() {
 title|fresh|30|
 how-to-play|fresh|40|--press 10:How_To_Play
 settings|seen|40|--press 10:Settings
+progress-code|progress|60|--press 10:Settings --press 30:Copy_Progress_Code
 about|fresh|40|--press 10:Website
 world-map|progress|120|--press 10:Play
 world-map-first|fresh|120|--press 10:Play
@@ -76,6 +80,9 @@ watching|won|150|--press 10:Play --press 60:Level_1-2 --press 70:Watch_Last_Win 
 watching-solution|seen|150|--level 1-2 --key 30:Escape --press 45:Watch_Solution --key 120:F
 won|seen|330|--level-file $sample $win
 lost|seen|260|--level-file $sample $loss
+hint|seen|40|--level-file $sample --key 20:H
+threats|seen|40|--level-file $sample --hold 20:Tab
+no-way-out|still|130|--level-file $sample $stuck
 save-notice|broken|60|--level 1-1 --key 20:Enter
 quit-question|broken|80|--level 1-1 --key 20:Enter --key 40:Ctrl+Q
 EOF

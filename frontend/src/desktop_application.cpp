@@ -16,4 +16,15 @@ void DesktopApplication::log(const std::string& line) {
   if (verbose) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+bool DesktopApplication::copyText(const std::string& text) {
+  Application::copyText(text);
+  if (putOnClipboard) putOnClipboard(text);
+  return true;
+}
+
+// The desktop has no box to type in: a code is read from the clipboard.
+std::optional<std::string> DesktopApplication::askForText(const std::string& question) {
+  return readClipboard ? readClipboard() : Application::askForText(question);
+}
+
 }  // namespace sandtomb::frontend

@@ -137,6 +137,12 @@ bool DesktopGame::start(std::string& error) {
 
   store_ = openSettingsIn(dataFolder(opts_.dataDir));
   app_.verbose = opts_.verbose;
+  app_.putOnClipboard = [this](const std::string& text) { glfwSetClipboardString(window_, text.c_str()); };
+  app_.readClipboard = [this]() -> std::optional<std::string> {
+    const char* text = glfwGetClipboardString(window_);
+    if (!text) return std::nullopt;
+    return std::string(text);
+  };
 
   GameStart begin;
   begin.levelsDir = dataRoot + "/" + kLevelsFolder;
@@ -271,6 +277,7 @@ bool DesktopGame::scriptedInputs() {
   for (auto& s : opts_.inputs) {
     if (s.frame != frameNo_ && s.frame + 1 != frameNo_) continue;
     const bool down = s.frame == frameNo_;
+    if (!down && s.held) continue;
     if (s.isKey) {
       if (down) keyDown(s.name);
       else keyUp(s.name);

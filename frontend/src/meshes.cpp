@@ -1,5 +1,6 @@
 #include "meshes.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -537,6 +538,52 @@ void pyramid(Builder& b) {
   b.cylinder(0, 1.0f - 0.02f, 0, 1.0f / kCourses, 1.12f, 0, 4);
 }
 
+// A flat stroke on the floor from (x0, z0) to (x1, z1).
+void stroke(Builder& b, float y, float x0, float z0, float x1, float z1, float width) {
+  const float dx = x1 - x0, dz = z1 - z0, len = std::sqrt(dx * dx + dz * dz);
+  if (len <= 0) return;
+  const float nx = -dz / len * width / 2, nz = dx / len * width / 2;
+  float p[4][3] = {{x0 + nx, y, z0 + nz}, {x1 + nx, y, z1 + nz}, {x1 - nx, y, z1 - nz}, {x0 - nx, y, z0 - nz}};
+  b.quadUp(p[0], p[1], p[2], p[3]);
+}
+
+// The hint: a gold arrow on the floor from the explorer's cell into the next
+// one (+z, turned to its direction), outlined in ink; a wait is a gold ring.
+void hintArrow(Builder& b) {
+  b.shade = 0;
+  for (const bool outline : {true, false}) {
+    const float grow = outline ? 0.45f : 0.0f, y = outline ? 0.0f : 0.03f;
+    b.color = outline ? Rgb{0.16f, 0.09f, 0.04f} : Rgb{0.95f, 0.70f, 0.23f};
+    stroke(b, y, 0, 3.2f - grow, 0, 8.6f, 1.6f + 2 * grow);
+    float tip[3] = {0, y, 12.2f + grow * 1.6f}, l[3] = {-3.0f - grow * 1.6f, y, 8.0f - grow}, r[3] = {3.0f + grow * 1.6f, y, 8.0f - grow};
+    b.tri(l, tip, r);
+  }
+}
+void hintWait(Builder& b) {
+  b.shade = 0;
+  b.color = {0.16f, 0.09f, 0.04f};
+  b.annulus(0.0f, 2.9f, 4.6f, 32);
+  b.color = {0.95f, 0.70f, 0.23f};
+  b.annulus(0.03f, 3.2f, 4.3f, 32);
+}
+
+// A cell a mummy would reach: carnelian hatching inside a frame, which
+// leaves the floor showing between its strokes.
+void threatCell(Builder& b) {
+  b.shade = 0;
+  b.color = {0.49f, 0.14f, 0.08f};
+  constexpr float h = 4.1f, w = 0.55f;
+  stroke(b, 0, -h, -h, h, -h, w);
+  stroke(b, 0, h, -h, h, h, w);
+  stroke(b, 0, h, h, -h, h, w);
+  stroke(b, 0, -h, h, -h, -h, w);
+  for (float c = -6.0f; c <= 6.01f; c += 2.0f) {
+    // z = x - c, inside the square
+    const float x0 = std::max(-h, -h + c), x1 = std::min(h, h + c);
+    if (x1 - x0 > 0.3f) stroke(b, 0.01f, x0, x0 - c, x1, x1 - c, w * 0.8f);
+  }
+}
+
 void turnRing(Builder& b) {
   b.shade = 0;
   b.color = {0.99f, 0.86f, 0.38f};
@@ -560,7 +607,7 @@ const std::vector<std::string>& knownMeshNames() {
   static const std::vector<std::string> names{"tile", "wall", "exit", "trap", "key", "gate", "gate_frame",
                                               "treasure", "explorer_idle", "explorer_walking", "turn_ring",
                                               "mummy1", "mummy2", "mummy3", "mummy4", "grain", "plate_glow", "pyramid",
-                                              "box"};
+                                              "box", "hint_arrow", "hint_wait", "threat_cell"};
   return names;
 }
 
@@ -574,6 +621,9 @@ MeshData buildMesh(const std::string& name) {
   else if (name == "gate") gate(b);
   else if (name == "gate_frame") gateFrame(b);
   else if (name == "turn_ring") turnRing(b);
+  else if (name == "hint_arrow") hintArrow(b);
+  else if (name == "hint_wait") hintWait(b);
+  else if (name == "threat_cell") threatCell(b);
   else if (name == "grain") grain(b);
   else if (name == "plate_glow") plateGlow(b);
   else if (name == "treasure") treasure(b);

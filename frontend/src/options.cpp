@@ -38,6 +38,7 @@ std::string usageText() {
          "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
          "  --capture-from F       with --screenshot: also write every frame from F on, as FILE-F.png\n"
          "  --key F:KEY            on frame F press KEY (Up, Down, Space, Enter, Z, R, PadA, ...)\n"
+         "  --hold F:KEY           on frame F press KEY and keep it down (Tab shows the threats)\n"
          "  --press F:OBJECT       on frame F press the control named OBJECT, as the pointer would;\n"
          "                         a control missing or covered on its frame ends the run (status 4)\n"
          "  --antialias MODE       smooth edges by msaa (the default, when the display offers it;\n"
@@ -129,15 +130,16 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         error = "--size wants WIDTHxHEIGHT between 64 and 8192, not '" + v + "'";
         return std::nullopt;
       }
-    } else if (a == "--key" || a == "--press") {
+    } else if (a == "--key" || a == "--hold" || a == "--press") {
       if (!value(v)) return std::nullopt;
       ScriptedInput in;
-      if (!parseInput(v, a == "--key", in)) {
+      in.held = a == "--hold";
+      if (!parseInput(v, a != "--press", in)) {
         error = a + " wants FRAME:NAME with FRAME from 1, not '" + v + "'";
         return std::nullopt;
       }
       if (in.isKey && keyAction(in.name).kind == KeyAction::Kind::None) {
-        error = "--key " + v + ": unknown key '" + in.name + "' (keys are named Up, Space, Enter, Z, Escape, PadA, ...)";
+        error = a + " " + v + ": unknown key '" + in.name + "' (keys are named Up, Space, Enter, Z, Escape, PadA, ...)";
         return std::nullopt;
       }
       o.inputs.push_back(in);

@@ -13,6 +13,7 @@ namespace sandtomb::frontend {
 struct ScriptedInput {
   int frame = 0;
   bool isKey = true;
+  bool held = false;  // a key kept down from its frame on
   std::string name;
 };
 

@@ -323,6 +323,29 @@ void UiRenderer::sprite(const std::string& name, float x, float y, float w, floa
     for (int i = 0; i < 10; ++i) triangle({cx, cy}, pts[i], pts[(i + 1) % 10], c);
     return;
   }
+  // The records' marks on a level's tile, gold in an ink outline: a star for
+  // a win in par turns, a diamond for a win without a hint.
+  if (name == "mark_par" || name == "mark_no_hint") {
+    const bool star = name == "mark_par";
+    for (const bool outline : {true, false}) {
+      const float grow = outline ? 1.0f : 0.72f;
+      const engine::Color fill = withAlpha(outline ? kInk : kGold, c.a);
+      if (star) {
+        engine::Vec2 pts[10];
+        for (int i = 0; i < 10; ++i) {
+          const float a = kPi / 2 + kPi * static_cast<float>(i) / 5.0f;
+          const float r = (i % 2 == 0 ? 0.5f : 0.24f) * s * grow + (outline && i % 2 ? s * 0.05f : 0.0f);
+          pts[i] = {cx + r * std::cos(a), cy + r * std::sin(a)};
+        }
+        for (int i = 0; i < 10; ++i) triangle({cx, cy}, pts[i], pts[(i + 1) % 10], fill);
+      } else {
+        const float r = 0.44f * s * grow;
+        triangle({cx - r, cy}, {cx, cy + r}, {cx + r, cy}, fill);
+        triangle({cx - r, cy}, {cx + r, cy}, {cx, cy - r}, fill);
+      }
+    }
+    return;
+  }
   if (name == "lock") {
     for (int i = 0; i < 12; ++i) {
       float a0 = kPi * static_cast<float>(i) / 12.0f, a1 = kPi * static_cast<float>(i + 1) / 12.0f;

@@ -1,10 +1,12 @@
 #include "runner/assist_fields.h"
 
+#include "game/assist/assist_view.h"
 #include "game/assist/level_watch.h"
 #include "game/assist/play_assists.h"
 #include "game/common/build_index.h"
 #include "game/input/directions.h"
 #include "game/progress/records.h"
+#include "game/progress/world_map_components.h"
 
 namespace sandtomb {
 
@@ -79,6 +81,38 @@ void writeThreat(JsonWriter& j, PlayAssists* assists, const ThreatControl* contr
   j.endObject().endObject();
 }
 
+// What the assists show on screen now, as the player sees it.
+void writeShown(JsonWriter& j, engine::Engine& e) {
+  j.key("assistsShown");
+  const AssistView* view = e.findObjectOfExactType<AssistView>();
+  if (!view) {
+    j.null();
+    return;
+  }
+  j.beginObject().key("arrow");
+  if (const auto& a = view->arrow())
+    j.beginObject().field("col", a->col).field("row", a->row).field("towards", std::string(1, a->towards)).endObject();
+  else
+    j.null();
+  j.key("shaded").beginArray();
+  for (const auto& [col, row] : view->shaded()) j.beginArray().value(col).value(row).endArray();
+  j.endArray().key("banner");
+  if (const std::optional<engine::Rect> r = view->bannerRect())
+    j.beginObject()
+        .field("text", view->bannerText())
+        .key("rect")
+        .beginArray()
+        .value(r->x)
+        .value(r->y)
+        .value(r->w)
+        .value(r->h)
+        .endArray()
+        .endObject();
+  else
+    j.null();
+  j.field("undoPulsing", view->undoPulsing()).field("lossHint", view->lossHintText()).endObject();
+}
+
 }  // namespace
 
 void writeAssistFields(JsonWriter& j, engine::Engine& e) {
@@ -94,6 +128,7 @@ void writeAssistFields(JsonWriter& j, engine::Engine& e) {
     j.null();
   }
   writeThreat(j, assists, e.findObjectOfExactType<ThreatControl>());
+  writeShown(j, e);
 }
 
 void writeRecordsField(JsonWriter& j, engine::Engine& e) {
@@ -120,7 +155,28 @@ void writeRecordsField(JsonWriter& j, engine::Engine& e) {
   for (int p = 1; p <= kPyramidCount; ++p) j.value(progress::placesWonInPar(s, p));
   j.endArray().key("noHintWins").beginArray();
   for (int p = 1; p <= kPyramidCount; ++p) j.value(progress::placesWonWithoutHints(s, p));
-  j.endArray().endObject();
+  j.endArray();
+  // The world map's marks as shown: the tiles that wear each, and each
+  // pyramid's line of par wins while it shows.
+  j.key("map");
+  const auto marks = e.findObjectsOfExactType<LevelRecordMarks>();
+  if (marks.empty()) {
+    j.null();
+  } else {
+    j.beginObject();
+    for (const auto& [name, shown] : {std::pair{"par", &LevelRecordMarks::parShown},
+                                       std::pair{"noHints", &LevelRecordMarks::noHintShown}}) {
+      j.key(name).beginArray();
+      for (const LevelRecordMarks* m : marks)
+        if ((m->*shown)()) j.value(m->object().name());
+      j.endArray();
+    }
+    j.key("parCounts").beginArray();
+    for (const PyramidWins* w : e.findObjectsOfExactType<PyramidWins>())
+      if (w->parLabel && w->parLabel->object().parent()->activeSelf()) j.value(w->parLabel->text);
+    j.endArray().endObject();
+  }
+  j.endObject();
 }
 
 void writeWatchField(JsonWriter& j, const engine::Engine& e) {

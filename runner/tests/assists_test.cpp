@@ -64,7 +64,7 @@ TEST(Assists, AHintIsTheFirstMoveOfAFewestTurnWinAndEveryOneAskedIsCounted) {
   EXPECT_EQ(field(field(g.step(4), "records"), "hintsThisRun"), "3");
   EXPECT_EQ(field(g.last(), "records"),
             R"({"level": {"best": 4, "inPar": true, "withoutHints": false, "hintsUsed": 3}, "hintsThisRun": 3, )"
-            R"("parWins": [1, 0, 0, 0, 0, 0, 0, 0, 0, 0], "noHintWins": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0]})");
+            R"("parWins": [1, 0, 0, 0, 0, 0, 0, 0, 0, 0], "noHintWins": [0, 0, 0, 0, 0, 0, 0, 0, 0, 0], "map": null})");
   EXPECT_EQ(g.e.settings().getInt(progress::hintsUsedKey(1, 4)), 3);
 }
 

@@ -85,7 +85,7 @@ TEST(Interaction, NoAdvertReachesThePlayer) {
 
 TEST(Interaction, ADragSetsBothVolumesAndTheFarLeftIsSilent) {
   Game g;
-  ASSERT_TRUE(g.run("press Settings; drag Music Volume 0.5; drag Effects Volume 0; point 960 537; key Left"))
+  ASSERT_TRUE(g.run("press Settings; drag Music Volume 0.5; drag Effects Volume 0; point 960 617; key Left"))
       << g.error;
   // Half the track is half of the range from the slider's minimum, 0.0001, to 1.
   const std::string music = g.after("drag Music Volume 0.5");
@@ -95,7 +95,7 @@ TEST(Interaction, ADragSetsBothVolumesAndTheFarLeftIsSilent) {
   EXPECT_EQ(field(field(effects, "store"), "sfxVol"), "0.0001");
   EXPECT_EQ(field(field(effects, "mixer"), "sfxVol"), "-80.0");
   // A press on the track puts the knob there; Left takes a tenth off the focused slider.
-  const std::string track = g.after("point 960 537");
+  const std::string track = g.after("point 960 617");
   EXPECT_NEAR(std::stof(field(field(track, "store"), "sfxVol")), 0.5f, 0.01f);
   EXPECT_EQ(field(field(track, "hud"), "focused"), "\"Effects Volume\"");
   EXPECT_NEAR(std::stof(field(field(g.last(), "store"), "sfxVol")), 0.4f, 0.01f);

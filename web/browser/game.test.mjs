@@ -365,6 +365,61 @@ for (const [why, refuse] of Object.entries(refusals)) {
 
 // Saved data the page can only partly read (lines ending in CR alone, one
 // line damaged): the rest opens the map, and the game says what it kept.
+test('progress copied as a code in one browser is entered in another, a bad code changes nothing, and a long press shows the threats', async () => {
+  const a = player(await phone(browser, portrait, { permissions: ['clipboard-read', 'clipboard-write'] }));
+  const b = player(await phone(browser, landscape));
+  try {
+    await a.page.addInitScript(() => {
+      localStorage.setItem('sandtomb:/home/web_user/.local/share/sandtomb/settings.txt',
+                           '# sandtomb settings 1\rint howToPlaySeen 255\rint LevelPassed1 5\rint BestTurns1-2 7\r');
+    });
+    await a.load();
+    await a.tapToPlay();
+    await a.tap('Settings');
+    await a.tap('Copy Progress Code');
+    await a.shown('Close Progress Code');
+    const shown = await look.text(a.page, 'ProgressCodeText');
+    const code = await a.page.evaluate(() => navigator.clipboard.readText());
+    assert.match(code, /^[0-9A-Z]{20,}$/, 'the clipboard holds the code');
+    assert.ok(shown.replace(/ /g, '').startsWith(code), `shown to copy by hand too: ${shown}`);
+
+    await b.load();
+    await b.tapToPlay();
+    await b.tap('Settings');
+    const enter = async (text) => {
+      b.page.once('dialog', (d) => d.accept(text));
+      await b.tap('Enter Progress Code');
+      await b.shown('Close Progress Code');
+      const title = await look.text(b.page, 'ProgressCodeTitle');
+      await b.tap('Close Progress Code');
+      await b.hidden('Close Progress Code');
+      return title;
+    };
+    assert.equal(await enter(code.slice(0, -1)), 'Not a progress code');
+    assert.equal(await enter(code.toLowerCase()), 'Progress taken in');
+    await b.tap('Close Settings');
+    await b.tap('Play');
+    await b.scene('WorldMap');
+    assert.equal(await look.pressable(b.page, 'Level 1-6'), 1, "the other browser's progress");
+
+    // A finger held still on the board shows where the mummy would go, and moves nothing.
+    await b.tap('Level 1-3');
+    await b.tap('Start Level');
+    await b.scene('Level 1-3');
+    await until("the explorer's turn", () => look.ready(b.page));
+    const c = middle(await b.board());
+    await finger.down(b.cdp, c.x, c.y);
+    await until('the threats shown by a long press', async () => (await look.levelLayout(b.page)).shaded > 0);
+    await finger.up(b.cdp);
+    await until('the threats gone with the finger', async () => (await look.levelLayout(b.page)).shaded === 0);
+    assert.equal(await b.turns(), 0, 'the long press moved nothing');
+    assert.deepEqual([...a.problems, ...b.problems], []);
+  } finally {
+    await a.context.close();
+    await b.context.close();
+  }
+});
+
 test('partly damaged saved data opens what it can and says so at the top', async () => {
   const p = player(await phone(browser, { width: 390, height: 664 }));
   await p.page.addInitScript(() => {

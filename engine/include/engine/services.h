@@ -3,6 +3,7 @@
 // record every call, which is all a headless run needs; front ends derive.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,17 +22,32 @@ class Application {
   // The player has asked the platform for less motion (a browser's
   // prefers-reduced-motion); a setting of the game's own overrides it.
   virtual bool prefersReducedMotion() const { return false; }
+  // Puts text on the platform's clipboard, where there is one: false when
+  // there is none. Here, a clipboard of its own.
+  virtual bool copyText(const std::string& text) {
+    clipboard_ = text;
+    return true;
+  }
+  // A line of text the player gives when asked `question`: the web page asks
+  // in a box of the browser's, the desktop reads its clipboard, and here the
+  // clipboard of its own gives it. Null when none is given.
+  virtual std::optional<std::string> askForText(const std::string& question) {
+    (void)question;
+    return clipboard_;
+  }
 
   bool quitRequested() const { return quitRequested_; }
   const std::vector<std::string>& openedUrls() const { return urls_; }
   int targetFrameRate() const { return targetFrameRate_; }
   const std::vector<std::string>& logs() const { return logs_; }
+  const std::optional<std::string>& clipboard() const { return clipboard_; }
 
  protected:
   bool quitRequested_ = false;
   std::vector<std::string> urls_;
   int targetFrameRate_ = -1;
   std::vector<std::string> logs_;
+  std::optional<std::string> clipboard_;
 };
 
 class AdvertService {

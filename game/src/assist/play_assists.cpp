@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/ui.h"
+#include "game/assist/assist_view.h"
 #include "game/common/build_index.h"
 #include "game/input/directions.h"
 #include "game/level/level_replay.h"
@@ -10,6 +11,7 @@
 #include "game/maze/board.h"
 #include "game/maze/controls.h"
 #include "game/maze/player.h"
+#include "game/menu/volume_settings.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/records.h"
 #include "game/ui/ui_parts.h"
@@ -125,7 +127,7 @@ void PlayAssists::askHint() {
 }
 
 std::optional<PlayAssists::NoWayOut> PlayAssists::noWayOut() {
-  if (!model_ || engine().settings().getInt(progress::kNoWayOutKey, 1) == 0) return std::nullopt;
+  if (!model_ || !noWayOutShown(engine())) return std::nullopt;
   if (noWayOutAt_ != revision_) {
     noWayOutAt_ = revision_;
     noWayOut_.reset();
@@ -196,6 +198,7 @@ void assembleAssists(engine::Engine& e, const LevelDesc& level) {
     ui::makeButton(e, "Lost Hint", *shown->gameOverPanel, {.position = {0, -440}, .size = {420, 100}}, "Hint")
         .object()
         .addComponent<HintControl>();
+  host.addComponent<AssistView>();
 }
 
 }  // namespace sandtomb

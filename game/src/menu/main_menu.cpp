@@ -17,6 +17,7 @@
 #include "game/menu/title_scene.h"
 #include "game/menu/volume_settings.h"
 #include "game/menu/watch_request.h"
+#include "game/ui/motion.h"
 #include "game/ui/palette.h"
 #include "game/ui/ui_parts.h"
 
@@ -234,20 +235,29 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   // level; its backdrop keeps every press off what lies beneath.
   Object& settingsWindow = ui.canvas("SettingsWindow", &menu, ui::kSettingsLayer, true);
   ui.fullScreen("Backdrop", &settingsWindow).addComponent<engine::Image>().color = palette::kDimming;
-  Object& settingsFrame = ui.panel("SettingsFrame", &settingsWindow, {960, 780}, palette::kPapyrus);
+  Object& settingsFrame = ui.panel("SettingsFrame", &settingsWindow, {1000, 900}, palette::kPapyrus);
   ui::makeWindowFrame(settingsFrame);
-  ui::fitToWindow(settingsFrame, {1000, 1080});
+  ui::fitToWindow(settingsFrame, {1040, 1080});
   settingsControl.getComponent<engine::Button>()->addListener(
       [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
-  ui.title("Settings Title", &settingsFrame, "Settings", {0, 310}, {800, 100}, 64);
-  ui.text("Music Volume Label", &settingsFrame, "Music volume", {0, 210}, {800, 60}, 40);
-  engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 150});
-  ui.text("Effects Volume Label", &settingsFrame, "Effects volume", {0, 60}, {800, 60}, 40);
-  engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsFrame, {0, 0});
-  Object& motion = ui.button("Reduce Motion", &settingsFrame, "", {0, -125}, {560, 120}, nullptr);
-  motion.addComponent<ReducedMotionToggle>().label = motion.findChild("Label")->getComponent<engine::Text>();
-  // Tall enough to be a touch target where the window fits the frame to its width.
-  ui.button("Close Settings", &settingsFrame, "Close", {0, -285}, {400, 120},
+  ui.title("Settings Title", &settingsFrame, "Settings", {0, 370}, {800, 100}, 64);
+  ui.text("Music Volume Label", &settingsFrame, "Music volume", {0, 280}, {800, 60}, 40);
+  engine::Slider& musicSlider = ui.slider("Music Volume", &settingsFrame, {0, 220});
+  ui.text("Effects Volume Label", &settingsFrame, "Effects volume", {0, 140}, {800, 60}, 40);
+  engine::Slider& sfxSlider = ui.slider("Effects Volume", &settingsFrame, {0, 80});
+  // The options side by side, each a touch target high.
+  const Vec2 half{460, 120};
+  auto option = [&](const char* name, float x, const char* title, const char* key, bool (*isOn)(engine::Engine&)) {
+    Object& o = ui.button(name, &settingsFrame, "", {x, -55}, half, nullptr);
+    auto& toggle = o.addComponent<OptionToggle>();
+    toggle.label = o.findChild("Label")->getComponent<engine::Text>();
+    toggle.title = title;
+    toggle.key = key;
+    toggle.isOn = isOn;
+  };
+  option("Reduce Motion", -240, "Reduce motion", kReducedMotionKey, reducedMotion);
+  option("No Way Out Shown", 240, "\"No way out\"", kNoWayOutShownKey, noWayOutShown);
+  ui.button("Close Settings", &settingsFrame, "Close", {0, -340}, {400, 120},
             [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); })
       .addComponent<BackControl>();
   Object* musicObj = &musicSlider.object();

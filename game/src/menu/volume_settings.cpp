@@ -60,15 +60,17 @@ void GameSettings_Script::ToggleSettingsWindow(engine::Object* settingsWindowObj
   settingsWindowObj->setActive(open);
 }
 
-void ReducedMotionToggle::onPress() {
-  engine().settings().setInt(kReducedMotionKey, reducedMotion(engine()) ? 0 : 1);
+void OptionToggle::onPress() {
+  if (key && isOn) engine().settings().setInt(key, isOn(engine()) ? 0 : 1);
 }
 
-void ReducedMotionToggle::update() {
-  if (!label) return;
-  const char* text = reducedMotion(engine()) ? "Reduce motion: on" : "Reduce motion: off";
-  if (label->text != text) label->text = text;
+void OptionToggle::update() {
+  if (!label || !isOn) return;
+  std::string text = title + (isOn(engine()) ? ": on" : ": off");
+  if (label->text != text) label->text = std::move(text);
 }
+
+bool noWayOutShown(engine::Engine& e) { return e.settings().getInt(kNoWayOutShownKey, 1) != 0; }
 
 void openSettingsWindow(engine::Engine& e) {
   if (auto* settings = e.findObjectOfExactType<GameSettings_Script>(); settings && settings->settingsWindow)

@@ -11,6 +11,7 @@
 #include "game/menu/volume_settings.h"
 #include "game/menu/watch_request.h"
 #include "game/progress/progress_keys.h"
+#include "game/progress/records.h"
 #include "game/progress/stored_settings_converter.h"
 #include "game/progress/world_map_components.h"
 #include "game/ui/palette.h"
@@ -26,7 +27,7 @@ constexpr engine::Color kBackdrop = palette::kNight;
 
 // The pyramid drawn behind the tiles: its courses run from under the base
 // row's marks to just over the top tile, as wide there as the rows are.
-constexpr float kStepsBase = -192, kStepsTop = 104, kStepsWidth = 412;
+constexpr float kStepsBase = -192, kStepsTop = 96, kStepsWidth = 412;
 
 // A pyramid of 16 buttons is climbed from its base: rows of 7, 5, 3 and 1.
 constexpr int kRowLengths[4] = {7, 5, 3, 1};
@@ -39,11 +40,11 @@ engine::Vec2 pyramidCentre(int pyramid) {
 }
 
 // The room one pyramid takes: its tiles, their icons and its title.
-constexpr engine::Vec2 kPyramidContent{352, 356};
+constexpr engine::Vec2 kPyramidContent{352, 368};
 // How far the middle of that room sits above the group's centre.
-constexpr float kPyramidMiddleY = -12;
+constexpr float kPyramidMiddleY = -6;
 // Where the title stands above a pyramid's centre.
-constexpr float kPyramidTitleY = 140;
+constexpr float kPyramidTitleY = 152;
 // The start control's width, the offer to watch a win's, and the pitch of
 // two rows of controls (90 high).
 constexpr float kStartWidth = 320, kWatchWidth = 360, kRowPitchOfControls = 110;
@@ -56,10 +57,20 @@ engine::Object& buildPyramid(engine::Engine& e, engine::Object& canvas, int pyra
                     .addComponent<engine::Image>();
   steps.sprite = "steps";
   steps.raycastTarget = false;
-  auto& title = ui::makeLabel(e, "PyramidTitle", group, {0.5f, 0.5f}, {0, 140}, {300, 50}, "", 32);
+  auto& title = ui::makeLabel(e, "PyramidTitle", group, {0.5f, 0.5f}, {0, kPyramidTitleY}, {300, 50}, "", 32);
   title.color = palette::kBone;
   title.smallestFontSize = 24;
-  title.object().addComponent<PyramidWins>().pyramid = pyramid;
+  auto& wins = title.object().addComponent<PyramidWins>();
+  wins.pyramid = pyramid;
+  // Between the title and the apex: the par wins, by the star their tiles wear.
+  engine::Object& parRow = ui::makeElement(e, "Par Wins", group, {0.5f, 0.5f}, {0, 110}, {200, 30});
+  auto& star = ui::makeElement(e, "Par Star", parRow, {0.5f, 0.5f}, {-58, 0}, {26, 26}).addComponent<engine::Image>();
+  star.sprite = "mark_par";
+  star.raycastTarget = false;
+  wins.parLabel = &ui::makeLabel(e, "Par Count", parRow, {0.5f, 0.5f}, {34, 0}, {150, 30}, "", 28);
+  wins.parLabel->align = engine::Text::Align::Left;
+  wins.parLabel->color = palette::kBone;
+  wins.parLabel->smallestFontSize = 22;
 
   int place = 1;
   for (int row = 0; row < 4; ++row) {
@@ -77,6 +88,16 @@ engine::Object& buildPyramid(engine::Engine& e, engine::Object& canvas, int pyra
       auto& level = button.object().addComponent<PyramidButton>();
       level.Scene = buildIndex;
       button.object().addComponent<LevelTileLook>().Scene = buildIndex;
+      // The records' marks sit on the tile's top edge, each in its own place;
+      // LevelRecordMarks shows them.
+      for (auto [name, dx, sprite] : {std::tuple{"Par Mark", -10.0f, "mark_par"}, {"No Hint Mark", 10.0f, "mark_no_hint"}}) {
+        engine::Object& mark = ui::makeElement(e, name, button.object(), {0.5f, 1}, {dx, 0}, {19, 19});
+        auto& image = mark.addComponent<engine::Image>();
+        image.sprite = sprite;
+        image.raycastTarget = false;
+        mark.setActive(false);
+      }
+      button.object().addComponent<LevelRecordMarks>().Scene = buildIndex;
       if (pyramid == 1 && place == 1) firstButton = &level;
 
       auto icon = [&](const std::string& name, float dx, const char* sprite) -> engine::Object& {
@@ -246,9 +267,12 @@ void SelectedLevelLabel::update() {
       }
   const int b = options ? options->sceneToStart : 0;
   if (auto p = pyramidOf(b)) {
-    label->text = "Selected: " + levelName(*p, placeInPyramid(b, *p));
+    const int place = placeInPyramid(b, *p);
+    label->text = "Selected: " + levelName(*p, place);
     if (const std::string title = titles ? titles(b) : std::string(); !title.empty())
       label->text += " \u2013 " + title;
+    if (const std::optional<int> best = progress::levelRecord(engine().settings(), *p, place).bestTurns)
+      label->text += ", best " + std::to_string(*best) + (*best == 1 ? " turn" : " turns");
   } else {
     label->text = "Choose a level";
   }

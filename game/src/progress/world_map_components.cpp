@@ -7,6 +7,7 @@
 #include "engine/ui.h"
 #include "game/menu/start_options.h"
 #include "game/progress/progress_keys.h"
+#include "game/progress/records.h"
 #include "game/ui/palette.h"
 
 namespace sandtomb {
@@ -80,10 +81,34 @@ void LevelTileLook::refresh(int next) {
       text->color = state == State::Locked ? palette::kLockMark : palette::kInk;
 }
 
+void LevelRecordMarks::refresh() {
+  const auto p = pyramidOf(Scene);
+  if (!p) return;
+  const progress::LevelRecord r = progress::levelRecord(engine().settings(), *p, placeInPyramid(Scene, *p));
+  for (auto [name, on] : {std::pair{"Par Mark", r.wonInPar}, std::pair{"No Hint Mark", r.wonWithoutHints}})
+    if (engine::Object* mark = object().findChild(name); mark && mark->activeSelf() != on) mark->setActive(on);
+}
+
+bool LevelRecordMarks::parShown() const {
+  const engine::Object* mark = object().findChild("Par Mark");
+  return mark && mark->activeSelf();
+}
+
+bool LevelRecordMarks::noHintShown() const {
+  const engine::Object* mark = object().findChild("No Hint Mark");
+  return mark && mark->activeSelf();
+}
+
 void PyramidWins::refresh() {
-  const int won = std::clamp(engine().settings().getInt(progress::levelPassedKey(pyramid), 0), 0, kLevelsPerPyramid);
+  const engine::SettingsStore& s = engine().settings();
+  const int won = std::clamp(s.getInt(progress::levelPassedKey(pyramid), 0), 0, kLevelsPerPyramid);
   std::string text = "Pyramid " + std::to_string(pyramid) + " · " + std::to_string(won) + " of " +
                      std::to_string(kLevelsPerPyramid);
+  if (parLabel) {
+    std::string par = std::to_string(progress::placesWonInPar(s, pyramid)) + " in par";
+    if (parLabel->text != par) parLabel->text = std::move(par);
+    if (engine::Object* row = parLabel->object().parent(); row && row->activeSelf() != (won > 0)) row->setActive(won > 0);
+  }
   if (auto* label = object().getComponent<engine::Text>(); label && label->text != text) label->text = std::move(text);
 }
 
@@ -102,6 +127,7 @@ void WorldMapProgress::refresh() {
   const int next = nextLevelToPlay(engine(), chosenAtOpen);
   for (LevelTileLook* t : engine().findObjectsOfExactType<LevelTileLook>()) t->refresh(next);
   for (PyramidWins* w : engine().findObjectsOfExactType<PyramidWins>()) w->refresh();
+  for (LevelRecordMarks* m : engine().findObjectsOfExactType<LevelRecordMarks>()) m->refresh();
 }
 
 void LevelWonIcon::GetPyramidNo() { progress::derivePyramidNo(unlocked_lvl_req, pyramidNo); }

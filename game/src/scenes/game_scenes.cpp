@@ -9,6 +9,7 @@
 #include "game/level/level_flow.h"
 #include "game/level/level_in_play.h"
 #include "game/menu/main_menu.h"
+#include "game/progress/progress_code_window.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/records.h"
 #include "game/progress/stored_settings_converter.h"
@@ -64,6 +65,7 @@ std::string defaultLevelsDir() {
 void registerGameScenes(engine::Engine& e, const std::string& levelsDir) {
   e.registerScene(0, "MainMenu", [levelsDir](engine::Engine& eng) {
     buildMainMenu(eng, websiteUrl(), continueOffer(eng, levelsDir));
+    addProgressCodeControls(eng);
     addInterfaceSounds(eng);
     // Progress saved under the older layout is carried over once, here.
     engine::Object& upgrade = eng.createObject("ProgressUpgrade");

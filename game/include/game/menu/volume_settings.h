@@ -1,6 +1,8 @@
 // The volume settings panel and the music playlist.
 #pragma once
 
+#include <string>
+
 #include "engine/engine.h"
 
 namespace sandtomb {
@@ -24,14 +26,23 @@ class GameSettings_Script : public engine::Component {
   void UpdateSoundFxVol(engine::Object* sliderValue);
 };
 
-// "Reduce motion: on" or "off": a press turns the stored choice over (see
-// reducedMotion, game/ui/motion.h); the label follows what is stored.
-class ReducedMotionToggle : public engine::Component {
+// An option of the settings window, "Reduce motion: on" or "off": a press
+// turns the stored choice over; the label follows what is stored (another
+// game's choice too).
+class OptionToggle : public engine::Component {
  public:
   engine::Text* label = nullptr;
+  std::string title;          // the words before ": on"
+  const char* key = nullptr;  // the settings key, 1 on and 0 off
+  bool (*isOn)(engine::Engine&) = nullptr;
   void onPress() override;
   void update() override;
 };
+
+// Whether the game says "No way out" when no win is left in a level: 1, as
+// when the key is missing, or 0 for players who would rather find out.
+inline constexpr const char* kNoWayOutShownKey = "noWayOutShown";
+bool noWayOutShown(engine::Engine& e);
 
 // Opens the settings window of the start menu's kit, wherever play is.
 void openSettingsWindow(engine::Engine& e);

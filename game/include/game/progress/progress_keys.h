@@ -7,6 +7,7 @@
 
 #include "engine/settings.h"
 #include "game/common/build_index.h"
+#include "game/menu/volume_settings.h"
 
 namespace sandtomb::progress {
 
@@ -42,9 +43,8 @@ std::string wonWithoutHintsKey(int pyramid);
 // U D L R W, as a word of the store's text.
 std::string lastWinKey(int pyramid, int place);
 
-// Whether the game says "No way out" when no win is left in a level: 1, as
-// when the key is missing, or 0 for players who would rather find out.
-inline constexpr const char* kNoWayOutKey = "noWayOutShown";
+// Whether the game says "No way out" (the settings window's option).
+inline constexpr const char* kNoWayOutKey = kNoWayOutShownKey;
 
 // How two games that saved one key merge it: progress and the hints asked
 // keep the larger value, best turn counts the smaller, the tips seen and

@@ -71,10 +71,23 @@ class LevelTileLook : public engine::Component {
   static State stateOf(engine::Engine& e, int buildIndex, int next);
 };
 
-// A pyramid's name and its count of wins, "Pyramid 3 · 5 of 16".
+// The records' marks on a level's tile, on its top edge: a star for a win in
+// par turns or fewer, a diamond for a win without a hint (children "Par
+// Mark" and "No Hint Mark", shown while earned).
+class LevelRecordMarks : public engine::Component {
+ public:
+  int Scene = 0;  // build index of the level
+  void refresh();
+  bool parShown() const;
+  bool noHintShown() const;
+};
+
+// A pyramid's name and its count of wins, "Pyramid 3 · 5 of 16", and under
+// its base those in par, "2 in par" (once it has a win).
 class PyramidWins : public engine::Component {
  public:
   int pyramid = 1;
+  engine::Text* parLabel = nullptr;
   void refresh();
 };
 
