@@ -70,9 +70,9 @@ bool FrontendHost::startGame(const GameStart& start, std::string& error) {
 }
 
 bool FrontendHost::atRest() const {
-  // A press held for the explorer's turn, or sounds still being made, keep
-  // the frames coming.
-  const bool busy = host_.input().holding() || audio_.making();
+  // A press held for the explorer's turn, a level watched playing on, or
+  // sounds still being made, keep the frames coming.
+  const bool busy = host_.input().holding() || host_.watchPlaying() || audio_.making();
   return !busy && unchangedFrames_ >= kSettleFrames && engine_.secondsToNextEvent() > 0;
 }
 

@@ -300,7 +300,7 @@ TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
       {"keys", "key Down; key Enter; key Enter; key Up; key Enter; until-scene WorldMap; wait 60;"
                " key Enter; until-scene Level 1-1; key Down; wait 60;"
                " key Enter; until-scene Level 1-2; key Down; wait 60; key Right; wait 60; key Z; key Down; wait 60;"
-               " key Down; wait 60; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Enter;"
+               " key Down; wait 60; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Down; key Enter;"
                " key Left; key Left; key Down; key Left; key Escape; key Down; key Enter; until-scene WorldMap;"
                " key Ctrl+Q"},
       {"pointer", "press How To Play; press Got It; press Play; until-scene WorldMap; wait 60; press Level 1-1;"
@@ -314,7 +314,7 @@ TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
                   " key PadA; until-scene Level 1-1; key PadDown;"
                   " wait 60; key PadA; until-scene Level 1-2; key PadDown; wait 60; key PadRight; wait 60; key PadB;"
                   " key PadDown; wait 60; key PadDown; wait 60; key PadA; until-scene Level 1-3; key PadStart;"
-                  " key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"
+                  " key PadDown; key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"
                   " key PadDown; key PadA; until-scene WorldMap; key PadB; until-scene MainMenu; key PadDown;"
                   " key PadDown; key PadDown; key PadDown; key PadA"},
   };

@@ -92,6 +92,13 @@ void InputRouter::hand(engine::Object& control, bool press) {
   if (onDeliver) onDeliver(control, press);
 }
 
+InputEffect InputRouter::tap(engine::Object& control) {
+  engine::Object* pressed = nullptr;
+  const InputEffect effect = pressOrHold(control, &pressed);
+  if (pressed) releaseNext_.push_back(pressed->id());
+  return effect;
+}
+
 void InputRouter::confirm(engine::Object& control) {
   if (auto* choice = control.getComponent<ChoiceControl>()) choice->confirmed = true;
 }

@@ -143,6 +143,9 @@ class InputRouter {
 
   // Hands a press or release to `control` for the next frame.
   void deliver(engine::Object& control, bool press);
+  // A press the game makes itself (a move of a level watched), as a key's:
+  // to the control it stands in for, let go on the next frame.
+  InputEffect tap(engine::Object& control);
   // Told of every press and release handed to a control.
   std::function<void(const engine::Object& control, bool press)> onDeliver;
   // Seconds by which a double press is timed: the engine's real time unless
