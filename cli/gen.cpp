@@ -31,7 +31,7 @@ std::string shellWord(const std::string& word) {
 int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
   solver::GenOptions o;
   bool coffin = false, anyPieces = false, noSoftLocks = false, keepWalls = false;
-  std::string title, out, kinds, par, idea, target;
+  std::string title, out, kinds, par, idea, target, minCells;
   Args args("gen", "--size 8|10|12 --seed S [options]",
             "Generates random candidate levels, measures them and keeps the best that pass every filter. The level "
             "is printed ready to load (or written with --out). Exit status 0 when a level was kept, 1 when --out "
@@ -58,16 +58,32 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
               if (solver::ideaFromName(name, i)) return std::nullopt;
               return "'" + name + "' is not controls, preference, two-step, removal, meeting, gate or mummy-gate";
             })
+      .text("--class", "CLASS", o.ideaClass, "the idea class the solution must have (as stats prints it)",
+            [](const std::string& name) -> std::optional<std::string> {
+              for (const std::string& c : solver::ideaClasses())
+                if (c == name) return std::nullopt;
+              return "'" + name + "' is not an idea class";
+            })
       .number("--max-solutions", 1, 1000000, o.maxSolutions, "at most N optimal solutions (default 50)")
+      .number("--max-over-walk", 0, 1000, o.maxOverWalk, "the par at most N turns above the shortest walk (default 25)")
+      .text("--min-cells", "SHARE", minCells, "the share of the board's cells entered along the solution at least",
+            [](const std::string& t) -> std::optional<std::string> {
+              char* end = nullptr;
+              const double v = std::strtod(t.c_str(), &end);
+              if (t.empty() || *end || !(v >= 0 && v <= 1)) return "'" + t + "' is not a share from 0 to 1";
+              return std::nullopt;
+            })
       .flag("--no-soft-locks", noSoftLocks, "no soft lock one move off an optimal path")
       .flag("--any-pieces", anyPieces, "keep levels with pieces that change nothing")
-      .text("--target", "D", target, "the composite difficulty to come nearest (default: the hardest)",
+      .text("--target", "D", target, "the player difficulty to come nearest, 0 to 4 (default: the hardest)",
             [](const std::string& t) -> std::optional<std::string> {
               char* end = nullptr;
               const double v = std::strtod(t.c_str(), &end);
               if (t.empty() || *end || !(v >= 0 && v < 1e9)) return "'" + t + "' is not a difficulty of 0 or more";
               return std::nullopt;
             })
+      .flag("--near-first", o.nearFirst,
+            "nearness to --target before walls that change the par (for a level that keeps its place)")
       .number("--best-of", 1, 100000, o.bestOf, "valid candidates to choose from (default 40)")
       .flag("--keep-walls", keepWalls, "do not take away the walls that change nothing")
       .number("--prune-best", 1, 1000, o.pruneCandidates,
@@ -93,6 +109,7 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
   o.pruneWalls = !keepWalls;
   if (!idea.empty()) solver::ideaFromName(idea, o.idea);
   if (!target.empty()) o.target = std::strtod(target.c_str(), nullptr);
+  if (!minCells.empty()) o.minCellsEntered = std::strtod(minCells.c_str(), nullptr);
   if (!par.empty()) {
     const auto dash = par.find('-');
     long long lo = 0, hi = 0;
@@ -111,7 +128,8 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
       << stats.walkWins << " won by a shortest walk, " << stats.idlePiece << " with an idle piece, " << stats.idleGate
       << " not needing the gate, " << stats.tooManySolutions << " with too many solutions, " << stats.openingShuffle
       << " opening with a shuffle, " << stats.softLock << " with a soft lock off the path, " << stats.missingIdea
-      << " not needing the idea; " << found.size() << " kept\n";
+      << " not needing the idea, " << stats.slog << " slogs, " << stats.unusedBoard << " leaving the board unused, "
+      << stats.otherClass << " of another idea class; " << found.size() << " kept\n";
   bool first = true;
   for (solver::Generated& g : found) {
     g.level.title = title;
@@ -129,8 +147,8 @@ int genCommand(int argc, char** argv, std::ostream& stdOut, std::ostream& err) {
     origin += " (candidate " + std::to_string(g.attempt) + ")\n";
     const solver::LevelStats& s = g.stats;
     char figures[256];
-    std::snprintf(figures, sizeof figures, "difficulty %.3f | optimal %llu | states %llu | walls pruned %d",
-                  s.difficulty, static_cast<unsigned long long>(s.optimalSolutions),
+    std::snprintf(figures, sizeof figures, "player %.3f | difficulty %.3f | idea %s | optimal %llu | states %llu | walls pruned %d",
+                  s.player.score, s.difficulty, s.idea.c_str(), static_cast<unsigned long long>(s.optimalSolutions),
                   static_cast<unsigned long long>(s.reachable), g.wallsPruned);
     const std::string summary = "size " + std::to_string(g.level.size) + " | pieces " + solver::describePieces(g.level) +
                                 " | par " + std::to_string(s.par) + " | " + figures + " | moves " + s.solution +

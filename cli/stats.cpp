@@ -11,6 +11,9 @@
 #include <thread>
 #include <vector>
 
+#include <fstream>
+#include <map>
+#include <optional>
 #include <ostream>
 
 #include "command.h"
@@ -18,6 +21,7 @@
 #include "levelfile/level_file.h"
 #include "level_paths.h"
 #include "runner/json.h"
+#include "solver/generator.h"
 #include "solver/stats.h"
 
 namespace sandtomb::cli {
@@ -26,6 +30,8 @@ namespace {
 
 struct Measured {
   std::string file, title, error;
+  std::string teaches;  // a teaching level's "# teaches:" line
+  std::optional<LevelDesc> level;
   int pyramid = 0, place = 0;  // from pyramid-PP/LL.level, 0 otherwise
   solver::LevelStats s;
 };
@@ -44,6 +50,13 @@ std::string fixed(double v, int digits) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", digits, v);
   return buf;
+}
+
+std::string teachingLine(const std::string& file) {
+  std::ifstream in(file);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("# teaches: ", 0) == 0) return line.substr(11);
+  return {};
 }
 
 std::string wallText(const solver::WallPlace& w) {
@@ -66,8 +79,10 @@ std::string jsonLine(const Measured& m) {
     decimal("winnable_share", s.winnableShare, 4);
     j.field("decision_points", s.decisionPoints).field("traps_of_intuition", s.trapsOfIntuition);
     j.field("dead_ends", s.deadEnds).field("soft_locks", s.softLocks).field("soft_lock_off_path", s.softLockOffPath);
+    j.field("shortest_walk", s.shortestWalk).field("par_over_walk", s.par - s.shortestWalk);
     j.field("shortest_walks", s.shortestWalks);
     decimal("walk_win", s.walkWin, 4);
+    j.field("plate_free_walks", s.plateFreeWalks).field("plate_free_walk_wins", s.plateFreeWalkWins);
     j.field("pieces", s.pieces);
     list("pieces_idle", s.idlePieces);
     j.field("gate_needed", s.gateNeeded).field("inner_walls", s.innerWalls);
@@ -76,8 +91,21 @@ std::string jsonLine(const Measured& m) {
     list("walls_idle", walls);
     j.field("removal_needed", s.removalNeeded).field("meeting_needed", s.meetingNeeded);
     j.field("explorer_flips_gate", s.explorerFlipsGate).field("mummy_flips_gate", s.mummyFlipsGate);
+    j.field("removal_to_win", s.removalToWin).field("meeting_to_win", s.meetingToWin);
+    j.field("explorer_gate_to_win", s.explorerGateToWin).field("mummy_gate_to_win", s.mummyGateToWin);
     j.field("solution", s.solution).field("solution_screen", screenMoves(s.solution));
     j.field("shuffle", s.shuffle).field("opening_shuffle", s.openingShuffle);
+    j.field("waits", s.waits).field("longest_run", s.longestRun).field("returns_to_start", s.returnsToStart);
+    decimal("cells_entered", s.cellsEntered, 3);
+    j.field("corridors_used", s.corridorsUsed).field("idea", s.idea).field("idea_line", s.ideaLine);
+    if (s.player.known) {
+      decimal("player", s.player.score, 3);
+      j.field("player_lookahead", s.player.lookahead);
+      decimal("player_undos", s.player.undos, 2);
+      j.key("player_wins").beginArray();
+      for (double w : s.player.winShare) j.raw(fixed(w, 2));
+      j.endArray();
+    }
     decimal("difficulty", s.difficulty, 3);
     decimal("difficulty_without_par", s.difficultyWithoutPar, 3);
   }
@@ -86,23 +114,24 @@ std::string jsonLine(const Measured& m) {
 }
 
 void printTable(std::ostream& out, const std::vector<Measured>& all) {
-  out << "| level | par | optimal | states | winnable | decisions | traps | dead ends | soft locks | walk wins | "
-         "idle pieces | walls that matter | shuffle | difficulty |\n"
-         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
+  out << "| level | par | optimal | walk | states | winnable | decisions | traps | dead ends | soft locks | walk wins | "
+         "idle pieces | walls that matter | shuffle | cells entered | idea | player | difficulty |\n"
+         "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n";
   for (const Measured& m : all) {
     const solver::LevelStats& s = m.s;
     const std::string name = m.pyramid ? std::to_string(m.pyramid) + "-" + std::to_string(m.place) : m.file;
     if (!s.complete) {
-      say(out, "| %s | unknown (state limit) |||||||||||||\n", name.c_str());
+      say(out, "| %s | unknown (state limit) |||||||||||||||||\n", name.c_str());
       continue;
     }
-    say(out, "| %s | %d | %llu | %llu | %s%% | %d | %d | %s%% | %llu%s | %s%% | %zu of %d | %d of %d | %d | %s |\n",
-                name.c_str(), s.par, static_cast<unsigned long long>(s.optimalSolutions),
+    say(out, "| %s | %d | %llu | %d | %llu | %s%% | %d | %d | %s%% | %llu%s | %s%% | %zu of %d | %d of %d | %d | %s%% | %s | %s | %s |\n",
+                name.c_str(), s.par, static_cast<unsigned long long>(s.optimalSolutions), s.shortestWalk,
                 static_cast<unsigned long long>(s.reachable), fixed(100 * s.winnableShare, 0).c_str(), s.decisionPoints,
                 s.trapsOfIntuition, fixed(100.0 * static_cast<double>(s.deadEnds) / static_cast<double>(s.reachable), 0).c_str(),
                 static_cast<unsigned long long>(s.softLocks), s.softLockOffPath ? " (off the path)" : "",
                 fixed(100 * s.walkWin, 0).c_str(), s.idlePieces.size(), s.pieces,
                 s.innerWalls - static_cast<int>(s.idleWalls.size()), s.innerWalls, s.shuffle,
+                fixed(100 * s.cellsEntered, 0).c_str(), s.idea.c_str(), fixed(s.player.score, 2).c_str(),
                 fixed(s.difficulty, 1).c_str());
   }
 }
@@ -114,10 +143,33 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-std::string range(const std::vector<double>& v, int digits) {
-  if (v.empty()) return "-";
-  const auto [lo, hi] = std::minmax_element(v.begin(), v.end());
-  return *lo == *hi ? fixed(*lo, digits) : fixed(*lo, digits) + "–" + fixed(*hi, digits);
+// What a teaching level's "# teaches:" line says, as the idea it must need.
+solver::Idea taughtIdea(const std::string& teaches) {
+  static const std::pair<const char*, solver::Idea> kTaught[] = {
+      {"the controls", solver::Idea::Controls},
+      {"a kind's preference", solver::Idea::Preference},
+      {"a two-step mummy removing", solver::Idea::Removal},
+      {"a two-step mummy", solver::Idea::TwoStep},
+      {"two one-step mummies meeting", solver::Idea::Meeting},
+      {"a mummy switching the gate", solver::Idea::MummyGate},
+      {"key plate", solver::Idea::Gate},
+  };
+  for (const auto& [words, idea] : kTaught)
+    if (teaches.find(words) != std::string::npos) return idea;
+  return solver::Idea::None;
+}
+
+std::string joined(const std::vector<double>& v, int digits) {
+  std::string s;
+  for (double x : v) s += (s.empty() ? "" : " ") + fixed(x, digits);
+  return s;
+}
+
+std::string names(const std::vector<std::string>& v) {
+  if (v.empty()) return "none";
+  std::string s;
+  for (const std::string& x : v) s += (s.empty() ? "" : ", ") + x;
+  return s;
 }
 
 // The set's figures: the shipped pyramids' levels only, by pyramid and place.
@@ -128,85 +180,96 @@ void printSummary(std::ostream& out, const std::vector<Measured>& all, bool wall
   std::sort(set.begin(), set.end(), [](const Measured* a, const Measured* b) {
     return a->pyramid != b->pyramid ? a->pyramid < b->pyramid : a->place < b->place;
   });
-  int walkWins = 0, softNear = 0, pieces = 0, idlePieces = 0, innerWalls = 0, idleWalls = 0;
-  int gates = 0, gatesNeeded = 0, openingShuffles = 0;
-  std::vector<double> order, par, deadShare, traps, composite;
-  std::vector<double> spearmanByPyramid, medianByPyramid, meanByPyramid;
-  int pyramids = 0, lastHardest = 0, firstEasier = 0, firstAfter = 0;
+  auto name = [](const Measured* m) { return std::to_string(m->pyramid) + "-" + std::to_string(m->place); };
+  int pieces = 0, idlePieces = 0, innerWalls = 0, idleWalls = 0, gates = 0, gatesIdle = 0, noCorridor = 0;
+  std::vector<std::string> walkWins, plateFree, optionalIdeas, returns;
+  std::vector<double> order, composite;
+  std::vector<double> playerRho, compositeRho, deadEndRho, medianOver, medianCells, mostCommon, classCounts;
+  int pyramids = 0, lastHardest = 0, firstEasier = 0, firstAfter = 0, worstOver = 0;
+  std::string worstOverName;
   double previousLast = -1;
   for (const Measured* m : set) {
     const solver::LevelStats& s = m->s;
-    walkWins += s.walkWin > 0 && !(m->pyramid == 1 && m->place == 1);
-    softNear += s.softLockOffPath && m->pyramid <= 2;
+    if (s.walkWin > 0 && !(m->pyramid == 1 && m->place == 1)) walkWins.push_back(name(m));
+    if (s.plateFreeWalkWins > 0) plateFree.push_back(name(m));
+    if (s.returnsToStart) returns.push_back(name(m));
+    if (!m->teaches.empty() && !solver::ideaUsed(*m->level, s, taughtIdea(m->teaches), 2'000'000))
+      optionalIdeas.push_back(name(m));
     pieces += s.pieces;
     idlePieces += static_cast<int>(s.idlePieces.size());
     innerWalls += s.innerWalls;
     idleWalls += static_cast<int>(s.idleWalls.size());
-    openingShuffles += s.openingShuffle;
     gates += s.hasGate;
-    gatesNeeded += s.gateNeeded;
+    gatesIdle += s.hasGate && !s.gateNeeded;
+    noCorridor += s.corridorsUsed == 0;
+    if (s.par - s.shortestWalk > worstOver || worstOverName.empty()) {
+      worstOver = s.par - s.shortestWalk;
+      worstOverName = name(m);
+    }
     order.push_back((m->pyramid - 1) * 16 + m->place);
-    par.push_back(s.par);
-    deadShare.push_back(static_cast<double>(s.deadEnds) / static_cast<double>(s.reachable));
-    traps.push_back(s.trapsOfIntuition);
     composite.push_back(s.difficultyWithoutPar);
   }
   for (int p = 1; p <= 10; ++p) {
-    std::vector<double> at, d, d0, opt;
+    std::vector<double> at, player, d0, deadEnds, over, cells;
+    std::map<std::string, int> classes;
     for (const Measured* m : set)
       if (m->pyramid == p) {
         at.push_back(m->place);
-        d.push_back(m->s.difficulty);
+        player.push_back(m->s.player.score);
         d0.push_back(m->s.difficultyWithoutPar);
-        opt.push_back(static_cast<double>(m->s.optimalSolutions));
+        deadEnds.push_back(m->s.reachable ? static_cast<double>(m->s.deadEnds) / static_cast<double>(m->s.reachable) : 0);
+        over.push_back(m->s.par - m->s.shortestWalk);
+        cells.push_back(100 * m->s.cellsEntered);
+        ++classes[m->s.idea];
       }
     if (at.empty()) continue;
     // Places come in order: the last is the highest place.
     ++pyramids;
-    const double first = d[0], last = d.back();
-    lastHardest += at.back() == 16 && *std::max_element(d.begin(), d.end()) == last;
+    const double first = player[0], last = player.back();
+    lastHardest += at.back() == 16 && *std::max_element(player.begin(), player.end()) == last;
     if (previousLast >= 0) {
       ++firstAfter;
       firstEasier += at[0] == 1 && first < previousLast;
     }
     previousLast = at.back() == 16 ? last : -1;
-    spearmanByPyramid.push_back(solver::spearman(d0, at));
-    if (p >= 4) medianByPyramid.push_back(median(opt));
-    double sum = 0;
-    for (double v : d) sum += v;
-    meanByPyramid.push_back(sum / static_cast<double>(d.size()));
+    playerRho.push_back(solver::spearman(player, at));
+    compositeRho.push_back(solver::spearman(d0, at));
+    deadEndRho.push_back(solver::spearman(deadEnds, at));
+    medianOver.push_back(median(over));
+    medianCells.push_back(median(cells));
+    int most = 0;
+    for (const auto& [c, n] : classes) most = std::max(most, n);
+    mostCommon.push_back(100.0 * most / static_cast<double>(at.size()));
+    classCounts.push_back(static_cast<double>(classes.size()));
   }
   say(out, "| figure | value |\n|---|---|\n");
   say(out, "| levels measured | %zu |\n", set.size());
-  say(out, "| levels won by some shortest walk (besides 1-1) | %d |\n", walkWins);
-  say(out, "| pieces that change nothing | %d of %d |\n", idlePieces, pieces);
+  say(out, "| pieces whose removal leaves the par | %d of %d |\n", idlePieces, pieces);
+  say(out, "| gates (with plates, slot open) whose removal leaves the par | %d of %d |\n", gatesIdle, gates);
   if (walls)
-    say(out, "| inner walls that matter | %s%% (%d of %d) |\n",
-                fixed(innerWalls ? 100.0 * (innerWalls - idleWalls) / innerWalls : 0, 0).c_str(), innerWalls - idleWalls,
-                innerWalls);
+    say(out, "| inner walls that change the par | %s%% (%d of %d) |\n",
+        fixed(innerWalls ? 100.0 * (innerWalls - idleWalls) / innerWalls : 0, 1).c_str(), innerWalls - idleWalls,
+        innerWalls);
+  say(out, "| levels won by some shortest walk (besides 1-1) | %zu |\n", walkWins.size());
+  say(out, "| levels won by a shortest walk that ignores the key plates | %s |\n", names(plateFree).c_str());
+  say(out, "| teaching levels whose idea is optional | %s |\n", names(optionalIdeas).c_str());
+  say(out, "| Spearman of player difficulty against order, per pyramid, 1 to 10 | %s |\n", joined(playerRho, 2).c_str());
   say(out, "| Spearman of composite difficulty (without par) against order, per pyramid | %s |\n",
-              range(spearmanByPyramid, 2).c_str());
-  say(out, "| median optimal solutions, pyramids 4–10 | %s |\n", range(medianByPyramid, 0).c_str());
-  say(out, "| levels with a soft lock one move off the path, pyramids 1–2 | %d |\n", softNear);
-  say(out, "| Spearman against order over the set: par, dead-end share, traps of intuition, composite without par | "
-              "%s, %s, %s, %s |\n",
-              fixed(solver::spearman(par, order), 2).c_str(), fixed(solver::spearman(deadShare, order), 2).c_str(),
-              fixed(solver::spearman(traps, order), 2).c_str(), fixed(solver::spearman(composite, order), 2).c_str());
-  std::string spear, means;
-  for (std::size_t i = 0; i < spearmanByPyramid.size(); ++i) {
-    if (i) {
-      spear += ' ';
-      means += ' ';
-    }
-    spear += fixed(spearmanByPyramid[i], 2);
-    means += fixed(meanByPyramid[i], 1);
-  }
-  say(out, "| Spearman per pyramid, 1 to 10 | %s |\n", spear.c_str());
-  say(out, "| mean composite difficulty per pyramid, 1 to 10 | %s |\n", means.c_str());
-  say(out, "| pyramids whose level 16 is the hardest | %d of %d |\n", lastHardest, pyramids);
-  say(out, "| pyramids whose level 1 is easier than the previous level 16 | %d of %d |\n", firstEasier, firstAfter);
-  say(out, "| gates that the par needs (taking the key plates away raises it) | %d of %d |\n", gatesNeeded, gates);
-  say(out, "| levels whose every optimal solution opens with a shuffle | %d |\n", openingShuffles);
+      joined(compositeRho, 2).c_str());
+  // The player chose the order; the share of dead ends is no part of its score.
+  say(out, "| Spearman of dead-end share against order, per pyramid | %s |\n", joined(deadEndRho, 2).c_str());
+  say(out, "| pyramids whose level 16 is the hardest by the player | %d of %d |\n", lastHardest, pyramids);
+  say(out, "| pyramids whose level 1 is easier than the previous level 16, by the player | %d of %d |\n", firstEasier,
+      firstAfter);
+  say(out, "| median par minus shortest walk, per pyramid | %s |\n", joined(medianOver, 1).c_str());
+  say(out, "| most turns above the walk | %d (%s) |\n", worstOver, worstOverName.c_str());
+  say(out, "| levels with an optimal solution that comes back to the start | %s |\n", names(returns).c_str());
+  say(out, "| median share of cells entered along the solution, per pyramid | %s |\n", joined(medianCells, 0).c_str());
+  say(out, "| levels whose solution uses no corridor or pocket | %d |\n", noCorridor);
+  say(out, "| the most common idea class's share of a pyramid, per pyramid | %s |\n", joined(mostCommon, 0).c_str());
+  say(out, "| idea classes per pyramid | %s |\n", joined(classCounts, 0).c_str());
+  say(out, "| Spearman of composite difficulty (without par) against order over the set | %s |\n",
+      fixed(solver::spearman(composite, order), 2).c_str());
 }
 
 }  // namespace
@@ -248,6 +311,8 @@ int statsCommand(int argc, char** argv, std::ostream& out, std::ostream& err) {
         continue;
       }
       m.title = load.level->title;
+      m.level = *load.level;
+      m.teaches = teachingLine(m.file);
       m.s = solver::measure(*load.level, options);
     }
   };

@@ -75,6 +75,9 @@ level|readme|40|--level-file bench/frontend/board12.level
 first-level|seen|40|--level 1-1
 level-tilted|seen|90|--level-file bench/frontend/board12.level --key 20:V
 paused|seen|60|--level 1-1 --key 30:Escape
+world-map-watch|won|120|--press 10:Play --press 60:Level_1-2
+watching|won|150|--press 10:Play --press 60:Level_1-2 --press 70:Watch_Last_Win --key 100:P
+watching-solution|seen|150|--level 1-2 --key 30:Escape --press 45:Watch_Solution --key 120:F
 won|seen|330|--level-file $sample $win
 lost|seen|260|--level-file $sample $loss
 hint|seen|40|--level-file $sample --key 20:H
@@ -93,6 +96,14 @@ fi
 [ -x "$game" ] || { cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > /dev/null &&
                     cmake --build build -j "${JOBS:-6}" --target sandtomb; }
 mkdir -p "$out"
+
+# A level won before (by the solver's moves), whose win the world map offers
+# to watch.
+cli=$(realpath -m "${SANDTOMB_CLI:-build/cli/sandtomb-cli}")
+[ -x "$cli" ] || cmake --build build -j "${JOBS:-6}" --target sandtomb-cli > /dev/null
+mkdir -p "$scratch/won"
+printf '# sandtomb settings 1\nint howToPlaySeen 255\nint LevelPassed1 5\nint LevelPassed2 16\nint LevelPassed3 2\ntext LastWin1-2 %s\n' \
+  "$("$cli" solve content/levels/pyramid-01/02.level | sed -n 's/^moves //p')" > "$scratch/won/settings.txt"
 
 shoot() {
   local name=$1 data=$2 frames=$3 opts=$4 size=$5 dir

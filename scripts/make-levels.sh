@@ -23,11 +23,18 @@ while [ $# -gt 0 ]; do
 done
 [ -x "$cli" ] || { echo "$0: no sandtomb-cli at $cli (build first or pass --cli)" >&2; exit 2; }
 levels="$root/content/levels"
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+# SANDTOMB_LEVELS_WORK=DIR keeps each slot's candidate and gen's report
+# there, to look at while trying a plan.
+if [ -n "${SANDTOMB_LEVELS_WORK:-}" ]; then
+  work="$SANDTOMB_LEVELS_WORK"
+  mkdir -p "$work"
+else
+  work="$(mktemp -d)"
+  trap 'rm -rf "$work"' EXIT
+fi
 
 # The plan's lines without comments: pyramid slot size seed par mummies
-# traps keys walls teaches idea target [best-of [tries]].
+# traps keys walls teaches idea class target [best-of [tries]].
 plan() { grep -v '^#' "$levels/plan.txt" | grep -v '^[[:space:]]*$'; }
 
 # What a plan's `teaches` word says in the README.
@@ -52,13 +59,26 @@ teaching() {
 
 gen_one() {
   local p="$1" slot="$2" size="$3" seed="$4" par="$5" mummies="$6" traps="$7" keys="$8" walls="$9"
-  local idea="${11}" target="${12}" best="${13:-40}" tries="${14:-20000}"
+  local teaches="${10}" idea="${11}" class="${12}" target="${13}" best="${14:-40}" tries="${15:-20000}"
   local args=(gen --size "$size" --seed "$seed" --par "$par" --walls "$walls" --target "$target"
               --best-of "$best" --tries "$tries" --max-states 1000000)
+  # Most of the board entered along the solution, but in the walk of 1-1.
+  # (a little less on the larger boards, where more of it is far from the way).
+  # A teaching level stays small: a little less there too.
+  local cells
+  case "$size" in 8) cells=0.45 ;; 10) cells=0.44 ;; *) cells=0.40 ;; esac
+  [ "$teaches" != "-" ] && cells=0.42
+  [ "$idea" != "controls" ] && args+=(--min-cells "$cells")
   [ "$mummies" != "-" ] && args+=(--mummies "$mummies")
   [ "$traps" != "0" ] && args+=(--traps "$traps")
   [ "$keys" != "-" ] && args+=(--gate --keys "$keys")
   [ "$idea" != "-" ] && args+=(--idea "$idea")
+  # A teaching level keeps its slot, so it must come near its target; so
+  # must the rest of the first pyramid, whose places teaching mostly fixes.
+  if [ "$teaches" != "-" ] || [ "$p" = 1 ]; then args+=(--near-first); fi
+  [ "$class" != "-" ] && args+=(--class "$class")
+  # The par near the walk.
+  args+=(--max-over-walk 12)
   # Few optimal solutions everywhere, fewest at the start; no soft lock one
   # move off the path in the first two pyramids.
   if [ "$p" -le 3 ]; then args+=(--max-solutions 10); else args+=(--max-solutions 20); fi
@@ -76,14 +96,15 @@ if [ "$tableOnly" = 0 ]; then
   plan | xargs -r -P "$jobs" -L 1 bash -c 'gen_one "$@"' _ || failed=1
   [ "$failed" = 0 ] || { echo "$0: some levels were not found; nothing written" >&2; exit 1; }
   # Places: a level that teaches keeps its slot; the others take the places
-  # left, in order of their composite difficulty (ties by slot).
+  # left, in order of their player difficulty (ties by the composite, then
+  # by slot).
   for p in $(plan | awk '{print $1}' | sort -nu); do
     plan | awk -v p="$p" '$1 == p' > "$work/plan-$p"
     free="$(awk '$10 == "-" {print $2}' "$work/plan-$p" | sort -n)"
     ranked="$(awk '$10 == "-" {print $2}' "$work/plan-$p" | while read -r slot; do
-                d="$(sed -n 's/.*| difficulty \([0-9.]*\) |.*/\1/p' "$work/$p-$slot.out")"
+                d="$(sed -n 's/.*| player \([0-9.]*\) | difficulty \([0-9.]*\) |.*/\1 \2/p' "$work/$p-$slot.out")"
                 echo "$d $slot"
-              done | sort -k1,1g -k2,2n | awk '{print $2}')"
+              done | sort -k1,1g -k2,2g -k3,3n | awk '{print $3}')"
     paste <(echo "$ranked") <(echo "$free") > "$work/places-$p"
     awk '$10 != "-" {print $2 "\t" $2}' "$work/plan-$p" >> "$work/places-$p"
     while IFS=$'\t' read -r slot place; do
@@ -107,8 +128,10 @@ if [ "$tableOnly" = 0 ]; then
   done
 fi
 
-# The tables: every level with the meter's figures, and the set's figures.
+# The tables: every level with the meter's figures, the set's figures, and
+# the set measured from outside (scripts/level-audit.py: solve and sim only).
 field() { sed -n "s/.*\"$1\": \([^,}]*\).*/\1/p" <<<"$2"; }
+text() { sed -n "s/.*\"$1\": \"\([^\"]*\)\".*/\1/p" <<<"$2"; }
 count() { local v; v="$(sed -n "s/.*\"$1\": \[\([^]]*\)\].*/\1/p" <<<"$2")"; [ -z "$v" ] && echo 0 || awk -F'", "' '{print NF}' <<<"$v"; }
 pieces_of() {  # "1x1 2x3 1T G1K", from the drawing
   grep -v '^#' "$1" | grep -E '^[-+|X .EGgTK$1-4]+$' | awk '
@@ -123,7 +146,7 @@ pieces_of() {  # "1x1 2x3 1T G1K", from the drawing
 }
 "$cli" stats "$levels" --jobs "$jobs" > "$work/stats.jsonl"
 {
-  echo "| pyramid | level | title | size | pieces | teaches | par | optimal solutions | states | decision points | traps of intuition | dead ends | walls that matter | difficulty |"
+  echo "| pyramid | level | title | size | pieces | teaches | idea | class | par | walk | player | states | walls that change the par | difficulty |"
   echo "|---|---|---|---|---|---|---|---|---|---|---|---|---|---|"
   for p in $(seq 1 10); do
     for l in $(seq 1 16); do
@@ -132,24 +155,23 @@ pieces_of() {  # "1x1 2x3 1T G1K", from the drawing
       line="$(grep -F "\"file\": \"$f\"" "$work/stats.jsonl")"
       teaches="$(sed -n 's/^# teaches: //p' "$f")"
       size="$(grep -c '^[|X]' "$f")"
-      reach="$(field reachable "$line")"
-      dead="$(field dead_ends "$line")"
       walls="$(field inner_walls "$line")"
       idle="$(count walls_idle "$line")"
-      echo "| $p | $l | $(field title "$line" | tr -d '"') | ${size}x${size} | $(pieces_of "$f") | ${teaches:--} |" \
-           "$(field par "$line") | $(field optimal_solutions "$line") | $reach | $(field decision_points "$line") |" \
-           "$(field traps_of_intuition "$line") | $(awk -v d="$dead" -v r="$reach" 'BEGIN {printf "%d%%", 100 * d / r + 0.5}') |" \
-           "$((walls - idle)) of $walls | $(field difficulty "$line") |"
+      echo "| $p | $l | $(text title "$line") | ${size}x${size} | $(pieces_of "$f") | ${teaches:--} |" \
+           "$(text idea_line "$line") | $(text idea "$line") | $(field par "$line") | $(field shortest_walk "$line") |" \
+           "$(field player "$line") | $(field reachable "$line") | $((walls - idle)) of $walls | $(field difficulty "$line") |"
     done
   done
 } > "$work/table.md"
 "$cli" stats "$levels" --summary --jobs "$jobs" > "$work/summary.md"
+python3 "$root/scripts/level-audit.py" --cli "$cli" --jobs "$jobs" "$levels" > "$work/outside.md"
 # Into the README, between the markers.
-awk -v table="$work/table.md" -v summary="$work/summary.md" '
+awk -v table="$work/table.md" -v summary="$work/summary.md" -v outside="$work/outside.md" '
   /^<!-- levels table -->$/ { print; while ((getline l < table) > 0) print l; skip = 1; next }
   /^<!-- set figures -->$/ { print; while ((getline l < summary) > 0) print l; skip = 1; next }
+  /^<!-- outside figures -->$/ { print; while ((getline l < outside) > 0) print l; skip = 1; next }
   /^<!-- end -->$/ { skip = 0 }
   !skip { print }
 ' "$levels/README.md" > "$work/README.md"
 cp "$work/README.md" "$levels/README.md"
-cat "$work/summary.md"
+cat "$work/summary.md" "$work/outside.md"

@@ -69,9 +69,8 @@ case "$what" in
     build
     npm_packages
     # No test may hang the stage: each is stopped after 5 minutes (its own
-    # browser closed by its own finally; game.test.mjs sets it), and the whole
-    # run after 30.
-    (cd web/browser && timeout --kill-after=30 1800 node --test --test-concurrency=1 game.test.mjs)
+    # browser closed by its own finally), and the whole run after 30.
+    (cd web/browser && timeout --kill-after=30 1800 node --test --test-concurrency=1 --test-timeout=300000 game.test.mjs phone.test.mjs)
     ;;
   hint-bench)
     scripts/deps.sh web

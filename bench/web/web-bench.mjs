@@ -48,25 +48,32 @@ async function gameRun(browser, url) {
   const gotIt = await look.where(page, 'Got It');
   if (gotIt) await finger.tap(cdp, middle(gotIt).x, middle(gotIt).y);
   await until("the explorer's turn", () => look.ready(page));
-  // The browser's own frames (animation frames) beside the game's drawn ones:
-  // the page draws only frames in which something changed.
+  // Each animation frame notes the game's drawn frames: the rate of the
+  // frames drawn while the step moves, from the first to the last, beside
+  // the browser's own animation frames over that time.
   await page.evaluate(() => {
-    window.benchFrames = 0;
-    const count = () => { ++window.benchFrames; requestAnimationFrame(count); };
-    requestAnimationFrame(count);
+    window.benchSamples = [];
+    const note = (t) => {
+      window.benchSamples.push([t, Module.ccall('sandtomb_frames_drawn', 'number', [], [])]);
+      requestAnimationFrame(note);
+    };
+    requestAnimationFrame(note);
   });
   const rates = [], browserRates = [];
   for (const dy of [1, -1, 1, -1]) {
     const { cells } = await look.levelLayout(page);
     const c = middle(cells[Math.floor(cells.length / 2)]);
-    const probe = () => page.evaluate(() => [Module.ccall('sandtomb_frames_drawn', 'number', [], []), performance.now(), window.benchFrames]);
-    const before = await probe();
+    await page.evaluate(() => { window.benchSamples = []; });
     await finger.stroke(cdp, c, { x: c.x, y: c.y + dy * 90 });
-    await until('the step to begin', async () => !(await look.ready(page)), 2000).catch(() => {});
     await until('the step to end', () => look.ready(page));
-    const after = await probe();
-    rates.push(((after[0] - before[0]) * 1000) / (after[1] - before[1]));
-    browserRates.push(((after[2] - before[2]) * 1000) / (after[1] - before[1]));
+    await sleep(300);
+    const samples = await page.evaluate(() => window.benchSamples);
+    const changed = samples.filter((s, i) => i > 0 && s[1] > samples[i - 1][1]);
+    if (changed.length < 2) continue;
+    const [t0, f0] = changed[0], [t1, f1] = changed[changed.length - 1];
+    const shown = samples.filter((s) => s[0] >= t0 && s[0] <= t1).length - 1;
+    rates.push(((f1 - f0) * 1000) / (t1 - t0));
+    browserRates.push((shown * 1000) / (t1 - t0));
   }
   await context.close();
   return { first, fps: median(rates), browserFps: median(browserRates) };

@@ -321,8 +321,9 @@ void Engine::performLoad(int buildIndex) {
 
 // ---- input ----------------------------------------------------------------------
 
-void Engine::pressControl(Object& obj) { inputQueue_.push_back({obj.id(), true}); }
-void Engine::releaseControl(Object& obj) { inputQueue_.push_back({obj.id(), false}); }
+void Engine::pressControl(Object& obj) { inputQueue_.push_back({obj.id(), PendingInput::Kind::Press}); }
+void Engine::releaseControl(Object& obj) { inputQueue_.push_back({obj.id(), PendingInput::Kind::Release}); }
+void Engine::cancelControl(Object& obj) { inputQueue_.push_back({obj.id(), PendingInput::Kind::Cancel}); }
 void Engine::pressKey(std::string key) { keyQueue_.push_back(std::move(key)); }
 
 bool Engine::keyPressedThisFrame(std::string_view key) const {
@@ -340,10 +341,11 @@ void Engine::deliverInput() {
     for (std::size_t i = 0; i < obj->components_.size(); ++i) {
       Component* c = obj->components_[i].get();
       if (!c->awoken_ || !c->enabled_) continue;
-      if (in.press)
-        c->onPress();
-      else
-        c->onRelease();
+      switch (in.kind) {
+        case PendingInput::Kind::Press: c->onPress(); break;
+        case PendingInput::Kind::Release: c->onRelease(); break;
+        case PendingInput::Kind::Cancel: c->onCancel(); break;
+      }
     }
   }
 }
@@ -589,6 +591,13 @@ void Engine::endOfFrame() {
     op->isDone = true;
     return;
   }
+}
+
+void Engine::passIdleTime(double seconds) {
+  if (seconds <= 0) return;
+  realTime_ += seconds;
+  time_ += seconds * timeScale_;
+  mixer_.advance(seconds);
 }
 
 void Engine::frame(double seconds) {

@@ -144,3 +144,19 @@ TEST_F(RoutineTest, TheNextEventIsTheFirstThingDue) {
   e.pressKey("Escape");
   EXPECT_EQ(e.secondsToNextEvent(), 0) << "input waits for a frame";
 }
+
+// A front end that rested hands the time it waited to the clocks: what was
+// due at the end of the rest comes on the next frame, not a rest later.
+TEST_F(RoutineTest, TimePassedAtRestMovesTheClocksOn) {
+  e.frame();
+  w->invoke("Ping", 1.5);
+  w->startRoutine(w->untilRealDeadline(2.0));
+  const double rest = e.secondsToNextEvent();
+  e.passIdleTime(rest);
+  EXPECT_EQ(w->invoked, 0) << "no frame ran";
+  e.frame();
+  EXPECT_EQ(w->invoked, 1);
+  e.passIdleTime(e.secondsToNextEvent());
+  e.frame();
+  EXPECT_EQ(e.secondsToNextEvent(), std::numeric_limits<double>::infinity()) << "the real-time deadline passed too";
+}

@@ -240,7 +240,7 @@ void DesktopGame::toggleFullscreen() {
   }
 }
 
-engine::Screen DesktopGame::screen() const {
+engine::Screen DesktopGame::screen() {
   int fw = 0, fh = 0;
   glfwGetFramebufferSize(window_, &fw, &fh);
   float sx = 1, sy = 1;
@@ -250,6 +250,7 @@ engine::Screen DesktopGame::screen() const {
   s.height = fh;
   // The touch target grows with the display's density, never below 48 pixels.
   s.minTargetPixels = 48.0f * std::max(1.0f, std::max(sx, sy));
+  game_.setPixelRatio(std::max(sx, sy));
   return s;
 }
 
@@ -327,8 +328,23 @@ void DesktopGame::waitWhileIdle() {
     glfwWaitEventsTimeout(pad ? std::min(left, kGamepadPoll) : left);
     if (pad && pollGamepads()) break;
   }
-  // The frame after a rest is the next moment of play, not a jump.
-  lastFrame_ = nextDeadline_ = Clock::now() - std::chrono::milliseconds(16);
+  // The time spent waiting is made up to the game's clocks by the next frame.
+  nextDeadline_ = Clock::now();
+}
+
+// A drawn frame waits for the display (the swap waits for its refresh). A
+// frame that drew nothing, on a display that does not wait, or under --fps,
+// sleeps until the next logic frame is due or the next frame of that rate.
+void DesktopGame::pace(bool drawn) {
+  auto t = Clock::now();
+  if (opts_.fps > 0) {
+    nextDeadline_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / opts_.fps));
+    if (t - nextDeadline_ > std::chrono::milliseconds(100)) nextDeadline_ = t;
+  } else {
+    const double wait = drawn ? 0.0 : game_.untilNextLogicFrame();
+    nextDeadline_ = t + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(wait));
+  }
+  if (nextDeadline_ > t) std::this_thread::sleep_until(nextDeadline_);
 }
 
 bool DesktopGame::frame() {
@@ -343,10 +359,11 @@ bool DesktopGame::frame() {
   pollGamepads();
 
   auto now = Clock::now();
-  // Scripted runs are exactly 1/60 s a frame, so they give the same frames everywhere.
-  double dt = scripted ? 1.0 / 60.0 : std::clamp(seconds(now - lastFrame_), 0.0, 0.1);
+  // Scripted runs are exactly 1/60 s a frame (1/F with --fps F), so they
+  // give the same frames everywhere.
+  const double elapsed = scripted ? 1.0 / (opts_.fps > 0 ? opts_.fps : 60) : seconds(now - lastFrame_);
   lastFrame_ = now;
-  const bool drawn = game_.frame(dt, screen(), scripted || mustDraw_);
+  const bool drawn = game_.frame(elapsed, screen(), scripted || mustDraw_);
   if (drawn) mustDraw_ = false;
   if (game_.engine().quitRequested()) glfwSetWindowShouldClose(window_, GLFW_TRUE);
 
@@ -376,14 +393,7 @@ bool DesktopGame::frame() {
     std::fflush(stdout);
     return false;
   }
-  // The game asks for 60 frames a second (or what it requested) however it
-  // was started; a display that syncs faster, or not at all, is held to it.
-  if (!scripted) {
-    nextDeadline_ += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / game_.targetFrameRate()));
-    auto t = Clock::now();
-    if (nextDeadline_ > t) std::this_thread::sleep_until(nextDeadline_);
-    else if (t - nextDeadline_ > std::chrono::milliseconds(100)) nextDeadline_ = t;
-  }
+  if (!scripted) pace(drawn);
   return true;
 }
 

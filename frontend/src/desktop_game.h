@@ -41,8 +41,9 @@ class DesktopGame {
   void keyUp(const std::string& name);
   bool pollGamepads();  // true when a button or the stick changed
   bool gamepadPresent() const;
-  engine::Screen screen() const;
+  engine::Screen screen();
   void waitWhileIdle();
+  void pace(bool drawn);
   void toggleFullscreen();
   bool scriptedInputs();  // false when one could not be given
   engine::Vec2 cursorCanvas() const;

@@ -8,11 +8,13 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "audio_player.h"
 #include "engine/engine.h"
 #include "game/scenes/game_host.h"
 #include "levelfile/level_desc.h"
+#include "logic_clock.h"
 #include "options.h"
 #include "post_filter.h"
 #include "presentation.h"
@@ -64,25 +66,52 @@ class FrontendHost {
   const engine::Engine& engine() const { return engine_; }
   AudioPlayer& audio() { return audio_; }
 
-  // One frame of play: the window's shape, `seconds` of game time, and the
-  // frame drawn into the bound framebuffer when something in it changed (or
-  // `mustDraw`). True when it drew: the shell presents it then.
-  bool frame(double seconds, const engine::Screen& screen, bool mustDraw);
+  // One display refresh: the window's shape, the real seconds since the last
+  // refresh, as many logic frames of 1/60 s as they make (LogicClock), and
+  // the picture drawn into the bound framebuffer when something in it
+  // changed (or `mustDraw`). True when it drew: the shell presents it then.
+  // A scripted run passes exactly 1/60 s a refresh: one logic frame each.
+  bool frame(double elapsed, const engine::Screen& screen, bool mustDraw) {
+    return refresh(clock_.advance(elapsed, restFor_), screen, mustDraw);
+  }
+  // A refresh now with one logic frame ahead of the clock, so that an input
+  // is acted on at once (a link opens only inside the browser's gesture).
+  bool frameNow(double elapsed, const engine::Screen& screen, bool mustDraw) {
+    return refresh(clock_.atLeastOne(elapsed, restFor_), screen, mustDraw);
+  }
+  // What the last refresh ran: its logic frames, and the time that passed at
+  // rest before them.
+  const LogicClock::Refresh& lastRefresh() const { return lastRefresh_; }
+  // Real seconds until the next logic frame is due (a shell whose refresh
+  // drew nothing may sleep that long).
+  double untilNextLogicFrame() const { return clock_.untilNextFrame(); }
   // Nothing moves, fades, animates or waits to be sounded: the shell may
-  // draw nothing and wait (for input, or secondsToNextEvent()).
+  // draw nothing and wait (for input, or secondsToNextEvent()); the time it
+  // waits is made up to the clocks on the next refresh.
   bool atRest() const;
   double secondsToNextEvent() const { return engine_.secondsToNextEvent(); }
-  // The frame rate the game asks for.
-  int targetFrameRate() const;
 
   long framesDrawn() const { return framesDrawn_; }
   bool filtered() const { return filtered_; }
   std::size_t objectsDrawn() const { return scene_.lastDrawn(); }
 
+  // Device pixels to a CSS pixel (or the desktop's content scale): where a
+  // screen has more than two, the board is drawn at two and stretched to the
+  // window, and the interface drawn over it at every pixel, sharp.
+  void setPixelRatio(double ratio);
+  // The board's last picture: the pixels it was drawn at, and the width of
+  // the part of the window it was stretched over.
+  std::pair<int, float> boardPixels() const {
+    return {scene_.width(), boardScale_ < 1 ? boardPart_.w : static_cast<float>(scene_.width())};
+  }
+
   // Releases the GL objects (with the context still current).
   void shutdownDrawing();
 
  private:
+  bool refresh(const LogicClock::Refresh& r, const engine::Screen& screen, bool mustDraw);
+  void drawBoardStretched(int width, int height);
+  engine::Rect boardPart(const engine::Screen& sc) const;
   bool prepareFrame();
   void render();
 
@@ -93,10 +122,18 @@ class FrontendHost {
   TextAtlas atlas_;
   UiRenderer ui_;
   PostFilter post_;
+  OffscreenTarget boardTarget_;
+  Stretch stretch_;
+  float boardScale_ = 1;  // of the window's pixels, each way, the board is drawn at
+  engine::Rect boardPart_;  // the part of the window the board is drawn in, when smaller
   Presentations presentations_;
+  LogicClock clock_;
+  LogicClock::Refresh lastRefresh_;
+  double restFor_ = 0;  // seconds the game may rest before its next event, when it is at rest
   engine::Application* app_ = nullptr;
   bool filtered_ = false, hideInterface_ = false, drawingUp_ = false;
-  int unchangedFrames_ = 0;
+  int samples_ = 0;  // of the window's framebuffer
+  int unchangedFrames_ = 0;  // logic frames run since the picture last changed
   long framesDrawn_ = 0;
   bool firstFrame_ = true;
 };

@@ -36,6 +36,9 @@ std::string keyName(int key, int mods) {
     case GLFW_KEY_Y: return "Y";
     case GLFW_KEY_H: return "H";
     case GLFW_KEY_TAB: return "Tab";
+    case GLFW_KEY_P: return "P";
+    case GLFW_KEY_N: return "N";
+    case GLFW_KEY_F: return "F";
     case GLFW_KEY_BACKSPACE: return "Backspace";
     case GLFW_KEY_R: return "R";
     case GLFW_KEY_V: return "V";

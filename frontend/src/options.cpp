@@ -34,7 +34,9 @@ std::string usageText() {
          "  --mute                 no sound\n"
          "  --verbose              write the game's log lines to the terminal\n"
          "  --size WxH             window size (default 1280x720)\n"
-         "  --frames N             run N frames of 1/60 s, print timings and exit\n"
+         "  --frames N             run N frames of 1/60 s (of 1/F s with --fps F), print timings and exit\n"
+         "  --fps F                draw at most F frames a second (10 to 500); the game's own clock\n"
+         "                         runs at 60 whatever F is\n"
          "  --screenshot FILE      with --frames: write the last frame as a PNG\n"
          "  --capture-from F       with --screenshot: also write every frame from F on, as FILE-F.png\n"
          "  --key F:KEY            on frame F press KEY (Up, Down, Space, Enter, Z, R, PadA, ...)\n"
@@ -120,6 +122,12 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
       if (!value(v)) return std::nullopt;
       if (!toInt(v, o.frames) || o.frames < 1) {
         error = "--frames wants a whole number of at least 1, not '" + v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--fps") {
+      if (!value(v)) return std::nullopt;
+      if (!toInt(v, o.fps) || o.fps < 10 || o.fps > 500) {
+        error = "--fps wants a whole number from 10 to 500, not '" + v + "'";
         return std::nullopt;
       }
     } else if (a == "--size") {

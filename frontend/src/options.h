@@ -37,6 +37,7 @@ struct Options {
   std::string screenshot;             // --screenshot FILE
   int captureFrom = 0;                // --capture-from F (0: the last frame alone)
   int frames = 0;                     // --frames N (0: run until closed)
+  int fps = 0;                        // --fps N: the display's rate (0: the display's own)
   int width = 1280, height = 720;     // --size WxH
   std::vector<ScriptedInput> inputs;  // --key F:NAME, --press F:NAME
 };

@@ -51,6 +51,41 @@ void main() {
 )";
 }  // namespace
 
+constexpr const char* kCopy = R"(#version 300 es
+precision mediump float;
+uniform sampler2D uImage;
+in vec2 vUv;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uImage, vUv).rgb, 1.0); }
+)";
+
+bool Stretch::init() {
+  program_ = buildProgram(kVertex, kCopy, "stretch");
+  if (!program_) return false;
+  uImage_ = glGetUniformLocation(program_, "uImage");
+  glGenVertexArrays(1, &vao_);
+  return true;
+}
+
+void Stretch::shutdown() {
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteProgram(program_);
+  vao_ = program_ = 0;
+}
+
+void Stretch::draw(GLuint texture, int x, int y, int width, int height) {
+  glViewport(x, y, width, height);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_BLEND);
+  glUseProgram(program_);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glUniform1i(uImage_, 0);
+  glBindVertexArray(vao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glBindVertexArray(0);
+}
+
 bool PostFilter::init() {
   program_ = buildProgram(kVertex, kFragment, "edge filter");
   if (!program_) return false;
@@ -61,21 +96,31 @@ bool PostFilter::init() {
 }
 
 void PostFilter::shutdown() {
-  glDeleteFramebuffers(1, &fbo_);
-  glDeleteTextures(1, &color_);
-  glDeleteRenderbuffers(1, &depth_);
+  target_.release();
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(program_);
-  fbo_ = color_ = depth_ = vao_ = program_ = 0;
+  vao_ = program_ = 0;
 }
 
-bool PostFilter::resize(int width, int height) {
+void OffscreenTarget::release() {
+  glDeleteFramebuffers(1, &fbo_);
+  glDeleteTextures(1, &colour_);
+  glDeleteRenderbuffers(1, &depth_);
+  fbo_ = colour_ = depth_ = 0;
+  width_ = height_ = 0;
+}
+
+GLuint OffscreenTarget::bind(int width, int height) {
+  if (width == width_ && height == height_ && fbo_) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    return fbo_;
+  }
   if (!fbo_) {
     glGenFramebuffers(1, &fbo_);
-    glGenTextures(1, &color_);
+    glGenTextures(1, &colour_);
     glGenRenderbuffers(1, &depth_);
   }
-  glBindTexture(GL_TEXTURE_2D, color_);
+  glBindTexture(GL_TEXTURE_2D, colour_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -84,31 +129,31 @@ bool PostFilter::resize(int width, int height) {
   glBindRenderbuffer(GL_RENDERBUFFER, depth_);
   glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
   glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color_, 0);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
-  const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    release();
+    return 0;
+  }
   width_ = width;
   height_ = height;
-  return ok;
-}
-
-GLuint PostFilter::begin(int width, int height) {
-  if ((width != width_ || height != height_) && !resize(width, height)) return 0;
-  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
   return fbo_;
 }
 
+GLuint PostFilter::begin(int width, int height) { return target_.bind(width, height); }
+
 void PostFilter::finish() {
+  const int width = target_.width(), height = target_.height();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width_, height_);
+  glViewport(0, 0, width, height);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_BLEND);
   glUseProgram(program_);
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, color_);
+  glBindTexture(GL_TEXTURE_2D, target_.colour());
   glUniform1i(uImage_, 0);
-  glUniform2f(uTexel_, 1.0f / static_cast<float>(width_), 1.0f / static_cast<float>(height_));
+  glUniform2f(uTexel_, 1.0f / static_cast<float>(width), 1.0f / static_cast<float>(height));
   glBindVertexArray(vao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glBindVertexArray(0);

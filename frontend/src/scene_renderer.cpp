@@ -100,10 +100,11 @@ void main() {
   vec3 lp = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   float lit = 1.0;
   if (lp.x > 0.0 && lp.x < 1.0 && lp.y > 0.0 && lp.y < 1.0 && lp.z < 1.0) {
-    // Four filtered taps a texel apart: a soft edge without steps.
+    // Two filtered taps a texel apart, across the sun's diagonal: a soft
+    // edge without steps, at half the cost of four (a phone's screen has
+    // millions of these pixels).
     float z = lp.z - 0.0015, d = uShadowTexel;
-    lit = 0.25 * (texture(uShadow, vec3(lp.xy + vec2(-d, -d), z)) + texture(uShadow, vec3(lp.xy + vec2(d, -d), z)) +
-                  texture(uShadow, vec3(lp.xy + vec2(-d, d), z)) + texture(uShadow, vec3(lp.xy + vec2(d, d), z)));
+    lit = 0.5 * (texture(uShadow, vec3(lp.xy + vec2(-d, d), z)) + texture(uShadow, vec3(lp.xy + vec2(d, -d), z)));
   }
   float sun = max(dot(n, uLightDir), 0.0) * lit;
   float sky = 0.5 + 0.5 * n.y;
@@ -276,8 +277,9 @@ void SceneRenderer::bindInstances(Mesh& m, std::size_t firstFloat) {
   }
 }
 
-bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
+bool SceneRenderer::prepare(engine::Engine& e, const View& view) {
   Frame& f = frame_;
+  const int width = view.width, height = view.height;
   f.width = width;
   f.height = height;
   engine::Camera* cam = engine::mainCamera(e);
@@ -367,15 +369,26 @@ bool SceneRenderer::prepare(engine::Engine& e, int width, int height) {
 
   if (cam) {
     const engine::Object& co = cam->object();
-    const engine::Screen screen{width, height};
-    f.viewProj = easedView(e, *cam, projectionMatrix(cam->projection(screen)) * viewMatrix(co.worldRotation(), cam->eye()),
-                           centre, width, height);
+    const engine::Screen screen{view.windowWidth, view.windowHeight};
+    // The part of the window's picture spread over the whole framebuffer.
+    const engine::Rect& part = view.part;
+    const float ww = static_cast<float>(view.windowWidth), wh = static_cast<float>(view.windowHeight);
+    glm::mat4 crop(1.0f);
+    crop[0][0] = ww / part.w;
+    crop[1][1] = wh / part.h;
+    crop[3][0] = -(2 * (part.x + part.w / 2) / ww - 1) * crop[0][0];
+    crop[3][1] = -(2 * (part.y + part.h / 2) / wh - 1) * crop[1][1];
+    // Eased in the whole window's picture, then cropped to the part.
+    f.viewProj = crop * easedView(e, *cam, projectionMatrix(cam->projection(screen)) * viewMatrix(co.worldRotation(), cam->eye()),
+                                  centre, view.windowWidth, view.windowHeight);
   } else {
     f.viewProj = f.lightVP;
   }
   const float* vp = glm::value_ptr(f.viewProj);
   f.signature.insert(f.signature.end(), vp, vp + 16);
-  f.signature.insert(f.signature.end(), {bg.r, bg.g, bg.b, static_cast<float>(width), static_cast<float>(height)});
+  f.signature.insert(f.signature.end(), {bg.r, bg.g, bg.b, static_cast<float>(width), static_cast<float>(height),
+                                         static_cast<float>(view.windowWidth), static_cast<float>(view.windowHeight),
+                                         view.part.x, view.part.y});
   return f.signature != drawnSignature_;
 }
 
@@ -415,9 +428,9 @@ glm::mat4 SceneRenderer::easedView(const engine::Engine& e, const engine::Camera
   return shown;
 }
 
-void SceneRenderer::clear(engine::Color c) {
+void SceneRenderer::clear(engine::Color c, int width, int height) {
   drawnSignature_ = frame_.signature;
-  glViewport(0, 0, frame_.width, frame_.height);
+  glViewport(0, 0, width, height);
   glClearColor(c.r, c.g, c.b, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -21,13 +21,24 @@ class SceneRenderer {
   void shutdown();
   // Gathers what the scene shows now, for a framebuffer of this size (no GL
   // calls); true when it differs from what was last drawn.
-  bool prepare(engine::Engine& e, int width, int height);
+  bool prepare(engine::Engine& e, int width, int height) { return prepare(e, {width, height, {0, 0, 1.0f * width, 1.0f * height}, width, height}); }
+  // A part of the window's picture, drawn at its own number of pixels.
+  struct View {
+    int windowWidth, windowHeight;
+    engine::Rect part;  // of the window, in its pixels from the bottom left
+    int width, height;  // of the framebuffer it is drawn into
+  };
+  bool prepare(engine::Engine& e, const View& view);
+  engine::Color background() const { return frame_.background; }
   // Draws what prepare gathered into the bound framebuffer (clears it first).
   void draw();
   // Only clears it, to a colour that covers the scene.
-  void clear(engine::Color c);
+  void clear(engine::Color c, int width, int height);
   // The framebuffer the shadow pass returns to (0: the window's).
   void setTarget(GLuint fbo) { targetFbo_ = fbo; }
+  // The size prepare() was given.
+  int width() const { return frame_.width; }
+  int height() const { return frame_.height; }
   // Objects drawn in the last frame (for the frame statistics).
   std::size_t lastDrawn() const { return lastDrawn_; }
   // A switch of view shows at once rather than easing over.

@@ -10,7 +10,7 @@ TEST(Options, ReadsEveryOption) {
   std::string err;
   auto o = parseOptions({"--level", "3-12", "--data-dir", "/tmp/d", "--fullscreen", "--mute", "--verbose", "--screenshot", "a.png",
                          "--frames", "30", "--key", "5:Down", "--press", "9:ButtonCamera", "--size", "1920x1080",
-                         "--antialias", "fxaa", "--hide-interface"},
+                         "--antialias", "fxaa", "--hide-interface", "--fps", "144"},
                         err);
   ASSERT_TRUE(o) << err;
   EXPECT_EQ(*o->pyramid, 3);
@@ -21,6 +21,7 @@ TEST(Options, ReadsEveryOption) {
   EXPECT_TRUE(o->verbose);
   EXPECT_EQ(o->screenshot, "a.png");
   EXPECT_EQ(o->frames, 30);
+  EXPECT_EQ(o->fps, 144);
   EXPECT_EQ(o->width, 1920);
   ASSERT_EQ(o->inputs.size(), 2u);
   EXPECT_TRUE(o->inputs[0].isKey);
@@ -41,6 +42,7 @@ TEST(Options, RejectsBadForms) {
       {{"--level"}, "--level needs a value"},
       {{"--frames", "0"}, "--frames wants"},
       {{"--frames", "ten"}, "--frames wants"},
+      {{"--fps", "5"}, "--fps wants"},
       {{"--screenshot", "x.png"}, "--screenshot needs --frames"},
       {{"--key", "Down"}, "--key wants FRAME:NAME"},
       {{"--press", "0:ButtonUp"}, "--press wants FRAME:NAME"},

@@ -288,6 +288,32 @@ TEST_F(Screens, StepUpMovesTheExplorerDownTheScreen) {
   EXPECT_LT(std::fabs(c.y - a.y), kH * 0.03);
 }
 
+// The game's clock runs at 60 frames a second whatever the display's rate:
+// a step pressed on the fifth drawn frame is most of the way a little before
+// a sixth of a second has passed, and over a little after, at 30 Hz as at 120 and 144.
+TEST_F(Screens, AStepTakesASixthOfASecondAtEveryDisplayRate) {
+  Shot before = run(kLevel, "step-before", 3);
+  Shot after = run(kLevel, "step-after", 60, {"--key", "5:Down"});
+  ASSERT_TRUE(before.ok && after.ok);
+  const double y0 = explorerBand(before.img).y, cell = explorerBand(after.img).y - y0;
+  ASSERT_GT(cell, kH * 0.06);
+  for (int hz : {30, 60, 120, 144}) {
+    SCOPED_TRACE(hz);
+    // The last frame drawn when `seconds` have passed from the press's frame on.
+    auto movedBy = [&](double seconds) {
+      const int frames = 4 + static_cast<int>(std::lround(seconds * hz));
+      const std::string name = "step-" + std::to_string(hz) + "-" + std::to_string(frames);
+      Shot s = run(kLevel, name, frames, {"--key", "5:Down", "--fps", std::to_string(hz)});
+      EXPECT_TRUE(s.ok);
+      return s.ok ? (explorerBand(s.img).y - y0) / cell : -1;
+    };
+    const double early = movedBy(1.0 / 6 - 1.0 / 30), late = movedBy(1.0 / 6 + 1.0 / 30);
+    EXPECT_GT(early, 0.45);
+    EXPECT_LT(early, 0.95) << "not there before a sixth of a second";
+    EXPECT_NEAR(late, 1.0, 0.04) << "there after it";
+  }
+}
+
 // Frames for a switch of view to be eased over and shown as it ends.
 constexpr int kViewEaseFrames = 30;
 
@@ -612,7 +638,9 @@ TEST_F(Screens, PieceKindsDifferByShapeInGreyAndToColourBlindEyes) {
     maps.push_back(cellMap(b.explorerMoved.img, b.empty.img, e.x, e.y, side, eye));
     const char* names[] = {"kind 1", "kind 2", "kind 3", "kind 4", "kind 1 again", "explorer"};
     const double same = unlike(maps[0], maps[4]);
-    EXPECT_LT(same, 0.15) << "two mummies of one kind look alike";
+    // Two of one kind stand far apart, each seen a little aslant its own
+    // way, and a board framed higher or lower sees them differently.
+    EXPECT_LT(same, 0.2) << "two mummies of one kind look alike";
     for (std::size_t i = 0; i < maps.size(); ++i) {
       EXPECT_GT(maps[i].shown(), side * side / 5) << names[i] << " is seen on its cell";
       for (std::size_t j = i + 1; j < maps.size(); ++j) {

@@ -217,9 +217,8 @@ TEST(GameScenesTest, MenuButtonsAreTouchTargetsOnPhonesAndSmallWindows) {
       for (engine::Button* b : g.e.findObjectsOfExactType<engine::Button>()) {
         if (!InputRouter::onScreen(b->object())) continue;
         const engine::Rect r = b->object().getComponent<engine::RectTransform>()->canvasRect();
-        // The game sizes controls to its 48-pixel target where there is room,
-        // and never below the 44 pixels phones ask for.
-        EXPECT_GE(std::min(r.w, r.h) * screen.scale(), screen.minTargetPixels * 44 / 48)
+        // Never below the 44 pixels phones ask for.
+        EXPECT_GE(std::min(r.w, r.h) * screen.scale(), screen.minTargetPixels * 44 / 48 - 0.01f)
             << where << " at " << size << ": " << b->object().name();
         EXPECT_TRUE(window.containsRect(r)) << where << " at " << size << ": " << b->object().name() << " off screen";
         ++seen;

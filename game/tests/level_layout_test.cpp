@@ -1,10 +1,10 @@
 // The in-level controls laid out around the board: for every board size,
 // both camera views and window shapes from portrait to 21:9, no control
-// covers a cell, the exit is on screen and every control is a comfortable
-// touch target. Cells are projected as the renderer projects them.
+// covers a cell, the exit is on screen and every control is a touch target. Cells are projected as the renderer projects them.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -69,7 +69,8 @@ void expectClearOfTheBoard(const engine::Engine& e, const std::string& where) {
     controls.emplace_back(place.name, r);
     EXPECT_TRUE(window.containsRect(r)) << where << ": " << place.name << " is off screen";
     if (o->getComponent<engine::Button>()) {
-      EXPECT_GE(std::min(r.w, r.h) * screen.scale(), screen.minTargetPixels - 0.01f) << where << ": " << place.name;
+      EXPECT_GE(std::min(r.w, r.h) * screen.scale(), screen.minTargetPixels * kLeastTargetShare - 0.01f)
+          << where << ": " << place.name;
     }
     for (const CellPicture& c : cells)
       EXPECT_FALSE(r.overlaps(c.rect)) << where << ": " << place.name << " covers " << c.name;
@@ -125,9 +126,63 @@ TEST(LevelLayoutTest, ATallerTouchTargetGrowsTheControls) {
   const float small = level.e.find("ButtonUndo")->getComponent<engine::RectTransform>()->canvasRect().h;
   level.show({1920, 1080, 200});
   const engine::Rect big = level.e.find("ButtonUndo")->getComponent<engine::RectTransform>()->canvasRect();
-  EXPECT_GE(big.h, 199.9f);
+  EXPECT_GE(big.h, 200 * kLeastTargetShare - 0.01f);
   EXPECT_GT(big.h, small);
   expectClearOfTheBoard(level.e, "large targets");
+}
+
+// Phones' browser windows, in CSS pixels, upright and on their side: the board spans the width upright (nearly all the height on
+// its side, where its exit is above or below it), every control is a touch
+// target, and neither the cells nor the controls get smaller as the window
+// grows either way.
+TEST(LevelLayoutTest, APhonesBoardSpansItsWindowAndNeverShrinksAsTheWindowGrows) {
+  struct Sweep {
+    bool upright;
+    int aspect;    // the least, in hundredths: a phone's shape
+    int longFrom;  // the least long side
+  };
+  constexpr int kAcrossStep = 15, kAlongStep = 30;
+  for (int size : {8, 12}) {
+    Level level(emptyBoard(size, 'b'));
+    // Upright from 360 by 630 (a phone's browser with its address bar, the
+    // assists' controls on screen as well).
+    for (Sweep sweep : {Sweep{true, 175, 630}, Sweep{false, 170, 640}}) {
+      // Board and smallest control, in pixels, by the window's short and long sides.
+      std::map<std::pair<int, int>, std::pair<float, float>> seen;
+      for (int across = 360; across <= 435; across += kAcrossStep)
+        for (int along = std::max(sweep.longFrom, across * sweep.aspect / 100); along <= 940; along += kAlongStep) {
+          const int w = sweep.upright ? across : along, h = sweep.upright ? along : across;
+          level.show({w, h});
+          const engine::Screen& screen = level.e.ui().screen();
+          const std::string where = std::to_string(size) + " at " + std::to_string(w) + "x" + std::to_string(h);
+          const LevelLayout& layout = level.e.findObjectOfExactType<GameManager>()->layout();
+          const engine::Rect window = screen.canvasRect();
+          if (sweep.upright)
+            EXPECT_GE(layout.board.w / window.w, 0.92f) << where;
+          else
+            EXPECT_GE(layout.board.h / window.h, 0.92f) << where;
+          float smallest = 1e9f;
+          for (const PlacedControl& c : layout.controls)
+            if (c.name != "LevelNumber") smallest = std::min(smallest, std::min(c.rect.w, c.rect.h) * screen.scale());
+          EXPECT_GE(smallest, 44 - 0.01f) << where;
+          seen[{across, along}] = {layout.board.w * screen.scale(), smallest};
+          expectClearOfTheBoard(level.e, where);
+        }
+      for (const auto& [at, sizes] : seen)
+        for (const auto& next : {std::pair{at.first + kAcrossStep, at.second}, std::pair{at.first, at.second + kAlongStep}})
+          if (auto it = seen.find(next); it != seen.end()) {
+            const std::string where = std::to_string(size) + (sweep.upright ? " upright" : " on its side") + ": " +
+                                      std::to_string(at.first) + " by " + std::to_string(at.second) + " to " +
+                                      std::to_string(next.first) + " by " + std::to_string(next.second);
+            EXPECT_GE(it->second.first, sizes.first - 0.5f) << where << ": the board shrinks";
+            // On its side the controls may grow where the board has its room, and
+            // give it back to a larger board.
+            if (sweep.upright) {
+              EXPECT_GE(it->second.second, sizes.second - 0.5f) << where << ": the controls shrink";
+            }
+          }
+    }
+  }
 }
 
 // A phone, upright and on its side, three device pixels to a CSS pixel: the

@@ -210,6 +210,54 @@ TEST(MazeMummy, WalledInTwoStepMummyFacesTheExplorerAndHandsBackOnItsThirdFrame)
   EXPECT_EQ(mummy.object().position(), centre(3, 0, 0));
 }
 
+// A walking two-step mummy in the top-left corner and, later in reading
+// order, one walled in on every side: the walled-in one spends its steps at
+// once and hands back while the other still walks.
+constexpr const char* kWalkerAndWalledIn = R"(
++-+-+-+-+-+-+-+-+
+|3 . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + + + + + + +
+|. . . . . . . .|
++ + + +-+ + + + +
+|. . .|3|. . . .|
++ + + +-+ + + + +
+|. . . . . . . E|
++-+-+-+-+-+-+-+X+
+)";
+
+TEST(MazeExplorer, ActsOnlyOnceEveryTwoStepMummyHasMadeItsSteps) {
+  Maze m(kWalkerAndWalledIn);
+  Player_Script& p = m.player();
+  Mummy& walker = m.mummy(0);
+  Mummy& walledIn = m.mummy(1);
+  m.press('W');
+  m.frames();
+  // A step or an undo pressed on every frame of the turn: none is taken,
+  // though the walled-in mummy hands the turn back early.
+  bool handedBackEarly = false;
+  for (int i = 0; walker.Move < p.Move; ++i) {
+    handedBackEarly = handedBackEarly || p.PlayerTurn;
+    EXPECT_FALSE(p.mayAct()) << "on frame " << m.frameNo();
+    EXPECT_FALSE(m.object("ButtonStand").getComponent<ButtonStand>()->readyForPress()) << "nor the input router's queue";
+    m.press(i % 2 ? 'Z' : 'D');
+    m.frames();
+  }
+  EXPECT_TRUE(handedBackEarly) << "the board no longer shows the early hand-back";
+  EXPECT_EQ(walledIn.Move, 1);
+  EXPECT_EQ(p.Move, 1) << "no undo mid-turn";
+  EXPECT_EQ(m.explorer().position(), centre(0, 7, board::kExplorerRest)) << "no step cut short";
+  ASSERT_TRUE(m.turn('D'));
+  EXPECT_EQ(m.explorer().position(), centre(0, 6, board::kExplorerRest)) << "the next step ends on a centre";
+}
+
 // A one-step mummy at column 3 and a two-step one at column 4 of row 0 both
 // walk left towards the explorer in the far corner and meet in column 2.
 constexpr const char* kTwoStepCatchesUpWithOneStep = R"(

@@ -1,6 +1,7 @@
 #include "runner/assist_fields.h"
 
 #include "game/assist/assist_view.h"
+#include "game/assist/level_watch.h"
 #include "game/assist/play_assists.h"
 #include "game/common/build_index.h"
 #include "game/input/directions.h"
@@ -176,6 +177,24 @@ void writeRecordsField(JsonWriter& j, engine::Engine& e) {
     j.endArray().endObject();
   }
   j.endObject();
+}
+
+void writeWatchField(JsonWriter& j, const engine::Engine& e) {
+  j.key("watch");
+  const LevelWatch* w = e.findObjectOfExactType<LevelWatch>();
+  if (!w) {
+    j.null();
+    return;
+  }
+  j.beginObject()
+      .field("playing", w->watch.kind == WatchRequest::Kind::LastWin ? "last win" : "solution")
+      .field("moves", w->watch.moves)
+      .field("played", static_cast<int>(w->played()))
+      .field("paused", w->paused)
+      .field("speed", w->speed)
+      .field("over", w->over())
+      .field("back", w->watch.fromLevel ? "level" : "world map")
+      .endObject();
 }
 
 }  // namespace sandtomb

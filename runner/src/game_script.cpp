@@ -1,5 +1,6 @@
 #include "runner/game_script.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
@@ -8,6 +9,7 @@
 
 #include "engine/components.h"
 #include "engine/float_text.h"
+#include "game/assist/level_watch.h"
 #include "game/input/key_map.h"
 #include "game/level/level_hud.h"
 #include "game/maze/mummy.h"
@@ -130,9 +132,16 @@ bool parseGameScript(std::string_view script, std::vector<ScriptStep>& steps, st
       if (!moveLetters(arg, step.name, problem)) return fail(problem);
       if (step.name.size() > 1 || step.name == "Z") return fail("looks at one move: U, D, L, R or W");
       step.kind = ScriptStep::Kind::Threat;
+    } else if (verb == "watch") {
+      static constexpr std::string_view kWatchSteps[] = {"last-win", "solution", "pause", "play",
+                                                         "step",     "speed",    "stop",  "end"};
+      if (std::find(std::begin(kWatchSteps), std::end(kWatchSteps), arg) == std::end(kWatchSteps))
+        return fail("needs last-win, solution, pause, play, step, speed, stop or end");
+      step.kind = ScriptStep::Kind::Watch;
+      step.name = std::string(arg);
     } else {
       return fail("unknown step (press, point, drag, key, wait, until-scene, slide, move, hint, redo, threat, "
-                  "export-progress, import-progress)");
+                  "export-progress, import-progress, watch)");
     }
     steps.push_back(std::move(step));
   }
@@ -346,6 +355,54 @@ GameRunner::Result GameRunner::holdThreat(const std::string& letter) {
   return advance() ? Result::Ok : Result::OutOfFrames;
 }
 
+// The watch's controls pressed as the pointer presses them. `step` lets its
+// turn play out, and `end` runs until nothing is left to watch.
+GameRunner::Result GameRunner::watchStep(const std::string& what) {
+  auto press = [this](std::string_view name) {
+    engine::Object* control = controlInReach(name);
+    return control ? pressAndRelease(*control) : Result::Failed;
+  };
+  // A watch begun has had its first frame, its controls in their places.
+  auto begin = [&](std::string_view name) {
+    const Result r = press(name);
+    return r != Result::Ok ? r : advance() ? Result::Ok : Result::OutOfFrames;
+  };
+  if (what == "last-win") return begin("Watch Last Win");
+  if (what == "solution") {
+    // From the pause panel, as a player asks for it.
+    if (!host_.input().controlNamed("Watch Solution")) {
+      if (const Result r = press("Pause"); r != Result::Ok) return r;
+    }
+    return begin("Watch Solution");
+  }
+  const LevelWatch* watch = e_.findObjectOfExactType<LevelWatch>();
+  if (!watch) {
+    error_ = "no level is being watched";
+    return Result::Failed;
+  }
+  if ((what == "pause" && watch->paused) || (what == "play" && !watch->paused)) {
+    keyNote_ = watch->paused ? "already paused" : "already playing";
+    return Result::Ok;
+  }
+  if (what == "pause" || what == "play") return press("Watch Pause");
+  if (what == "speed") return press("Watch Speed");
+  // Once won, the win panel over the board holds the way back.
+  if (what == "stop") {
+    engine::Object* stop = host_.input().controlNamed("Watch Stop");
+    return press(stop && host_.input().reachable(*stop) ? "Watch Stop" : "Won World Map");
+  }
+  const std::size_t played = watch->played();
+  if (what == "step")
+    if (const Result r = press("Watch Step"); r != Result::Ok) return r;
+  // Until the turn stepped to (or the last) has played out.
+  for (long long i = 0; i < kMaxWaitFrames; ++i) {
+    watch = e_.findObjectOfExactType<LevelWatch>();
+    if (!watch || watch->over() || (what == "step" && watch->played() > played && watch->resting())) break;
+    if (!advance()) return Result::OutOfFrames;
+  }
+  return Result::Ok;
+}
+
 void GameRunner::releaseThreat() {
   if (!std::exchange(threatHeld_, false)) return;
   if (!threatKey_.empty()) host_.input().keyUp(std::exchange(threatKey_, {}));
@@ -418,6 +475,8 @@ GameRunner::Result GameRunner::runStep(const ScriptStep& step) {
     case K::ExportProgress:
       progressCode_ = progress::progressCode(e_.settings());
       return Result::Ok;
+    case K::Watch:
+      return watchStep(step.name);
     case K::ImportProgress:
       imported_ = progress::importProgressCode(e_.settings(), step.name);
       return advance() ? Result::Ok : Result::OutOfFrames;
@@ -565,6 +624,7 @@ std::string GameRunner::stateJson(const ScriptStep* step) const {
   // The engine is only read here, but the assists work out what they are
   // asked for once and keep it.
   writeAssistFields(j, const_cast<engine::Engine&>(e_));
+  writeWatchField(j, e_);
   writeRecordsField(j, const_cast<engine::Engine&>(e_));
   writeCameraField(j, e_);
   j.field("timeScale", static_cast<float>(e_.timeScale()));

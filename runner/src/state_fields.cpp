@@ -78,8 +78,23 @@ void writeLayoutField(JsonWriter& j, const engine::Engine& e) {
   const auto cells = cellPictures(e);
   j.beginObject();
   j.key("window").beginObject().field("width", screen.width).field("height", screen.height).endObject();
+  // Window pixels a canvas unit, and the box of the cells alone (the exit
+  // slot aside), so that sizes can be read in pixels.
+  j.field("scale", std::round(screen.scale() * 1e4f) / 1e4f);
   j.key("board");
   putRect(j, manager->layout().board);
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool anyCell = false;
+  for (const CellPicture& c : cells)
+    if (c.name.starts_with("Block_")) {
+      x0 = anyCell ? std::min(x0, c.rect.x) : c.rect.x;
+      y0 = anyCell ? std::min(y0, c.rect.y) : c.rect.y;
+      x1 = anyCell ? std::max(x1, c.rect.right()) : c.rect.right();
+      y1 = anyCell ? std::max(y1, c.rect.top()) : c.rect.top();
+      anyCell = true;
+    }
+  j.key("cells");
+  putRect(j, {x0, y0, x1 - x0, y1 - y0});
   std::vector<std::string> covered;
   j.key("controls").beginObject();
   for (const ControlPlace& place : kControlLayout) {

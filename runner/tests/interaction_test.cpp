@@ -147,15 +147,17 @@ TEST(Interaction, UndoAfterALossPlaysTheLevelsOwnControlsAgainAndNothingElse) {
   EXPECT_EQ(field(back, "timeScale"), "1.0");
 }
 
-TEST(Interaction, APressDuringTheMummiesTurnIsPlayedWhenItComesBack) {
+TEST(Interaction, QuickPressesAreEachPlayedInTheirTurn) {
   Game g({{kHowToPlaySeenKey, kTipsSeen}});
-  // No waits: each key comes while the explorer still walks or the mummy moves.
-  ASSERT_TRUE(g.run("key Down; key Down; wait 60; key Down; key Right; key Left; wait 60", 5)) << g.error;
-  EXPECT_EQ(field(g.lines[2], "note"), "\"held for the explorer's turn\"");
-  EXPECT_EQ(field(field(g.after("wait 60"), "player"), "Move"), "2");
-  // The newest of two held presses is the one played: Down, then Left.
-  EXPECT_EQ(field(field(g.last(), "player"), "cell"), "\"Block_5_7\"");
-  EXPECT_EQ(field(field(g.last(), "player"), "Move"), "4");
+  // Five keys two frames apart (33 ms), while each turn, the walled-in
+  // mummy's part included, takes a dozen frames: every one is a step.
+  ASSERT_TRUE(g.run("key Right; key Right; key Down; key Down; key Left; wait 90", 5)) << g.error;
+  for (int i = 2; i <= 5; ++i) EXPECT_EQ(field(g.lines[static_cast<std::size_t>(i)], "note"), "\"held for the explorer's turn\"");
+  EXPECT_EQ(field(field(g.last(), "player"), "Move"), "5");
+  EXPECT_EQ(field(field(g.last(), "player"), "cell"), "\"Block_3_6\"") << "two right, two down and one left";
+  // Undo drops what still waits (itself refused mid-step, as ever).
+  ASSERT_TRUE(g.run("key Up; key Up; key Up; key Z; wait 60", 5)) << g.error;
+  EXPECT_EQ(field(field(g.last(), "player"), "Move"), "1") << "the first step alone";
 }
 
 TEST(Interaction, ALevelStartReachesTheWorldMapAndItsTiles) {
@@ -298,7 +300,7 @@ TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
       {"keys", "key Down; key Enter; key Enter; key Up; key Enter; until-scene WorldMap; wait 60;"
                " key Enter; until-scene Level 1-1; key Down; wait 60;"
                " key Enter; until-scene Level 1-2; key Down; wait 60; key Right; wait 60; key Z; key Down; wait 60;"
-               " key Down; wait 60; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Enter;"
+               " key Down; wait 60; key Enter; until-scene Level 1-3; key Escape; key Down; key Down; key Down; key Enter;"
                " key Left; key Left; key Down; key Left; key Escape; key Down; key Enter; until-scene WorldMap;"
                " key Ctrl+Q"},
       {"pointer", "press How To Play; press Got It; press Play; until-scene WorldMap; wait 60; press Level 1-1;"
@@ -312,7 +314,7 @@ TEST(Interaction, ANewPlayersFirstSessionByEachMeansAlone) {
                   " key PadA; until-scene Level 1-1; key PadDown;"
                   " wait 60; key PadA; until-scene Level 1-2; key PadDown; wait 60; key PadRight; wait 60; key PadB;"
                   " key PadDown; wait 60; key PadDown; wait 60; key PadA; until-scene Level 1-3; key PadStart;"
-                  " key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"
+                  " key PadDown; key PadDown; key PadDown; key PadA; key PadLeft; key PadLeft; key PadDown; key PadLeft; key PadB;"
                   " key PadDown; key PadA; until-scene WorldMap; key PadB; until-scene MainMenu; key PadDown;"
                   " key PadDown; key PadDown; key PadDown; key PadA"},
   };

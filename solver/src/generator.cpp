@@ -155,7 +155,8 @@ LevelDesc randomLevel(const GenOptions& o, Rng& rng) {
       }
     return GridPos{0, 0};
   };
-  l.explorer = freeCell([&](GridPos p) { return manhattan(p, exitCell) >= n / 2; });
+  // Far from the exit, so that the way out crosses most of the board.
+  l.explorer = freeCell([&](GridPos p) { return manhattan(p, exitCell) >= n - 1; });
   // The explorer's shortest way out through the maze: a gate, key plates
   // and traps placed by it are more likely to matter.
   const std::vector<GridPos> way = wayOut(l);
@@ -167,13 +168,22 @@ LevelDesc randomLevel(const GenOptions& o, Rng& rng) {
   if (o.gate) {
     GridPos a{rng.below(n), rng.below(n)};
     Dir gs = rng.chance(50) ? Dir::Up : Dir::Right;
-    if (way.size() >= 2 && rng.chance(75)) {
-      // Across a step of the way, from its lower or left cell.
-      const std::size_t k = static_cast<std::size_t>(rng.below(static_cast<int>(way.size()) - 1));
-      GridPos p = way[k], q = way[k + 1];
+    const int where = rng.below(100);
+    auto across = [&](GridPos p, GridPos q) {  // the gate between two neighbours, from the lower or left one
       if (q.row < p.row || q.col < p.col) std::swap(p, q);
       a = p;
       gs = q.row > p.row ? Dir::Up : Dir::Right;
+    };
+    if (where < 35) {
+      // The exit in a pocket that the gate closes, so that every way out
+      // passes it.
+      across(exitCell, stepFrom(exitCell, opposite(side)));
+      for (Dir d : {Dir::Up, Dir::Down, Dir::Left, Dir::Right})
+        if (d != side && d != opposite(side)) setWall(l, exitCell, d, true);
+    } else if (way.size() >= 2 && where < 80) {
+      // Across a step of the way, from its lower or left cell.
+      const std::size_t k = static_cast<std::size_t>(rng.below(static_cast<int>(way.size()) - 1));
+      across(way[k], way[k + 1]);
     }
     if (gs == Dir::Up && a.row == n - 1) a.row = n - 2;
     if (gs == Dir::Right && a.col == n - 1) a.col = n - 2;
@@ -183,7 +193,7 @@ LevelDesc randomLevel(const GenOptions& o, Rng& rng) {
   }
   for (char k : o.kinds)
     if (k >= '1' && k <= '4')
-      l.mummies.push_back({k - '0', freeCell([&](GridPos p) { return manhattan(p, l.explorer) >= 3; })});
+      l.mummies.push_back({k - '0', freeCell([&](GridPos p) { return manhattan(p, l.explorer) >= std::max(3, n / 3); })});
   for (int t = 0; t < o.traps; ++t) {
     const bool near = rng.chance(50);
     l.traps.push_back(freeCell([&](GridPos p) {
@@ -221,7 +231,8 @@ bool ideaFromName(const std::string& name, Idea& out) {
 
 namespace {
 
-// Whether changing each mummy alone by `swap` changes the optimal solutions.
+// Whether, for each mummy changed alone by `swap`, none of the level's
+// optimal solutions wins against it: the kind is needed to win at all.
 bool eachKindMatters(const LevelDesc& l, const int (&swap)[5], std::uint64_t maxStates) {
   const OptimalSolutions here(l, maxStates);
   bool any = false;
@@ -229,7 +240,7 @@ bool eachKindMatters(const LevelDesc& l, const int (&swap)[5], std::uint64_t max
     if (swap[l.mummies[i].kind] == l.mummies[i].kind) continue;
     LevelDesc w = l;
     w.mummies[i].kind = swap[l.mummies[i].kind];
-    if (here.sameIn(w)) return false;
+    if (here.winningIn(w) > 0) return false;
     any = true;
   }
   return any;
@@ -305,29 +316,46 @@ std::string judge(const LevelDesc& l, const LevelStats& s, const GenOptions& o, 
   if (!s.winnable) return no(stats.unwinnable, "cannot be won");
   if (s.par < o.parMin || s.par > o.parMax) return no(stats.outOfBand, "par " + std::to_string(s.par) + " out of band");
   if (o.idea != Idea::Controls && s.walkWin > 0) return no(stats.walkWins, "a shortest walk to the exit wins");
+  if (o.idea != Idea::Controls && s.plateFreeWalkWins > 0)
+    return no(stats.walkWins, "a shortest walk that ignores the key plates wins");
+  if (s.par - s.shortestWalk > o.maxOverWalk)
+    return no(stats.slog, "the par is " + std::to_string(s.par - s.shortestWalk) + " turns above the walk");
   if (s.optimalSolutions > static_cast<std::uint64_t>(o.maxSolutions))
     return no(stats.tooManySolutions, std::to_string(s.optimalSolutions) + " optimal solutions");
   if (s.openingShuffle) return no(stats.openingShuffle, "every optimal solution opens with a step taken back");
+  if (s.returnsToStart) return no(stats.slog, "an optimal solution comes back to the start");
+  if (s.cellsEntered < o.minCellsEntered) return no(stats.unusedBoard, "too few of the board's cells are entered");
+  if (o.corridorUsed && s.corridorsUsed == 0) return no(stats.unusedBoard, "no corridor or pocket is used");
   if (!o.softLockOffPath && s.wholeGraph && s.softLockOffPath)
     return no(stats.softLock, "a soft lock one move off an optimal path");
   if (o.everyPieceMatters && s.piecesTried) {
-    if (!s.idlePieces.empty()) return no(stats.idlePiece, "taking the " + s.idlePieces.front() + " away changes nothing");
-    if (s.hasGate && !s.gateNeeded) return no(stats.idleGate, "the par does not need the gate");
+    if (!s.idlePieces.empty()) return no(stats.idlePiece, "taking the " + s.idlePieces.front() + " away leaves the par");
+    if (s.hasGate && !s.gateNeeded) return no(stats.idleGate, "taking the gate and its plates away leaves the par");
   }
-  static constexpr int kOtherAxis[5] = {0, 2, 1, 4, 3}, kOneStep[5] = {0, 1, 2, 1, 2};
-  bool used = true;
-  switch (o.idea) {
-    case Idea::None:
-    case Idea::Controls: break;
-    case Idea::Preference: used = eachKindMatters(l, kOtherAxis, o.maxStates); break;
-    case Idea::TwoStep: used = eachKindMatters(l, kOneStep, o.maxStates); break;
-    case Idea::Removal: used = s.removalNeeded; break;
-    case Idea::Meeting: used = s.meetingNeeded; break;
-    case Idea::Gate: used = s.explorerFlipsGate; break;
-    case Idea::MummyGate: used = s.mummyFlipsGate; break;
-  }
+  const bool whole = s.wholeGraph;
+  const bool used = ideaUsed(l, s, o.idea, o.maxStates);
   if (!used) return no(stats.missingIdea, "the idea is not needed");
+  if (!o.ideaClass.empty() && whole && s.piecesTried && s.idea != o.ideaClass)
+    return no(stats.otherClass, "its idea is " + s.idea + ", not " + o.ideaClass);
   return {};
+}
+
+bool ideaUsed(const LevelDesc& l, const LevelStats& s, Idea idea, std::uint64_t maxStates) {
+  static constexpr int kOtherAxis[5] = {0, 2, 1, 4, 3}, kOneStep[5] = {0, 1, 2, 1, 2};
+  // Whether the win needs the idea at all can only be told from the whole
+  // graph; before, the optimal solutions must all use it.
+  const bool whole = s.wholeGraph;
+  switch (idea) {
+    case Idea::None:
+    case Idea::Controls: return true;
+    case Idea::Preference: return eachKindMatters(l, kOtherAxis, maxStates);
+    case Idea::TwoStep: return eachKindMatters(l, kOneStep, maxStates);
+    case Idea::Removal: return s.removalNeeded && (!whole || s.removalToWin);
+    case Idea::Meeting: return s.meetingNeeded && (!whole || s.meetingToWin);
+    case Idea::Gate: return s.explorerFlipsGate && (!whole || s.explorerGateToWin);
+    case Idea::MummyGate: return s.mummyFlipsGate && (!whole || s.mummyGateToWin);
+  }
+  return true;
 }
 
 int pruneWalls(LevelDesc& level, const GenOptions& o) {
@@ -340,7 +368,11 @@ int pruneWalls(LevelDesc& level, const GenOptions& o) {
     auto solutions = std::make_unique<OptimalSolutions>(level, o.maxStates);
     for (const WallPlace& w : walls) {
       LevelDesc without = withoutWall(level, w);
-      if (!solutions->sameIn(without)) continue;
+      if (!solutions->sameParIn(without)) continue;
+      // The filters of the optimal paths first: most walls fail there, and
+      // the whole graph costs more.
+      const LevelStats quick = measure(without, {.maxStates = o.maxStates, .whole = false, .pieces = false, .walls = false});
+      if (!judge(without, quick, o).empty()) continue;
       const LevelStats s = measure(without, {.maxStates = o.maxStates, .whole = true, .pieces = true, .walls = false});
       if (!judge(without, s, o).empty()) continue;
       level = std::move(without);
@@ -390,36 +422,46 @@ std::vector<Generated> generate(const GenOptions& o, GenStats* stats) {
       s = measure(l, {.maxStates = o.maxStates, .whole = false, .pieces = true, .walls = false});
       if (!judge(l, s, o, &st).empty()) continue;
     }
-    const LevelStats pieces = s;
-    s = measure(l, {.maxStates = o.maxStates, .whole = true, .pieces = false, .walls = false});
-    s.idlePieces = pieces.idlePieces;
-    s.gateNeeded = pieces.gateNeeded;
-    s.piecesTried = pieces.piecesTried;
+    s = measure(l, {.maxStates = o.maxStates, .whole = true, .pieces = o.everyPieceMatters, .walls = false});
     if (!judge(l, s, o, &st).empty()) continue;
     ++st.valid;
     valid.push_back({std::move(l), std::move(s), attempt, 0, 0});
   }
-  // Nearest the target, by half points; then the most built board.
+  // Nearest the target, by quarter points; then the best built, least of
+  // a slog (the walls come in below).
   auto rank = [&](Candidate& c) {
-    c.distance = o.target < 0 ? -c.stats.difficulty : std::floor(std::abs(c.stats.difficulty - o.target) * 2);
-    c.structure = structure(c.level);
+    const double d = c.stats.player.score;
+    c.distance = o.target < 0 ? -d : std::floor(std::abs(d - o.target) * 4);
+    c.structure = quality(c.level, c.stats);
   };
-  auto better = [](const Candidate& a, const Candidate& b) {
+  // A board four fifths of whose walls change the par comes first, unless
+  // nearness to the target must come first.
+  auto wallsMatter = [](const Candidate& c) {
+    return c.stats.wallsTried &&
+           5 * static_cast<int>(c.stats.idleWalls.size()) <= c.stats.innerWalls;
+  };
+  auto better = [&](const Candidate& a, const Candidate& b) {
+    if (o.nearFirst && a.distance != b.distance) return a.distance < b.distance;
+    if (wallsMatter(a) != wallsMatter(b)) return wallsMatter(a);
     if (a.distance != b.distance) return a.distance < b.distance;
     return a.structure > b.structure;
   };
   for (Candidate& c : valid) rank(c);
   std::stable_sort(valid.begin(), valid.end(), better);
   // Pruning the walls changes the figures: the best few are pruned, then
-  // chosen again.
-  valid.resize(std::min(valid.size(), static_cast<std::size_t>(std::max(o.count, o.pruneCandidates))));
-  std::vector<int> pruned(valid.size(), 0);
-  for (std::size_t i = 0; i < valid.size(); ++i) {
-    Candidate& c = valid[i];
-    if (o.pruneWalls) pruned[i] = pruneWalls(c.level, o);
+  // chosen again; while too few of them have walls that matter, up to
+  // three times as many.
+  const std::size_t wanted = static_cast<std::size_t>(std::max(o.count, o.pruneCandidates));
+  std::size_t tried = 0, good = 0;
+  std::vector<int> pruned;
+  for (; tried < valid.size() && good < wanted && tried < 3 * wanted; ++tried) {
+    Candidate& c = valid[tried];
+    pruned.push_back(o.pruneWalls ? pruneWalls(c.level, o) : 0);
     c.stats = measure(c.level, {.maxStates = o.maxStates, .whole = true, .pieces = true, .walls = true});
     rank(c);
+    good += wallsMatter(c);
   }
+  valid.resize(tried);
   std::vector<std::size_t> order(valid.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return better(valid[a], valid[b]); });
@@ -435,6 +477,12 @@ std::vector<Generated> generate(const GenOptions& o, GenStats* stats) {
     out.push_back(std::move(g));
   }
   return out;
+}
+
+double quality(const LevelDesc& l, const LevelStats& s) {
+  return 3 * s.cellsEntered + 0.5 * structure(l) + 0.02 * std::min(s.corridorsUsed, 10) -
+         0.02 * std::max(0, s.par - s.shortestWalk - 4) - 0.03 * (s.waits + s.shuffle) -
+         0.03 * std::max(0, s.longestRun - 4);
 }
 
 std::string describePieces(const LevelDesc& l) {

@@ -17,213 +17,9 @@
 
 #include "levelfile/level_file.h"
 #include "solver/turn_model.h"
+#include "state_graph.h"
 
 namespace sandtomb::solver {
-
-namespace {
-
-// What a move leads to, where it does not lead on to a state.
-constexpr std::int32_t kRefused = -1, kDead = -2, kWon = -3, kStalled = -4, kUnexpanded = -5;
-
-std::uint64_t addCapped(std::uint64_t a, std::uint64_t b) {
-  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
-}
-
-struct Key {
-  std::uint64_t lo = 0, hi = 0;
-  static Key of(const State& s) {
-    Key k;
-    std::memcpy(&k.lo, &s, 8);
-    std::memcpy(&k.hi, reinterpret_cast<const char*>(&s) + 8, 8);
-    return k;
-  }
-  std::uint64_t hash() const { return (lo ^ hi * 0xC2B2AE3D27D4EB4Full) * 0x9E3779B97F4A7C15ull; }
-  friend bool operator==(const Key&, const Key&) = default;
-};
-
-// States to their index in the graph: open addressing, at most half full,
-// a key and its index side by side. All ones marks an empty slot: no state
-// has an explorer cell of 255.
-class StateIndex {
- public:
-  StateIndex() { resize(1 << 10); }
-  // The index of `k`, which becomes `fresh` when `k` is new.
-  std::uint32_t insert(const Key& k, std::uint32_t fresh, bool& inserted) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
-    std::size_t i = slot(k);
-    while (!slots_[i].empty()) {
-      if (slots_[i].key == k) {
-        inserted = false;
-        return slots_[i].value;
-      }
-      i = (i + 1) & mask_;
-    }
-    slots_[i] = {k, fresh};
-    ++count_;
-    inserted = true;
-    return fresh;
-  }
-
- private:
-  struct Slot {
-    Key key{~0ull, ~0ull};
-    std::uint32_t value = 0;
-    bool empty() const { return key.lo == ~0ull; }
-  };
-  std::size_t slot(const Key& k) const { return static_cast<std::size_t>(k.hash() >> shift_); }
-  void resize(std::size_t n) {
-    slots_.assign(n, Slot{});
-    mask_ = n - 1;
-    shift_ = 64 - static_cast<unsigned>(std::countr_zero(n));
-  }
-  void grow() {
-    std::vector<Slot> old = std::move(slots_);
-    resize(old.size() * 2);
-    for (const Slot& s : old)
-      if (!s.empty()) {
-        std::size_t i = slot(s.key);
-        while (!slots_[i].empty()) i = (i + 1) & mask_;
-        slots_[i] = s;
-      }
-  }
-  std::vector<Slot> slots_;
-  std::size_t count_ = 0, mask_ = 0;
-  unsigned shift_ = 64;
-};
-
-}  // namespace
-
-// A level's states breadth first: depth, the fewest-turn move sequences that
-// reach each, and where each move leads.
-class Graph {
- public:
-  Board board;
-  std::vector<State> states;
-  std::vector<std::array<std::int32_t, 5>> next;
-  std::vector<int> depth;
-  std::vector<std::uint64_t> ways;  // fewest-turn move sequences reaching the state (saturating)
-  std::vector<std::uint8_t> onPath;  // on some optimal path
-  int par = 0;                       // 0: no win found
-  std::uint64_t solutions = 0;       // optimal solutions (saturating)
-  bool complete = true;              // nothing was left out for the state limit
-
-  // Every state when `whole`; otherwise up to the par (no further than
-  // `maxDepth` turns, so a variant whose par would be larger stops early).
-  bool build(const LevelDesc& level, std::uint64_t maxStates, bool whole, int maxDepth = INT_MAX) {
-    if (!prepareBoard(level, board).empty()) return complete = false;
-    MummyTurns turns(board);
-    StateIndex index;
-    bool inserted = false;
-    index.insert(Key::of(board.start), 0, inserted);
-    add(board.start, 0, 1);
-    for (std::size_t u = 0; u < states.size(); ++u) {
-      const int d = depth[u];
-      if (!whole && (d >= maxDepth || (par > 0 && d >= par))) break;
-      TurnResult r[5];
-      playTurns(turns, states[u], r);
-      for (int m = 0; m < 5; ++m) {
-        std::int32_t to = kRefused;
-        switch (r[m].outcome) {
-          case Outcome::Refused: to = kRefused; break;
-          case Outcome::Dead: to = kDead; break;
-          case Outcome::Stalled: to = kStalled; break;
-          case Outcome::Won:
-            to = kWon;
-            if (par == 0) par = d + 1;
-            break;
-          case Outcome::Going: {
-            const State& s = r[m].next;  // the turn model's states are canonical
-            to = static_cast<std::int32_t>(index.insert(Key::of(s), static_cast<std::uint32_t>(states.size()), inserted));
-            if (inserted) add(s, d + 1, ways[u]);
-            else if (depth[static_cast<std::size_t>(to)] == d + 1)
-              ways[static_cast<std::size_t>(to)] = addCapped(ways[static_cast<std::size_t>(to)], ways[u]);
-            break;
-          }
-        }
-        next[u][static_cast<std::size_t>(m)] = to;
-      }
-      if (states.size() > maxStates) return complete = false;
-    }
-    markOptimalPaths();
-    return true;
-  }
-
-  // The fewest marked states that an optimal path passes.
-  int fewestOnAPath(const std::vector<std::uint8_t>& marked) const {
-    if (par == 0) return 0;
-    std::vector<int> fewest(states.size(), 0);
-    for (std::size_t u = states.size(); u-- > 0;) {
-      if (!onPath[u]) continue;
-      int least = INT_MAX;
-      for (int m = 0; m < 5; ++m) {
-        if (!onwards(u, m)) continue;
-        const std::int32_t v = next[u][static_cast<std::size_t>(m)];
-        least = std::min(least, v == kWon ? 0 : fewest[static_cast<std::size_t>(v)]);
-      }
-      fewest[u] = marked[u] + least;
-    }
-    return fewest[0];
-  }
-
-  // Whether every optimal solution has, before its winning turn, a turn for
-  // which `happens(u, m, v)` holds.
-  template <class Event>
-  bool everyPathHas(Event happens) const {
-    if (par == 0) return false;
-    std::vector<std::uint8_t> always(states.size(), 0);
-    for (std::size_t u = states.size(); u-- > 0;) {
-      if (!onPath[u]) continue;
-      bool all = true;
-      for (int m = 0; m < 5 && all; ++m) {
-        if (!onwards(u, m)) continue;
-        const std::int32_t v = next[u][static_cast<std::size_t>(m)];
-        all = v != kWon && (always[static_cast<std::size_t>(v)] || happens(u, m, static_cast<std::size_t>(v)));
-      }
-      always[u] = all;
-    }
-    return always[0];
-  }
-
-  // Whether every optimal solution's second move takes its first straight back.
-  bool everyOpeningShuffles() const {
-    if (par < 2) return false;
-    for (int first = 0; first < 5; ++first) {
-      if (!onwards(0, first)) continue;
-      const std::size_t v = static_cast<std::size_t>(next[0][static_cast<std::size_t>(first)]);
-      for (int second = 0; second < 5; ++second)
-        if (onwards(v, second) && (first == 4 || second != static_cast<int>(opposite(static_cast<Dir>(first)))))
-          return false;
-    }
-    return true;
-  }
-
-  // A move from `u` that goes on along an optimal path.
-  bool onwards(std::size_t u, int m) const {
-    const std::int32_t v = next[u][static_cast<std::size_t>(m)];
-    if (v == kWon) return depth[u] == par - 1;
-    return v >= 0 && depth[static_cast<std::size_t>(v)] == depth[u] + 1 && onPath[static_cast<std::size_t>(v)];
-  }
-
- private:
-  void add(const State& s, int d, std::uint64_t w) {
-    states.push_back(s);
-    next.push_back({kUnexpanded, kUnexpanded, kUnexpanded, kUnexpanded, kUnexpanded});
-    depth.push_back(d);
-    ways.push_back(w);
-  }
-  // States are in order of depth, so every state's onward states come later.
-  void markOptimalPaths() {
-    onPath.assign(states.size(), 0);
-    if (par == 0) return;
-    for (std::size_t u = states.size(); u-- > 0;) {
-      if (depth[u] >= par) continue;
-      for (int m = 0; m < 5 && !onPath[u]; ++m) onPath[u] = onwards(u, m);
-      if (depth[u] == par - 1)
-        for (int m = 0; m < 5; ++m)
-          if (next[u][static_cast<std::size_t>(m)] == kWon) solutions = addCapped(solutions, ways[u]);
-    }
-  }
-};
 
 namespace {
 
@@ -273,29 +69,6 @@ bool sameOptimal(const Graph& g, const LevelDesc& variant, std::uint64_t maxStat
   Graph h;
   if (!h.build(variant, maxStates, false, g.par) || h.par != g.par || h.solutions != g.solutions) return false;
   return winningOn(g, h.board) == g.solutions;
-}
-
-// Walking distance from each cell to the exit cell for both gate states,
-// over the walls as they stand and round the traps, INT_MAX where none.
-std::array<std::vector<int>, 2> walkingDistances(const Board& b) {
-  std::array<std::vector<int>, 2> dist;
-  for (int closed = 0; closed < 2; ++closed) {
-    std::vector<int>& d = dist[static_cast<std::size_t>(closed)];
-    d.assign(static_cast<std::size_t>(b.cells), INT_MAX);
-    std::vector<int> queue{b.exitCell};
-    d[static_cast<std::size_t>(b.exitCell)] = 0;
-    for (std::size_t h = 0; h < queue.size(); ++h) {
-      const int x = queue[h];
-      for (Dir dir : {Dir::Up, Dir::Down, Dir::Left, Dir::Right}) {
-        const int c = b.neighbour(x, dir);  // a cell from which a step opposite(dir) reaches x
-        if (c < 0 || d[static_cast<std::size_t>(c)] != INT_MAX || b.trap[static_cast<std::size_t>(c)]) continue;
-        if (b.walls(c, closed) & wallBitOf(opposite(dir))) continue;
-        d[static_cast<std::size_t>(c)] = d[static_cast<std::size_t>(x)] + 1;
-        queue.push_back(c);
-      }
-    }
-  }
-  return dist;
 }
 
 // The optimal solution with the fewest steps taken straight back by the
@@ -398,6 +171,14 @@ LevelDesc withoutKeyPlates(const LevelDesc& l) {
   return w;
 }
 
+LevelDesc withoutGate(const LevelDesc& l) {
+  LevelDesc w = withoutKeyPlates(l);
+  if (!w.gate) return w;
+  if (w.gate->closedAtStart) w = withoutWall(w, {w.gate->lower, w.gate->side});
+  w.gate.reset();
+  return w;
+}
+
 namespace {
 
 // The figures that need every state: which ones can still be won, dead
@@ -493,19 +274,211 @@ void wholeGraphFigures(const Graph& g, LevelStats& st) {
   st.difficulty = st.difficultyWithoutPar + 0.2 * st.par;
 }
 
-// Shortest walks to the exit with the mummies away, played with them.
+// Shortest walks to the exit with the mummies away, played with them; then
+// the same ignoring the key plates (the gate as it starts, and gone).
 void walkFigures(const LevelDesc& level, const Board& b, std::uint64_t maxStates, LevelStats& st) {
   LevelDesc alone = level;
   alone.mummies.clear();
   Graph walks;
   if (walks.build(alone, maxStates, false) && walks.par > 0) {
+    st.shortestWalk = walks.par;
     st.shortestWalks = walks.solutions;
     st.winningWalks = level.mummies.empty() ? walks.solutions : winningOn(walks, b);
     st.walkWin = static_cast<double>(st.winningWalks) / static_cast<double>(st.shortestWalks);
   }
+  if (!level.gate || level.keys.empty()) return;
+  for (const LevelDesc& variant : {withoutKeyPlates(alone), withoutGate(alone)}) {
+    Graph plateFree;
+    if (!plateFree.build(variant, maxStates, false) || plateFree.par == 0) continue;
+    st.plateFreeWalks += plateFree.solutions;
+    st.plateFreeWalkWins += winningOn(plateFree, b);
+  }
+}
+
+// Whether `variant` wins in exactly the par of `g` (unknown counts as not).
+bool samePar(const Graph& g, const LevelDesc& variant, std::uint64_t maxStates) {
+  Graph h;
+  return h.build(variant, maxStates, false, g.par) && h.par == g.par;
+}
+
+// A cell's walls make a corridor (two facing sides) or a pocket (three).
+bool corridorOrPocket(std::uint8_t w) {
+  return std::popcount(static_cast<unsigned>(w)) >= 3 || (w & (kWallUp | kWallDown)) == (kWallUp | kWallDown) ||
+         (w & (kWallLeft | kWallRight)) == (kWallLeft | kWallRight);
+}
+
+// What the solution does, turn by turn, for the board's use and the idea.
+struct SolutionEvents {
+  bool removal = false, merge = false, mummyFlip = false, explorerFlip = false, shutBehind = false;
+  bool parked = false;  // every mummy in play at the win parked or trailing
+  // The first turn (from 1) of each event, and the mummies in it.
+  int removalTurn = 0, mergeTurn = 0, mummyFlipTurn = 0, explorerFlipTurn = 0, shutTurn = 0, waitTurn = 0;
+  int removedKind = 0, lifterKind = 0, mergedKinds[2] = {0, 0}, parkedKind = 0, waitKind = 0;
+  bool mummyFlipShut = false;
+  std::vector<std::uint8_t> entered;
+};
+
+int gap(const Board& b, int c, int d) { return std::abs(b.col(c) - b.col(d)) + std::abs(b.row(c) - b.row(d)); }
+
+SolutionEvents solutionEvents(const Board& b, const std::string& moves) {
+  SolutionEvents e;
+  e.entered.assign(static_cast<std::size_t>(b.cells), 0);
+  State s = b.start;
+  auto inPlay = [&](const State& t, int i) { return !((t.removed >> i) & 1); };
+  auto kind = [&](int i) { return static_cast<int>(b.kind[static_cast<std::size_t>(i)]); };
+  auto cell = [](const State& t, int i) { return static_cast<int>(t.mummy[static_cast<std::size_t>(i)]); };
+  auto enter = [&](const State& t) {
+    e.entered[t.explorer] = 1;
+    for (int i = 0; i < b.mummies; ++i)
+      if (inPlay(t, i)) e.entered[static_cast<std::size_t>(cell(t, i))] = 1;
+  };
+  // The kind of the mummy in play nearest `c`, of two-step ones only if asked.
+  auto nearest = [&](const State& t, int c, bool twoStepOnly) {
+    int best = 0, bestGap = 1 << 20;
+    for (int i = 0; i < b.mummies; ++i)
+      if (inPlay(t, i) && (!twoStepOnly || isTwoStep(kind(i))) && gap(b, cell(t, i), c) < bestGap) {
+        bestGap = gap(b, cell(t, i), c);
+        best = kind(i);
+      }
+    return best;
+  };
+  enter(s);
+  bool crossedGate = false;
+  State before = s, last = s;
+  int turn = 0;
+  for (char c : moves) {
+    const Move m = static_cast<Move>(std::string_view(kMoveLetters).find(c));
+    TurnResult r = playTurn(b, s, m);
+    if (r.outcome == Outcome::Refused) continue;
+    if (r.outcome != Outcome::Going) break;
+    ++turn;
+    const State& t = r.next;
+    if (r.removal && !e.removal) {
+      e.removal = true;
+      e.removalTurn = turn;
+      for (int i = 0; i < b.mummies; ++i)
+        if (inPlay(s, i) && !inPlay(t, i)) {
+          e.removedKind = kind(i);
+          e.lifterKind = nearest(t, cell(s, i), true);
+        }
+    }
+    if ((s.flags ^ t.flags) & State::kGateClosed) {
+      const bool byExplorer = m != Move::Wait && b.keyIndex[t.explorer] >= 0;
+      const bool shut = t.flags & State::kGateClosed;
+      if (byExplorer && !e.explorerFlip) e.explorerFlipTurn = turn;
+      if (!byExplorer && !e.mummyFlip) {
+        e.mummyFlipTurn = turn;
+        e.mummyFlipShut = shut;
+      }
+      (byExplorer ? e.explorerFlip : e.mummyFlip) = true;
+      if (byExplorer && crossedGate && shut && !e.shutBehind) {
+        e.shutBehind = true;
+        e.shutTurn = turn;
+      }
+    }
+    crossedGate |= b.gateBit[s.explorer] && b.gateBit[t.explorer] && s.explorer != t.explorer &&
+                   (b.gateBit[s.explorer] & wallBitOf(static_cast<Dir>(m)));
+    for (int i = 0; i < b.mummies; ++i)
+      for (int j = i + 1; j < b.mummies; ++j)
+        if (!e.merge && inPlay(t, i) && inPlay(t, j) && cell(t, i) == cell(t, j)) {
+          e.merge = true;
+          e.mergeTurn = turn;
+          e.mergedKinds[0] = kind(i);
+          e.mergedKinds[1] = kind(j);
+        }
+    if (m == Move::Wait && !e.waitTurn) {
+      e.waitTurn = turn;
+      e.waitKind = nearest(s, s.explorer, false);
+    }
+    enter(t);
+    before = s;
+    last = t;
+    s = t;
+  }
+  // At the win: every mummy still in play stood still on the last turn
+  // (parked behind a wall) or trails within two cells, and one is parked.
+  int parked = 0, loose = 0;
+  for (int i = 0; i < b.mummies; ++i) {
+    if (!inPlay(last, i)) continue;
+    const bool still = cell(last, i) == cell(before, i) && before.explorer != last.explorer;
+    if (still && !e.parkedKind) e.parkedKind = kind(i);
+    parked += still;
+    loose += !still && gap(b, cell(last, i), last.explorer) > 2;
+  }
+  e.parked = parked > 0 && loose == 0;
+  return e;
+}
+
+// The mummy whose first axis (kind 1 and 2, 3 and 4 swap) changes the par
+// or leaves no win, or -1.
+int preferenceMatters(const Graph& g, const LevelDesc& level, std::uint64_t maxStates) {
+  static constexpr int kOtherAxis[5] = {0, 2, 1, 4, 3};
+  for (std::size_t i = 0; i < level.mummies.size(); ++i) {
+    LevelDesc w = level;
+    w.mummies[i].kind = kOtherAxis[level.mummies[i].kind];
+    if (!samePar(g, w, maxStates)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+std::string kindName(int k) { return "kind " + std::to_string(k); }
+
+// The level's idea class and its one line, from the solution's events.
+void classify(const Graph& g, const LevelDesc& level, const SolutionEvents& e, bool pieces, std::uint64_t maxStates,
+              LevelStats& st) {
+  const std::string on = " on turn ";
+  auto turn = [&](int t) { return on + std::to_string(t); };
+  const bool waitsAlways = g.everyPathHas([](std::size_t, int m, std::size_t) { return m == static_cast<int>(Move::Wait); });
+  int preferred = -1;
+  if (e.removal) {
+    st.idea = "removal";
+    st.ideaLine = "lead the " + kindName(e.removedKind) + " into the " + kindName(e.lifterKind) +
+                  "'s way: it is lifted out of play" + turn(e.removalTurn);
+  } else if (e.merge) {
+    st.idea = "merge";
+    st.ideaLine = e.mergedKinds[0] == e.mergedKinds[1]
+                      ? "bring the two " + kindName(e.mergedKinds[0]) + "s onto one cell" + turn(e.mergeTurn) +
+                            ": from then on they walk as one"
+                      : "bring the " + kindName(e.mergedKinds[0]) + " and the " + kindName(e.mergedKinds[1]) +
+                            " onto one cell" + turn(e.mergeTurn);
+  } else if (e.mummyFlip) {
+    st.idea = "mummy-gate";
+    st.ideaLine = std::string("let a mummy's key plate ") + (e.mummyFlipShut ? "shut" : "open") + " the gate" +
+                  turn(e.mummyFlipTurn);
+  } else if (e.shutBehind) {
+    st.idea = "gate-behind";
+    st.ideaLine = "pass the gate, then shut it behind you from a key plate" + turn(e.shutTurn);
+  } else if (e.explorerFlip) {
+    st.idea = "key-plate";
+    st.ideaLine = "step on a key plate" + turn(e.explorerFlipTurn) + " to open your way through the gate";
+  } else if (!level.traps.empty()) {
+    st.idea = "trap-wall";
+    st.ideaLine = level.traps.size() > 1 ? "the traps stand in your way like walls: lead the mummies round them"
+                                         : "the trap stands in your way like a wall: lead the mummies round it";
+  } else if (waitsAlways) {
+    st.idea = "tempo";
+    st.ideaLine = "wait" + turn(e.waitTurn) + " for the " + kindName(e.waitKind) + " to step where you want it";
+  } else if (pieces && (preferred = preferenceMatters(g, level, maxStates)) >= 0) {
+    const int k = level.mummies[static_cast<std::size_t>(preferred)].kind;
+    st.idea = "preference";
+    st.ideaLine = "the " + kindName(k) + " steps " + (xAxisFirst(k) ? "sideways" : "up or down") +
+                  " first: draw it where it cannot follow";
+  } else if (e.parked) {
+    st.idea = "park";
+    st.ideaLine = "park the " + kindName(e.parkedKind) + " behind a wall, then walk out";
+  } else {
+    st.idea = "lead";
+    st.ideaLine = level.mummies.empty() ? "walk to the exit" : "lead the mummies round and out";
+  }
 }
 
 }  // namespace
+
+const std::vector<std::string>& ideaClasses() {
+  static const std::vector<std::string> kClasses = {"removal", "merge", "mummy-gate", "gate-behind", "key-plate",
+                                                    "trap-wall", "tempo", "preference", "park", "lead"};
+  return kClasses;
+}
 
 double walkWin(const LevelDesc& level, std::uint64_t maxStates) {
   Board b;
@@ -534,22 +507,19 @@ LevelStats measure(const LevelDesc& level, const StatsOptions& options) {
   st.piecesTried = options.pieces;
   if (options.pieces && st.winnable) {
     for (int i = 0; i < st.pieces; ++i)
-      if (sameOptimal(g, withoutPiece(level, i), options.maxStates)) st.idlePieces.push_back(pieceName(level, i));
-    if (st.hasGate) {
-      Graph h;
-      st.gateNeeded = h.build(withoutKeyPlates(level), options.maxStates, false, g.par) && (h.par == 0 || h.par > g.par);
-    }
+      if (samePar(g, withoutPiece(level, i), options.maxStates)) st.idlePieces.push_back(pieceName(level, i));
+    if (st.hasGate) st.gateNeeded = !samePar(g, withoutGate(level), options.maxStates);
   }
   const std::vector<WallPlace> walls = innerWalls(level);
   st.innerWalls = static_cast<int>(walls.size());
   st.wallsTried = options.walls;
   if (options.walls && st.winnable)
     for (const WallPlace& w : walls)
-      if (sameOptimal(g, withoutWall(level, w), options.maxStates)) st.idleWalls.push_back(w);
+      if (samePar(g, withoutWall(level, w), options.maxStates)) st.idleWalls.push_back(w);
 
-  // Ideas that every optimal solution uses.
-  st.removalNeeded = g.everyPathHas([&](std::size_t u, int, std::size_t v) { return g.states[v].removed != g.states[u].removed; });
-  st.meetingNeeded = g.everyPathHas([&](std::size_t, int, std::size_t v) {
+  // Ideas that every optimal solution uses, and those the win needs at all.
+  auto removal = [&](std::size_t u, int, std::size_t v) { return g.states[v].removed != g.states[u].removed; };
+  auto meeting = [&](std::size_t, int, std::size_t v) {
     const State& s = g.states[v];
     for (int i = 0; i < b.mummies; ++i)
       for (int j = i + 1; j < b.mummies; ++j)
@@ -557,18 +527,46 @@ LevelStats measure(const LevelDesc& level, const StatsOptions& options) {
             !((s.removed >> i | s.removed >> j) & 1) && s.mummy[static_cast<std::size_t>(i)] == s.mummy[static_cast<std::size_t>(j)])
           return true;
     return false;
-  });
+  };
   // A turn flips the gate; the explorer did it when it stepped onto a plate.
   auto flips = [&](std::size_t u, int m, std::size_t v, bool byExplorer) {
     const bool flipped = (g.states[u].flags ^ g.states[v].flags) & State::kGateClosed;
     const bool explorerOnPlate = m != static_cast<int>(Move::Wait) && b.keyIndex[g.states[v].explorer] >= 0;
     return flipped && explorerOnPlate == byExplorer;
   };
-  st.explorerFlipsGate = g.everyPathHas([&](std::size_t u, int m, std::size_t v) { return flips(u, m, v, true); });
-  st.mummyFlipsGate = g.everyPathHas([&](std::size_t u, int m, std::size_t v) { return flips(u, m, v, false); });
+  auto explorerFlips = [&](std::size_t u, int m, std::size_t v) { return flips(u, m, v, true); };
+  auto mummyFlips = [&](std::size_t u, int m, std::size_t v) { return flips(u, m, v, false); };
+  st.removalNeeded = g.everyPathHas(removal);
+  st.meetingNeeded = g.everyPathHas(meeting);
+  st.explorerFlipsGate = g.everyPathHas(explorerFlips);
+  st.mummyFlipsGate = g.everyPathHas(mummyFlips);
+  if (options.whole && st.winnable) {
+    st.removalToWin = !g.winnableAvoiding(removal);
+    st.meetingToWin = !g.winnableAvoiding(meeting);
+    st.explorerGateToWin = !g.winnableAvoiding(explorerFlips);
+    st.mummyGateToWin = !g.winnableAvoiding(mummyFlips);
+  }
 
   st.solution = leastShuffled(g, st.shuffle);
   st.openingShuffle = g.everyOpeningShuffles();
+  st.returnsToStart = g.someOptimalReturnsToStart();
+  for (std::size_t i = 0, run = 0; i < st.solution.size(); ++i) {
+    st.waits += st.solution[i] == 'W';
+    run = st.solution[i] != 'W' && i > 0 && st.solution[i] == st.solution[i - 1] ? run + 1 : 1;
+    if (st.solution[i] != 'W') st.longestRun = std::max(st.longestRun, static_cast<int>(run));
+  }
+  if (st.winnable) {
+    const SolutionEvents e = solutionEvents(b, st.solution);
+    int entered = 0;
+    for (int c = 0; c < b.cells; ++c) {
+      if (!e.entered[static_cast<std::size_t>(c)]) continue;
+      ++entered;
+      st.corridorsUsed += corridorOrPocket(b.staticWalls[static_cast<std::size_t>(c)]);
+    }
+    st.cellsEntered = static_cast<double>(entered) / b.cells;
+    classify(g, level, e, options.pieces, options.maxStates, st);
+  }
+  if (options.whole && options.player) st.player = playerDifficulty(g, options.playerOptions);
   return st;
 }
 
@@ -581,6 +579,14 @@ bool OptimalSolutions::known() const { return graph_->complete; }
 int OptimalSolutions::par() const { return graph_->par; }
 std::uint64_t OptimalSolutions::count() const { return graph_->solutions; }
 bool OptimalSolutions::sameIn(const LevelDesc& variant) const { return known() && sameOptimal(*graph_, variant, maxStates_); }
+bool OptimalSolutions::sameParIn(const LevelDesc& variant) const {
+  return known() && graph_->par > 0 && samePar(*graph_, variant, maxStates_);
+}
+std::uint64_t OptimalSolutions::winningIn(const LevelDesc& variant) const {
+  Board b;
+  if (!known() || !prepareBoard(variant, b).empty()) return 0;
+  return winningOn(*graph_, b);
+}
 
 double spearman(const std::vector<double>& a, const std::vector<double>& b) {
   const std::size_t n = std::min(a.size(), b.size());

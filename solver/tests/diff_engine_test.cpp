@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "crowded_level.h"
 #include "engine/engine.h"
 #include "game/assist/play_assists.h"
 #include "levelfile/level_file.h"
@@ -163,35 +164,7 @@ LevelDesc randomDiffLevel(Rng& rng) {
   o.keys = 1 + rng.below(3);
   o.treasures = rng.below(2);
   LevelDesc l = randomLevel(o, rng);
-  if (rng.chance(50)) {
-    // Scatter the pieces over a small patch, so that they meet from the start.
-    const int n = l.size, span = 3 + rng.below(3);
-    const int c0 = rng.below(n - span + 1), r0 = rng.below(n - span + 1);
-    std::vector<GridPos> free;
-    for (int r = r0; r < r0 + span; ++r)
-      for (int c = c0; c < c0 + span; ++c) free.push_back({c, r});
-    auto take = [&](GridPos& p) {
-      if (free.empty()) return;
-      const int k = rng.below(static_cast<int>(free.size()));
-      p = free[static_cast<std::size_t>(k)];
-      free.erase(free.begin() + k);
-    };
-    // Cells off the patch that other pieces hold stay theirs.
-    auto onPatch = [&](GridPos p) { return p.col >= c0 && p.col < c0 + span && p.row >= r0 && p.row < r0 + span; };
-    std::vector<GridPos*> movable{&l.explorer};
-    for (MummyDesc& m : l.mummies) movable.push_back(&m.pos);
-    for (GridPos& t : l.traps) movable.push_back(&t);
-    for (GridPos& k : l.keys) movable.push_back(&k);
-    for (GridPos& t : l.treasures) movable.push_back(&t);
-    for (GridPos* q : movable)
-      if (onPatch(*q)) std::erase(free, *q);
-    for (GridPos* q : movable)
-      if (!free.empty() && (q == &l.explorer || rng.chance(70))) {
-        const GridPos old = *q;
-        take(*q);
-        if (onPatch(old)) free.push_back(old);
-      }
-  }
+  if (rng.chance(50)) crowd(l, rng);
   // Through the file format: the order of pieces is then the reading order
   // the game's scenes use, and a failure prints a drawing to keep.
   LevelLoad back = parseLevel(writeLevel(l), "random.level");

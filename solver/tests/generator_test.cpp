@@ -24,6 +24,7 @@ GenOptions controls() {
   o.idea = Idea::Controls;  // a walk may win: the filters after it are tried
   o.softLockOffPath = false;
   o.maxSolutions = 10;
+  o.corridorUsed = false;
   return o;
 }
 
@@ -71,15 +72,6 @@ constexpr const char* kOpeningShuffle =
     "+ + +-+ + + + + +\n|. . . . . . . .|\n+ +-+ + + + + + +\n|. . 1 . . . . .|\n"
     "+-+-+-+-+X+-+-+-+\n";
 
-// The key plate changes which wins are fewest, but without it (the gate
-// shut for good) the par is no higher.
-constexpr const char* kGateNotNeeded =
-    "+-+-+-+-+-+-+-+-+\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
-    "+ + + + + + + + +\n|.|. . . . . . .|\n+ + + + + + + + +\n|. . . . . . .G1X\n"
-    "+ + + + + + + + +\n|. . . . K . . .|\n+ + + + + + + + +\n|. . . . E . . .|\n"
-    "+ + + + + + + + +\n|. . .|. . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
-    "+-+-+-+-+-+-+-+-+\n";
-
 // A kind-2 mummy whose solutions are the same as a kind-1 mummy's there.
 constexpr const char* kPreferenceUnused =
     "+-+-+-+-+-+-+-+-+\n|. . . . . . . .|\n+ + + + + + + + +\n|. . . . . . . .|\n"
@@ -91,6 +83,10 @@ constexpr const char* kPreferenceUnused =
 TEST(GeneratorFilters, EachDrawnCounterexampleIsTurnedDownForItsOwnFault) {
   GenOptions preference = controls();
   preference.idea = Idea::Preference;
+  GenOptions nearTheWalk = controls();
+  nearTheWalk.maxOverWalk = 0;
+  GenOptions manyCells = controls();
+  manyCells.minCellsEntered = 0.5;
   struct Case {
     const char* what;
     const char* drawing;
@@ -101,8 +97,11 @@ TEST(GeneratorFilters, EachDrawnCounterexampleIsTurnedDownForItsOwnFault) {
       {"too many fewest-turn ways", kManyWays, controls(), "14 optimal solutions"},
       {"an opening step taken back", kOpeningShuffle, controls(), "opens with a step taken back"},
       {"a soft lock one move off the way", kPocket, controls(), "a soft lock one move off an optimal path"},
-      {"an idle trap", kIdleTrap, controls(), "taking the trap at (1,2) away changes nothing"},
-      {"an idle gate", kGateNotNeeded, controls(), "the par does not need the gate"},
+      {"an idle trap", kIdleTrap, controls(), "taking the trap at (1,2) away leaves the par"},
+      {"a gate whose plate lies on the way", kPlateOnTheWay, controls(),
+       "taking the gate and its plates away leaves the par"},
+      {"a par above the walk", kLure, nearTheWalk, "the par is 2 turns above the walk"},
+      {"a corridor's walk, a small share of the board", kMummyBehind, manyCells, "too few of the board's cells"},
       {"an unused idea", kPreferenceUnused, preference, "the idea is not needed"},
   };
   for (const Case& c : cases) {
@@ -113,7 +112,37 @@ TEST(GeneratorFilters, EachDrawnCounterexampleIsTurnedDownForItsOwnFault) {
   // which changes nothing.
   GenOptions lenient = controls();
   lenient.softLockOffPath = true;
-  EXPECT_EQ(judged(kPocket, lenient), "taking the key plate at (1,0) away changes nothing");
+  EXPECT_EQ(judged(kPocket, lenient), "taking the key plate at (1,0) away leaves the par");
+}
+
+TEST(GeneratorFilters, ATeachingLevelsIdeaIsNeededToWinAtAll) {
+  // Every fewest-turn win steps on the plate, but the way round wins too.
+  const LevelDesc l = levelOf(kPlateOnTheWay);
+  const LevelStats parOnly = measure(l, {.whole = false, .walls = false}), whole = measure(l, {.walls = false});
+  EXPECT_TRUE(whole.explorerFlipsGate);
+  EXPECT_FALSE(whole.explorerGateToWin);
+  EXPECT_EQ(whole.plateFreeWalks, 2u) << "round the gate shut, and through its open slot";
+  EXPECT_EQ(whole.plateFreeWalkWins, 2u);
+  EXPECT_TRUE(ideaUsed(l, parOnly, Idea::Gate, 100000)) << "by the optimal solutions alone it looks needed";
+  EXPECT_FALSE(ideaUsed(l, whole, Idea::Gate, 100000));
+  // With the way round walled up the plate is the only way out.
+  const LevelDesc shut = levelOf(std::string(kPlateOnTheWay).replace(std::string(kPlateOnTheWay).rfind("|. . . . . . . .|"), 17,
+                                                                   "|. . . . . . .|.|"));
+  const LevelStats s = measure(shut, {.walls = false});
+  EXPECT_TRUE(s.explorerGateToWin);
+  EXPECT_TRUE(ideaUsed(shut, s, Idea::Gate, 100000));
+}
+
+TEST(GeneratorFilters, AnOptimalSolutionThatComesBackToItsStartIsASlog) {
+  // Some fewest-turn way to lure the guard off the exit steps out and
+  // comes home before it sets off.
+  GenOptions o;
+  o.maxSolutions = 10;
+  const LevelDesc l = levelOf(kLure);
+  const LevelStats s = measure(l, {.walls = false});
+  EXPECT_TRUE(s.returnsToStart);
+  EXPECT_EQ(judge(l, s, o), "an optimal solution comes back to the start");
+  EXPECT_FALSE(measure(levelOf(kMummyBehind), {.walls = false}).returnsToStart);
 }
 
 TEST(GeneratorFilters, TheMeterSeesThePocketsSoftLock) {
@@ -146,7 +175,7 @@ GenOptions smallMix() {
   o.parMin = 6;
   o.bestOf = 8;
   o.tries = 5000;
-  o.target = 20;
+  o.target = 1;
   return o;
 }
 
@@ -171,14 +200,32 @@ TEST(Generator, KeepsTheCandidateNearestTheTarget) {
   GenOptions o = smallMix();
   o.count = o.bestOf;
   o.pruneCandidates = o.bestOf;
-  const auto all = generate(o);
-  ASSERT_EQ(all.size(), 8u);
-  for (const Generated& g : all)
-    EXPECT_LE(std::floor(std::abs(all[0].stats.difficulty - o.target) * 2),
-              std::floor(std::abs(g.stats.difficulty - o.target) * 2));
+  // A board four fifths of whose walls change the par first, then by
+  // quarter points of the player's difficulty, then the better built; or,
+  // for a level that keeps its place, nearness first.
+  auto wallsMatter = [](const Generated& g) { return 5 * g.stats.idleWalls.size() <= static_cast<std::size_t>(g.stats.innerWalls); };
+  auto distance = [&](const Generated& g) { return std::floor(std::abs(g.stats.player.score - o.target) * 4); };
+  for (bool nearFirst : {false, true}) {
+    o.nearFirst = nearFirst;
+    const auto all = generate(o);
+    ASSERT_EQ(all.size(), 8u);
+    for (std::size_t i = 1; i < all.size(); ++i) {
+      const Generated &a = all[i - 1], &b = all[i];
+      if (nearFirst) {
+        EXPECT_LE(distance(a), distance(b));
+        if (distance(a) != distance(b)) continue;
+      }
+      EXPECT_GE(wallsMatter(a), wallsMatter(b));
+      if (wallsMatter(a) != wallsMatter(b)) continue;
+      EXPECT_LE(distance(a), distance(b));
+      if (distance(a) == distance(b)) {
+        EXPECT_GE(quality(a.level, a.stats), quality(b.level, b.stats));
+      }
+    }
+  }
 }
 
-TEST(Generator, PrunedWallsKeepTheSolutionsAndEveryIdleWallLeftIsNeeded) {
+TEST(Generator, PrunedWallsKeepTheParAndEveryIdleWallLeftIsNeeded) {
   GenOptions o = smallMix();
   o.pruneCandidates = 1;
   o.pruneWalls = false;
@@ -190,9 +237,10 @@ TEST(Generator, PrunedWallsKeepTheSolutionsAndEveryIdleWallLeftIsNeeded) {
   ASSERT_EQ(kept[0].attempt, pruned[0].attempt) << "the same candidate";
   EXPECT_GT(pruned[0].wallsPruned, 0);
   EXPECT_LT(pruned[0].stats.innerWalls, kept[0].stats.innerWalls);
-  EXPECT_TRUE(OptimalSolutions(kept[0].level, o.maxStates).sameIn(pruned[0].level));
-  // A wall that changes nothing stays only where taking it away would
-  // break a filter.
+  EXPECT_EQ(kept[0].stats.par, pruned[0].stats.par);
+  EXPECT_TRUE(OptimalSolutions(kept[0].level, o.maxStates).sameParIn(pruned[0].level));
+  // A wall that leaves the par stays only where taking it away would break
+  // a filter.
   for (const WallPlace& w : pruned[0].stats.idleWalls) {
     const LevelDesc without = withoutWall(pruned[0].level, w);
     EXPECT_NE(judge(without, measure(without, {.walls = false}), o), "");

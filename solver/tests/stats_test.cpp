@@ -48,7 +48,18 @@ TEST(LevelMeter, ACorridorIsAWalkWhoseWallsChangeNothing) {
   EXPECT_EQ(s.shuffle, 0);
   EXPECT_FALSE(s.openingShuffle);
   EXPECT_NEAR(s.difficulty, 3 * std::log10(8.0) + 0.2 * 8, 1e-9);
+  // The walk is the par; the explorer enters the eight corridor cells of
+  // the 64, walls on two facing sides of each; eight steps one way.
+  EXPECT_EQ(s.shortestWalk, 8);
+  EXPECT_EQ(s.cellsEntered, 8.0 / 64);
+  EXPECT_EQ(s.corridorsUsed, 8);
+  EXPECT_EQ(s.waits, 0);
+  EXPECT_EQ(s.longestRun, 8);
+  EXPECT_FALSE(s.returnsToStart);
+  EXPECT_EQ(s.idea, "lead");
+  EXPECT_EQ(s.ideaLine, "walk to the exit");
 }
+
 
 TEST(LevelMeter, AMummyBehindTheExplorerMakesDecisionsButChangesNothing) {
   // The explorer on row 5, a kind-1 mummy two cells behind on row 3. Up
@@ -76,6 +87,9 @@ TEST(LevelMeter, AMummyBehindTheExplorerMakesDecisionsButChangesNothing) {
   EXPECT_EQ(s.idlePieces[0], "kind-1 mummy at (0,3)");
   EXPECT_EQ(s.idleWalls.size(), 8u);
   EXPECT_NEAR(s.difficulty, 3 + 3 * std::log10(6.0) + 0.2 * 3, 1e-9);
+  EXPECT_EQ(s.shortestWalk, 3);
+  EXPECT_EQ(s.cellsEntered, 5.0 / 64) << "the explorer's rows 5 to 7, the mummy's 3 to 6";
+  EXPECT_EQ(s.corridorsUsed, 5);
 }
 
 // Columns 0 and 1 walled off from the rest; a trap right on the way down
@@ -119,6 +133,24 @@ TEST(LevelMeter, ATrapOffEveryWayIsIdleAndOneOnTheWayIsNot) {
   EXPECT_EQ(s.idlePieces[0], "trap at (1,2)");
   EXPECT_EQ(measure(withoutPiece(level, 0), {.walls = false}).par, 5) << "the trap behind";
   EXPECT_EQ(measure(withoutPiece(level, 1), {.walls = false}).par, 3) << "the trap on the way";
+}
+
+TEST(LevelMeter, ClassesEachIdeaFromItsSolutionsEvents) {
+  const struct {
+    const char* drawing;
+    const char* idea;
+    const char* line;
+  } cases[] = {
+      {kLure, "preference", "the kind 1 steps sideways first: draw it where it cannot follow"},
+      {kCollision, "merge", "bring the two kind 2s onto one cell on turn 5: from then on they walk as one"},
+      {kPlateOnTheWay, "key-plate", "step on a key plate on turn 2 to open your way through the gate"},
+      {kTwoTraps, "trap-wall", "the traps stand in your way like walls: lead the mummies round them"},
+  };
+  for (const auto& c : cases) {
+    const LevelStats s = measure(levelOf(c.drawing), {.walls = false});
+    EXPECT_EQ(s.idea, c.idea) << c.drawing;
+    EXPECT_EQ(s.ideaLine, c.line) << c.drawing;
+  }
 }
 
 TEST(LevelMeter, AStateLimitLeavesTheFiguresUnknown) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "crowded_level.h"
 #include "drawn_level.h"
 #include "levelfile/level_file.h"
 #include "solver/generator.h"
@@ -354,7 +355,8 @@ TEST(TurnModel, FastPathAgreesWithFrameByFrameRules) {
   int slow = 0, compared = 0;
   for (int level = 0; level < 400; ++level) {
     // Every eighth level may have up to eight mummies: states of two words.
-    const LevelDesc l = randomMix(rng, level % 8 == 7 ? 8 : 4);
+    LevelDesc l = randomMix(rng, level % 8 == 7 ? 8 : 4);
+    if (rng.chance(50)) crowd(l, rng);
     Board b;
     ASSERT_EQ(prepareBoard(l, b), "");
     State s = b.start;

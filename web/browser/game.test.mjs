@@ -2,7 +2,7 @@
 // upright (390 by 844) and on its side (844 by 390), three device pixels to a
 // CSS pixel; installed, offline, and coming back where it was left. Run by scripts/test.sh after scripts/web.sh build
 // (SANDTOMB_WEB_ROOT names another built page).
-import { test as nodeTest, before, after } from 'node:test';
+import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { fileURLToPath } from 'node:url';
 import { dirname, join } from 'node:path';
@@ -11,19 +11,12 @@ import { tmpdir } from 'node:os';
 import { serve, launch, phone, profilePhone, look, finger, middle, open, portrait, landscape, exists, until } from './harness.mjs';
 import { writeServiceWorker } from '../../frontend/src/web/make_service_worker.mjs';
 
-// Each test is stopped after 5 minutes. Not through node's --test-timeout,
-// which stops the whole file at the same 5 minutes, all its tests together.
-const test = (name, ...rest) => {
-  const fn = rest.pop();
-  return nodeTest(name, { timeout: 300_000, ...rest[0] }, fn);
-};
-
 const here = dirname(fileURLToPath(import.meta.url));
 const root = process.env.SANDTOMB_WEB_ROOT || join(here, '../../build-web/www');
 // Level 1-1's and 1-2's shortest wins and a quick loss in 1-2, as the
 // screen's arrows (sandtomb-cli solve LEVEL prints them).
-const win11 = 'LUULUULUUURU';
-const loss12 = 'LUU';
+const win11 = 'UURULLDLLUUL';
+const loss12 = 'RRDRUULUUUL';
 
 let server, browser;
 before(async () => {
@@ -205,8 +198,12 @@ test('a loss is undone, the phone turned mid-level leaves the board clear, and t
   await until("the explorer's turn", () => look.ready(p.page));
 
   await p.page.setViewportSize(landscape);
-  await until('the layout of the turned window', async () => (await p.board()).w > (await p.board()).h * 0.9 &&
-                                                           (await look.levelLayout(p.page)).controls.ButtonUp.x > 0);
+  // Laid out again for the turned window: the board and the controls inside
+  // it (the camera's tilt draws the board taller than wide, by how much
+  // depends on the level).
+  const inside = (r) => r.x >= 0 && r.y >= 0 && r.x + r.w <= landscape.width + 1 && r.y + r.h <= landscape.height + 1;
+  await until('the layout of the turned window', async () => inside(await p.board()) &&
+                                                           inside((await look.levelLayout(p.page)).controls.ButtonUp));
   await new Promise((ok) => setTimeout(ok, 300));
   await p.noControlOverBoard();
   assert.equal(await p.turns(), loss12.length - 1, 'turning the phone changed nothing in play');
@@ -597,7 +594,7 @@ test('Chromium counts the page installable; it loads and plays with the server s
     await p.page.waitForFunction(() => window.Module && Module.firstFrameAt > 0);
     await p.tapToPlay();
     await p.startLevel(1, 1);
-    await p.play('LUU');
+    await p.play(win11.slice(0, 3));
     assert.equal(await p.turns(), 3, 'played with no server');
     // Started from the home screen, offline: the whole screen, once tapped.
     const home = await anotherTab(p);

@@ -156,6 +156,8 @@ class Engine {
   // Delivered in the input phase of the next frame.
   void pressControl(Object& obj);
   void releaseControl(Object& obj);
+  // The pointer left the control it pressed: a release that clicks nothing.
+  void cancelControl(Object& obj);
   void pressKey(std::string key);
   bool keyPressedThisFrame(std::string_view key) const;
   bool quitRequested() const { return app_->quitRequested(); }
@@ -163,6 +165,9 @@ class Engine {
   // ---- the frame ------------------------------------------------------------
   // One frame of `seconds` of real time (headless: 1/60).
   void frame(double seconds = 1.0 / 60.0);
+  // Time that passed with no frame to run (a front end rested: nothing
+  // moved and no timed event was due): the clocks move on by it.
+  void passIdleTime(double seconds);
   // Real seconds until the next frame can change something by itself: 0 when
   // work is waiting (a load, starts, input, a routine that waits a frame or a
   // condition, a mixer blend), else the first due routine, delayed call or
@@ -198,8 +203,9 @@ class Engine {
     SceneBuilder build;
   };
   struct PendingInput {
+    enum class Kind { Press, Release, Cancel };
     std::uint32_t objectId;
-    bool press;
+    Kind kind;
   };
 
   void registerComponent(Component& c);

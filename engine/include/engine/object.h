@@ -64,6 +64,8 @@ class Component {
   virtual void onDestroy() {}
   virtual void onPress() {}                      // a pointer went down on this object
   virtual void onRelease() {}                    // ... and up again
+  // ... or slid off it before it went up: by default a release.
+  virtual void onCancel() { onRelease(); }
 
   // Routines run their first step at once and end with their owner.
   void startRoutine(Routine routine);

@@ -131,6 +131,7 @@ class Button : public Component {
   bool isPressed() const { return pressed_; }
   void onPress() override;
   void onRelease() override;
+  void onCancel() override { pressed_ = false; }
 
  private:
   bool pressed_ = false;

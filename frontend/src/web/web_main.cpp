@@ -22,9 +22,9 @@
 #include "canvas_fit.h"
 #include "engine/components.h"
 #include "frontend_host.h"
-#include "game/assist/assist_view.h"
 #include "game/common/build_index.h"
 #include "game/level/control_layout.h"
+#include "game/level/game_manager.h"
 #include "game/maze/controls.h"
 #include "game/progress/progress_keys.h"
 #include "key_names.h"
@@ -154,23 +154,6 @@ EM_JS(void, page_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
-// The browser's clipboard, where the page may write it (a secure page, soon
-// after a press); 0 when it has none.
-EM_JS(int, page_copy_text, (const char* text), {
-  if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
-  navigator.clipboard.writeText(UTF8ToString(text)).catch(function() {});
-  return 1;
-});
-
-// The browser's own box for a line of text, which a phone's keyboard and its
-// paste reach: its length in bytes, written into `out`, or -1 when cancelled.
-EM_JS(int, page_ask_text, (const char* question, char* out, int size), {
-  var answer = window.prompt(UTF8ToString(question), "");
-  if (answer === null) return -1;
-  stringToUTF8(answer, out, size);
-  return Math.min(lengthBytesUTF8(answer), size - 1);
-});
-
 class WebApplication : public engine::Application {
  public:
   void openUrl(const std::string& url) override {
@@ -180,17 +163,6 @@ class WebApplication : public engine::Application {
   // A page has no quit: the player closes the tab.
   bool canQuit() const override { return false; }
   bool prefersReducedMotion() const override { return page_prefers_reduced_motion() != 0; }
-  bool copyText(const std::string& text) override {
-    Application::copyText(text);
-    return page_copy_text(text.c_str()) != 0;
-  }
-  std::optional<std::string> askForText(const std::string& question) override {
-    std::string answer(4096, '\0');
-    const int n = page_ask_text(question.c_str(), answer.data(), static_cast<int>(answer.size()));
-    if (n < 0) return std::nullopt;
-    answer.resize(static_cast<std::size_t>(n));
-    return answer;
-  }
 };
 
 class WebGame {
@@ -214,18 +186,12 @@ class WebGame {
     engine::Vec2 from, at;
     bool pressed = false;  // it pressed a control, so it is no swipe
     bool swiped = false;
-    double since = 0;      // when it came down (ms)
-    bool looking = false;  // held still on the board: the threat preview
   };
-  // A finger held still where it pressed no control shows the threats until
-  // it lifts, as holding the Threats control does.
-  static constexpr double kLongPressMs = 450;
-  void longPress(double now);
-  void endLongPress();
 
   engine::Screen screen();
   engine::Vec2 toCanvas(double cssX, double cssY) const;
-  void runFrame(double now);
+  // A refresh at `now` (ms); `atOnce` runs a logic frame even if none is due.
+  void runFrame(double now, bool atOnce = false);
   // Input wakes a resting game; `redraw` when the picture must be drawn again.
   void wake(bool redraw) {
     woken_ = true;
@@ -233,7 +199,7 @@ class WebGame {
   }
   // A release lets the game act at once, inside the browser's gesture (a
   // link opens only from one).
-  void actNow() { runFrame(emscripten_get_now()); }
+  void actNow() { runFrame(emscripten_get_now(), true); }
   void keyDown(const std::string& name);
   bool pollGamepads();
   void noticeSaving();
@@ -363,6 +329,7 @@ engine::Screen WebGame::screen() {
     height_ = h;
     mustDraw_ = true;
   }
+  game_.setPixelRatio(ratio);
   engine::Screen s;
   s.width = w;
   s.height = h;
@@ -403,7 +370,7 @@ EM_BOOL WebGame::onTouch(int type, const EmscriptenTouchEvent* e, void* p) {
     const engine::Vec2 at = self->toCanvas(t.targetX, t.targetY);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
       if (f.id >= 0) continue;  // a second finger presses nothing
-      f = Finger{t.identifier, at, at, in.pointerDown(at) != InputEffect::None, false, emscripten_get_now(), false};
+      f = Finger{t.identifier, at, at, in.pointerDown(at) != InputEffect::None, false};
       continue;
     }
     if (t.identifier != f.id) continue;
@@ -411,13 +378,10 @@ EM_BOOL WebGame::onTouch(int type, const EmscriptenTouchEvent* e, void* p) {
     if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
       in.pointerMove(at);
       // A stroke from where no control was pressed steps as soon as it is long enough.
-      if (!f.pressed && !f.swiped && !f.looking && in.swipe(f.from, at) != InputEffect::None) f.swiped = true;
+      if (!f.pressed && !f.swiped && in.swipe(f.from, at) != InputEffect::None) f.swiped = true;
       continue;
     }
-    if (f.looking)
-      self->endLongPress();
-    else if (type == EMSCRIPTEN_EVENT_TOUCHEND && !f.pressed && !f.swiped)
-      in.swipe(f.from, at);
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND && !f.pressed && !f.swiped) in.swipe(f.from, at);
     in.pointerUp(at);
     f = Finger{};
     self->actNow();
@@ -502,10 +466,10 @@ void WebGame::noticeSaving() {
   if (store_->saveFailed()) page_notice_gone();
 }
 
-void WebGame::runFrame(double now) {
-  const double dt = std::clamp((now - lastFrame_) / 1000.0, 0.0, 0.1);
+void WebGame::runFrame(double now, bool atOnce) {
+  const double elapsed = (now - lastFrame_) / 1000.0;
   lastFrame_ = now;
-  const bool drawn = game_.frame(dt, screen(), mustDraw_);
+  const bool drawn = atOnce ? game_.frameNow(elapsed, screen(), mustDraw_) : game_.frame(elapsed, screen(), mustDraw_);
   if (drawn) mustDraw_ = false;
   if (drawn && !firstDrawn_) {
     firstDrawn_ = true;
@@ -518,33 +482,13 @@ void WebGame::runFrame(double now) {
   }
 }
 
-void WebGame::longPress(double now) {
-  Finger& f = finger_;
-  if (f.id < 0 || f.pressed || f.swiped || f.looking || now - f.since < kLongPressMs) return;
-  const float dx = f.at.x - f.from.x, dy = f.at.y - f.from.y;
-  if (std::max(std::fabs(dx), std::fabs(dy)) >= InputRouter::kSwipeLength / 2) return;
-  InputRouter& in = game_.input();
-  engine::Object* threats = in.controlNamed("ButtonThreat");
-  if (!threats || !in.reachable(*threats)) return;
-  in.deliver(*threats, true);
-  f.looking = true;
-  wake(false);
-}
-
-void WebGame::endLongPress() {
-  InputRouter& in = game_.input();
-  if (engine::Object* threats = in.controlNamed("ButtonThreat")) in.deliver(*threats, false);
-}
-
 void WebGame::tick() {
   const double now = emscripten_get_now();
-  longPress(now);
   const bool padChanged = pollGamepads();
   if (resting_) {
     if (!woken_ && !padChanged && now < restUntil_) return;  // nothing to do this refresh
+    // The time spent at rest is made up to the game's clocks by this frame.
     resting_ = false;
-    // The frame after a rest is the next moment of play, not a jump.
-    lastFrame_ = now - 1000.0 / 60;
   }
   runFrame(now);
   if (game_.atRest()) {
@@ -603,9 +547,10 @@ EMSCRIPTEN_KEEPALIVE double sandtomb_slider(const char* name) {
   return s ? s->value() : -1;
 }
 
-// The level on screen: its cells' pictures and every pressable control, in
-// CSS pixels, and the cells the threat preview shades, as JSON
-// ({"cells":[...],"controls":{"name":rect},"shaded":N}).
+// The level on screen: its cells' pictures, the board's picture as the
+// layout frames it (to the walls' tops, its exit's slot included) and every
+// pressable control, in CSS pixels, as JSON
+// ({"cells":[...],"board":rect,"controls":{"name":rect}}).
 EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
   static std::string json;
   json = "{\"cells\":[";
@@ -613,7 +558,10 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
     const auto cells = sandtomb::cellPictures(theGame->engine());
     for (std::size_t i = 0; i < cells.size(); ++i) json += (i ? "," : "") + theGame->cssRect(cells[i].rect);
   }
-  json += "],\"controls\":{";
+  json += "]";
+  if (const auto* manager = theGame ? theGame->engine().findObjectOfExactType<sandtomb::GameManager>() : nullptr)
+    json += ",\"board\":" + theGame->cssRect(manager->layout().board);
+  json += ",\"controls\":{";
   bool first = true;
   if (theGame)
     for (engine::Button* b : theGame->engine().findObjectsOfExactType<engine::Button>()) {
@@ -623,8 +571,7 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
       json += (first ? "\"" : ",\"") + o.name() + "\":" + theGame->cssRect(rt->canvasRect());
       first = false;
     }
-  const auto* view = theGame ? theGame->engine().findObjectOfExactType<sandtomb::AssistView>() : nullptr;
-  json += "},\"shaded\":" + std::to_string(view ? view->shaded().size() : 0) + "}";
+  json += "}}";
   return json.c_str();
 }
 
@@ -655,6 +602,14 @@ EMSCRIPTEN_KEEPALIVE int sandtomb_ready() {
 }
 
 EMSCRIPTEN_KEEPALIVE long sandtomb_frames_drawn() { return theGame ? theGame->host().framesDrawn() : 0; }
+
+// Device pixels across the board's last picture, against the window's
+// device pixels across the part it was stretched over.
+EMSCRIPTEN_KEEPALIVE double sandtomb_board_sharpness() {
+  if (!theGame) return 0;
+  const auto [drawn, over] = theGame->host().boardPixels();
+  return over > 0 ? drawn / over : 0;
+}
 
 }  // extern "C"
 

@@ -215,21 +215,26 @@ void AssistView::showNoWayOut() {
       held.push_back(child);
     }
   }
-  // Legible on a phone: never below 14 pixels; on one line where it fits,
-  // else on two; as near the undo control as there is room.
+  // Legible on a phone: 14 pixels where there is room, never below 12 (the
+  // smallest text the game shows); on one line where it fits, else on two; as
+  // near the undo control as there is room.
   const engine::Screen& screen = engine().ui().screen();
-  const float font = std::max(30.0f, 14.0f / screen.scale());
   const engine::Rect window = screen.canvasRect();
   const PlacedControl* undoPlace = manager->layout().find("ButtonUndo");
   const engine::Vec2 near = undoPlace ? undoPlace->rect.center() : manager->layout().board.center();
   const std::string head = "No way out:", tail = undoText(undos);
   std::optional<engine::Rect> place;
-  for (const bool twoLines : {false, true}) {
-    bannerLabel_->text = twoLines ? head + "\n" + tail : head + " " + tail;
-    // DejaVu Sans Bold's letters average under 0.62 of its size.
-    const std::size_t widest = twoLines ? std::max(head.size(), tail.size()) : bannerLabel_->text.size();
-    const engine::Vec2 size{static_cast<float>(widest) * font * 0.62f + font, font * (twoLines ? 3.0f : 1.8f)};
-    if ((place = placeNear(size, near, window, keepClear))) break;
+  float font = 0;
+  for (const float pixels : {14.0f, 13.0f, 12.0f}) {
+    font = std::max(30.0f, pixels / screen.scale());
+    for (const bool twoLines : {false, true}) {
+      bannerLabel_->text = twoLines ? head + "\n" + tail : head + " " + tail;
+      // DejaVu Sans Bold's letters average under 0.62 of its size.
+      const std::size_t widest = twoLines ? std::max(head.size(), tail.size()) : bannerLabel_->text.size();
+      const engine::Vec2 size{static_cast<float>(widest) * font * 0.62f + font, font * (twoLines ? 3.0f : 1.8f)};
+      if ((place = placeNear(size, near, window, keepClear))) break;
+    }
+    if (place) break;
   }
   bannerLabel_->fontSize = font;
   if (!place) {

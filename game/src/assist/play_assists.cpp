@@ -88,15 +88,28 @@ void PlayAssists::lostTrack(const char* why) {
   engine().app().log(std::string("assists off for this run: ") + why);
 }
 
-bool PlayAssists::replaying() const { return run_ && run_->replaying; }
+// A run played again, or played to be watched, writes nothing it would write
+// as the player's own.
+bool PlayAssists::replaying() const { return run_ && (run_->replaying || run_->watching); }
 
 int PlayAssists::hintsThisRun() const { return run_ ? run_->hintsAsked : 0; }
 
 void PlayAssists::recordWin() {
   const std::optional<Place> p = placeOf(engine());
   if (!p || replaying()) return;
-  progress::recordWin(engine().settings(), p->pyramid, p->place, model_->position.turns(), level_.par,
-                      hintsThisRun() == 0);
+  engine::SettingsStore& store = engine().settings();
+  const bool unhelped = hintsThisRun() == 0 && !(run_ && run_->solutionSeen);
+  progress::recordWin(store, p->pyramid, p->place, model_->position.turns(), level_.par, unhelped);
+  progress::keepLastWin(store, p->pyramid, p->place, model_->position.moves());
+  store.changesEnded();
+}
+
+std::optional<std::string> PlayAssists::solution() const {
+  solver::Board b;
+  if (!solver::prepareBoard(level_, b).empty()) return std::nullopt;
+  const solver::Solution s = solver::solveCompactly(b, b.start, {.maxStates = solver::Advisor::kMaxStates});
+  if (!s.won) return std::nullopt;
+  return s.moves;
 }
 
 void PlayAssists::askHint() {

@@ -79,13 +79,24 @@ void InputRouter::noteFocus() {
 }
 
 void InputRouter::deliver(engine::Object& control, bool press) {
-  // A direct press takes the place of one held for the turn.
-  if (press && turnControlOf(control)) hold_ = {};
+  // The player has turned to something else: what waited for the turn is dropped.
+  if (press && !turnControlOf(control)) queued_.clear();
+  hand(control, press);
+}
+
+void InputRouter::hand(engine::Object& control, bool press) {
   if (press)
     e_.pressControl(control);
   else
     e_.releaseControl(control);
   if (onDeliver) onDeliver(control, press);
+}
+
+InputEffect InputRouter::tap(engine::Object& control) {
+  engine::Object* pressed = nullptr;
+  const InputEffect effect = pressOrHold(control, &pressed);
+  if (pressed) releaseNext_.push_back(pressed->id());
+  return effect;
 }
 
 void InputRouter::confirm(engine::Object& control) {
@@ -107,11 +118,15 @@ LookAheadControl* InputRouter::lookingAhead() const {
   return look && look->lookingAhead() ? look : nullptr;
 }
 
-InputEffect InputRouter::pressOrHold(engine::Object& control, engine::Object** pressed) {
-  if (TurnControl* t = turnControlOf(control); t && !t->readyForPress()) {
-    // The newest press wins; it waits for the explorer's turn.
-    hold_ = {control.id(), e_.realtimeSinceStartup()};
-    return InputEffect::Held;
+InputEffect InputRouter::pressOrQueue(engine::Object& control, engine::Object** pressed) {
+  if (TurnControl* t = turnControlOf(control)) {
+    if (t->turnsOver()) return InputEffect::None;
+    // Presses are played in the order given: one after others waits its turn.
+    if (!queued_.empty() || !t->readyForPress()) {
+      if (queued_.size() >= kQueuedPresses) return InputEffect::None;
+      queued_.push_back({control.id(), ++pressesQueued_});
+      return InputEffect::Held;
+    }
   }
   engine::Object* target = pressTarget(control);
   if (!target) return InputEffect::None;
@@ -120,23 +135,32 @@ InputEffect InputRouter::pressOrHold(engine::Object& control, engine::Object** p
   return InputEffect::Pressed;
 }
 
-void InputRouter::beforeFrame() {
-  for (std::uint32_t id : std::exchange(releaseNext_, {}))
-    if (engine::Object* o = e_.objectById(id); o && !o->destroyed()) deliver(*o, false);
-  if (!hold_.id) return;
-  engine::Object* o = e_.objectById(hold_.id);
-  TurnControl* t = o && !o->destroyed() ? turnControlOf(*o) : nullptr;
-  // Dropped when too late, or when a panel has come up over the control.
-  if (!t || e_.realtimeSinceStartup() - hold_.since > kHoldSeconds || !reachable(*o)) {
-    hold_ = {};
-    return;
+// The first waiting press, once its turn has come; the whole queue is
+// dropped when a control of it has gone or is covered, or no turn will come.
+void InputRouter::playQueue() {
+  for (const Queued& q : queued_) {
+    engine::Object* o = e_.objectById(q.id);
+    const TurnControl* t = o && !o->destroyed() ? turnControlOf(*o) : nullptr;
+    if (!t || t->turnsOver() || !reachable(*o)) {
+      queued_.clear();
+      return;
+    }
   }
-  if (!t->readyForPress()) return;
-  hold_ = {};
-  if (engine::Object* target = pressTarget(*o)) {
-    deliver(*target, true);
+  if (queued_.empty()) return;
+  engine::Object& o = *e_.objectById(queued_.front().id);
+  if (!turnControlOf(o)->readyForPress()) return;
+  queued_.erase(queued_.begin());
+  // Redo stands in for whichever move comes next, as it is when played.
+  if (engine::Object* target = pressTarget(o)) {
+    hand(*target, true);
     releaseNext_.push_back(target->id());
   }
+}
+
+void InputRouter::beforeFrame() {
+  for (std::uint32_t id : std::exchange(releaseNext_, {}))
+    if (engine::Object* o = e_.objectById(id); o && !o->destroyed()) hand(*o, false);
+  playQueue();
 }
 
 // ---- pointer --------------------------------------------------------------------
@@ -163,8 +187,10 @@ InputEffect InputRouter::pointerDown(engine::Vec2 p) {
   lastPointerPress_ = again ? PointerPress{} : PointerPress{hit->id(), at};
   if (again) confirm(*hit);
   engine::Object* pressed = nullptr;
-  const InputEffect effect = pressOrHold(*hit, &pressed);
-  pointerHeld_ = pressed ? pressed->id() : 0;
+  const InputEffect effect = pressOrQueue(*hit, &pressed);
+  pointerHeld_ = pressed ? pressed->id() : effect == InputEffect::Held ? hit->id() : 0;
+  pointerDownOn_ = pointerHeld_ ? hit->id() : 0;
+  pointerQueued_ = effect == InputEffect::Held ? pressesQueued_ : 0;
   return effect;
 }
 
@@ -174,6 +200,23 @@ void InputRouter::pointerMove(engine::Vec2 p) {
     return;
   }
   e_.ui().setHovered(engine::UiSystem::hitTest(e_, p));
+  // Slid off the control it pressed, as off a native button: the press is
+  // cancelled (no click), or taken back from the queue if it still waits.
+  engine::Object* held = pointerHeld();
+  engine::Object* on = pointerDownOn_ ? e_.objectById(pointerDownOn_) : nullptr;
+  if (!held || !on) return;
+  const float m = slideOffMargin();
+  engine::Rect r = on->getComponent<engine::RectTransform>()->canvasRect();
+  r = {r.x - m, r.y - m, r.w + 2 * m, r.h + 2 * m};
+  if (r.contains(p)) return;
+  if (pointerQueued_) {
+    std::erase_if(queued_, [&](const Queued& q) { return q.number == pointerQueued_; });
+  } else if (!held->destroyed()) {
+    e_.cancelControl(*held);
+    if (onDeliver) onDeliver(*held, false);
+  }
+  pointerHeld_ = pointerDownOn_ = 0;
+  pointerQueued_ = 0;
 }
 
 void InputRouter::pointerUp(engine::Vec2 p) {
@@ -182,8 +225,11 @@ void InputRouter::pointerUp(engine::Vec2 p) {
     // What the drag changed is saved now that it is complete.
     e_.settings().changesEnded();
   }
-  if (engine::Object* o = pointerHeld_ ? e_.objectById(pointerHeld_) : nullptr; o && !o->destroyed()) deliver(*o, false);
-  pointerHeld_ = 0;
+  // A press that waits in the queue is released when it is played.
+  if (engine::Object* o = pointerHeld_ && !pointerQueued_ ? e_.objectById(pointerHeld_) : nullptr; o && !o->destroyed())
+    hand(*o, false);
+  pointerHeld_ = pointerDownOn_ = 0;
+  pointerQueued_ = 0;
   dragging_ = false;
 }
 
@@ -227,7 +273,7 @@ InputEffect InputRouter::keyDown(std::string_view key) {
           return InputEffect::Adjusted;
         }
         engine::Object* pressed = nullptr;
-        const InputEffect effect = pressOrHold(*o, &pressed);
+        const InputEffect effect = pressOrQueue(*o, &pressed);
         if (pressed) keysDown_[std::string(key)] = pressed->id();
         return effect;
       }
@@ -238,9 +284,14 @@ InputEffect InputRouter::keyDown(std::string_view key) {
   return navigate(a.nav, key);
 }
 
+float InputRouter::swipeLength() const { return e_.ui().screen().minTarget() * (5.0f / 9.0f); }
+
+float InputRouter::slideOffMargin() const { return e_.ui().screen().minTarget() / 4; }
+
 InputEffect InputRouter::swipe(engine::Vec2 from, engine::Vec2 to) {
   const float dx = to.x - from.x, dy = to.y - from.y;
-  if (std::max(std::fabs(dx), std::fabs(dy)) < kSwipeLength) return InputEffect::None;
+  const float along = std::max(std::fabs(dx), std::fabs(dy)), across = std::min(std::fabs(dx), std::fabs(dy));
+  if (std::hypot(dx, dy) < swipeLength() || across > kSwipeTolerance * along) return InputEffect::None;
   const char* key = std::fabs(dx) > std::fabs(dy) ? (dx > 0 ? "Right" : "Left") : (dy > 0 ? "Up" : "Down");
   const InputEffect effect = keyDown(key);
   if (auto it = keysDown_.find(key); it != keysDown_.end()) {

@@ -50,6 +50,10 @@ constexpr std::pair<std::string_view, KeyAction> kKeys[] = {
     {"PadBack", press(kHint, N::None, kLossHint)},
     {"Tab", press("ButtonThreat")},
     {"PadLeftBumper", press("ButtonThreat")},
+    // A level played to be watched: pause, a step of one turn, faster.
+    {"P", press("Watch Pause")},
+    {"N", press("Watch Step")},
+    {"F", press("Watch Speed")},
     {"R", press("Reset Maze", N::None, "Try Again", "Replay")},
     {"PadY", press("Reset Maze", N::None, "Try Again", "Replay")},
     {"V", press("ButtonCamera")},

@@ -14,15 +14,28 @@ namespace {
 using engine::Rect;
 using engine::Vec2;
 
-constexpr float kMargin = 20;     // between the window's edges and the controls
-constexpr float kGap = 14;        // between the controls of a group
-constexpr float kClearance = 18;  // between the board and the controls
+// Spaces, in canvas units of a 1920 by 1080 window. On the screen they grow
+// with the window's long side alone: a window that grows either way leaves
+// the board as much room or more.
+struct Spacing {
+  float margin = 15;     // between the window's edges and the controls
+  float gap = 12;        // between the controls of a group
+  float clearance = 12;  // between the board and the controls
+  static Spacing of(const engine::Screen& screen) {
+    const float k = static_cast<float>(std::max(screen.width, screen.height)) / 1920 / screen.scale();
+    const Spacing base;
+    return {base.margin * k, base.gap * k, base.clearance * k};
+  }
+};
 constexpr float kEdge = 0.012f;   // between the board and the window's edges, of its short side
 constexpr float kWallTop = 6;     // the walls' caps stand this high
-constexpr float kPieceTop = 11;   // and the tallest mummy's crown this high
+constexpr float kPieceTop = 11;   // and the tallest mummy's crown this high,
+constexpr float kCrownInset = 3;  // 3 in from its cell's edge
 // Larger controls are worth a board at most this much smaller.
-constexpr float kKeepBoard = 0.92f;
+constexpr float kKeepBoard = 0.999f;
 constexpr float kZooms[] = {1.3f, 1.15f, 1.0f, 0.85f, 0.7f};
+// A board whose pieces would reach a group may be made this much smaller in its room.
+constexpr float kLeastShrink = 0.7f;
 
 // A group of controls kept together in one corner of the window.
 struct Item {
@@ -38,6 +51,8 @@ struct Group {
 struct Sizes {
   float zoom, minTarget;
   bool legibleSign;
+  Spacing space;
+  float signTarget;  // the comfortable touch target, by which the sign's title is read
   // A control's size at this zoom, grown where needed to the touch target.
   Vec2 of(const char* name) const {
     const ControlPlace* p = controlPlace(name);
@@ -45,7 +60,7 @@ struct Sizes {
     const float k = p->scale * zoom;
     if (sign) {
       // Its title stays legible on a small screen: a quarter of a touch target high.
-      const float grow = legibleSign ? std::max(1.0f, minTarget / 4 / (kSignTitleText * k)) : 1.0f;
+      const float grow = legibleSign ? std::max(1.0f, signTarget / 4 / (kSignTitleText * k)) : 1.0f;
       return kSignBlock * (k * grow);
     }
     const Vec2 s = p->size * k;
@@ -55,15 +70,15 @@ struct Sizes {
 
 // Items laid one after another, across (a row) or down (a column), aligned
 // to the side of the group nearest its corner.
-Group line(Vec2 anchor, bool across, const std::vector<std::pair<const char*, Vec2>>& parts) {
+Group line(Vec2 anchor, bool across, const std::vector<std::pair<const char*, Vec2>>& parts, float gap) {
   Group g;
   g.anchor = anchor;
   for (auto& [name, size] : parts) {
     if (across) {
-      g.w += (g.items.empty() ? 0 : kGap) + size.x;
+      g.w += (g.items.empty() ? 0 : gap) + size.x;
       g.h = std::max(g.h, size.y);
     } else {
-      g.h += (g.items.empty() ? 0 : kGap) + size.y;
+      g.h += (g.items.empty() ? 0 : gap) + size.y;
       g.w = std::max(g.w, size.x);
     }
     g.items.push_back({name, {0, 0, size.x, size.y}});
@@ -74,54 +89,104 @@ Group line(Vec2 anchor, bool across, const std::vector<std::pair<const char*, Ve
     if (across) {
       it.rect.x = at;
       it.rect.y = anchor.y > 0 ? g.h - it.rect.h : 0;
-      at += it.rect.w + kGap;
+      at += it.rect.w + gap;
     } else {
       at -= it.rect.h;
       it.rect.y = at;
       it.rect.x = anchor.x > 0 ? g.w - it.rect.w : 0;
-      at -= kGap;
+      at -= gap;
     }
   }
   return g;
 }
 
-// A cross whose every control stands on the side of it that its step goes
-// towards on the screen.
-Group directionPad(const Sizes& s) {
-  const float a = s.of("ButtonUp").x, step = a + kGap;
+// The direction controls, each on the side of the group that its step goes
+// towards on the screen: a cross, or (where height is short, upright) the
+// arrow keys' block, the screen's Up over the other three.
+Group directionPad(const Sizes& s, bool flat) {
+  const float gap = s.space.gap;
+  const float a = s.of("ButtonUp").x, step = a + gap;
   Group g;
   g.anchor = {0, 0};
-  g.w = g.h = 3 * a + 2 * kGap;
+  g.w = 3 * a + 2 * gap;
+  g.h = flat ? 2 * a + gap : g.w;
   for (const Direction& d : kDirections) {
     const float x = d.screen == 'L' ? 0 : d.screen == 'R' ? 2 * step : step;
-    const float y = d.screen == 'D' ? 0 : d.screen == 'U' ? 2 * step : step;
+    const float y = flat ? (d.screen == 'U' ? step : 0) : d.screen == 'D' ? 0 : d.screen == 'U' ? 2 * step : step;
     g.items.push_back({d.control, {x, y, a, a}});
   }
   return g;
 }
 
-// The four groups, each as a row or a column as `shape`'s bits say.
+// Two groups side by side in one corner, aligned to its edge.
+Group beside(const Group& left, const Group& right, float gap) {
+  Group g;
+  g.anchor = right.anchor;
+  g.w = left.w + gap + right.w;
+  g.h = std::max(left.h, right.h);
+  for (const Group* part : {&left, &right})
+    for (Item it : part->items) {
+      it.rect.x += part == &right ? left.w + gap : 0;
+      it.rect.y += g.anchor.y > 0 ? g.h - part->h : 0;
+      g.items.push_back(it);
+    }
+  return g;
+}
+
+// The four corner groups, as `shape`'s bits say: the actions, the menu and
+// the sign each as a row or a column; the direction controls as a cross or
+// a block of two rows; the menu in its top corner, or beside the actions at
+// the bottom (the pause control alone on top), which leaves an upright
+// window's top to the sign alone; and the sign in the top right corner, or
+// in the top left over the direction controls (a window on its side whose
+// width is short for the board: the widest groups share a side); and, with
+// the menu at the bottom, the view's and the assists' controls in a block
+// of two rows with the pause control in the top left, the sign alone in the
+// top right (an upright window's top holds them all in two rows).
+constexpr unsigned kShapes = 128, kSignLeft = 32, kBlockOnTop = 64;
+// The shapes that make sense: the block on top goes with the menu at the
+// bottom and the sign in its usual corner.
+bool usable(unsigned shape) { return !(shape & kBlockOnTop) || ((shape & 16) && !(shape & kSignLeft)); }
+// The sign leaves its usual corner for a board larger by this much.
+constexpr float kWorthMoving = 1.01f;
 std::array<Group, 4> groups(const Sizes& s, unsigned shape, bool withPause) {
-  std::vector<std::pair<const char*, Vec2>> menu;
-  if (withPause) menu.push_back({"Pause", s.of("Pause")});
+  const bool actionsAcross = shape & 1, menuAcross = shape & 2, signAcross = shape & 4, flatPad = shape & 8,
+             menuLow = shape & 16, signLeft = shape & kSignLeft;
+  std::vector<std::pair<const char*, Vec2>> menu, pause;
+  if (withPause) (menuLow ? pause : menu).push_back({"Pause", s.of("Pause")});
   menu.push_back({"Reset Maze", s.of("Reset Maze")});
   menu.push_back({"Main Menu", s.of("Main Menu")});
-  const bool actionsAcross = shape & 1, menuAcross = shape & 2, signAcross = shape & 4;
+  const float gap = s.space.gap;
+  Group actions = line({1, 0}, actionsAcross,
+                       {{"ButtonUndo", s.of("ButtonUndo")}, {"ButtonRedo", s.of("ButtonRedo")},
+                        {"ButtonStand", s.of("ButtonStand")}},
+                       gap);
+  const Vec2 signCorner{signLeft ? 0.0f : 1.0f, 1}, menuCorner{signLeft ? 1.0f : 0.0f, 1};
+  // The sign keeps to its corner, the view's and the assists' controls
+  // inwards of it (or under it).
   std::vector<std::pair<const char*, Vec2>> sign{{"LevelNumber", s.of("LevelNumber")},
                                                  {"ButtonCamera", s.of("ButtonCamera")},
                                                  {"ButtonHint", s.of("ButtonHint")},
                                                  {"ButtonThreat", s.of("ButtonThreat")}};
-  // Along a row the sign keeps to the corner.
-  if (signAcross) std::reverse(sign.begin(), sign.end());
-  return {directionPad(s),
-          line({1, 0}, actionsAcross,
-               {{"ButtonUndo", s.of("ButtonUndo")}, {"ButtonRedo", s.of("ButtonRedo")}, {"ButtonStand", s.of("ButtonStand")}}),
-          line({0, 1}, menuAcross, menu), line({1, 1}, signAcross, sign)};
+  if (signAcross && !signLeft) std::reverse(sign.begin(), sign.end());
+  Group top[2] = {line(menuCorner, menuAcross, menuLow ? pause : menu, gap), line(signCorner, signAcross, sign, gap)};
+  if (shape & kBlockOnTop) {
+    auto column = [&](std::vector<std::pair<const char*, Vec2>> parts) { return line({0, 1}, false, parts, gap); };
+    std::vector<std::pair<const char*, Vec2>> first{{"ButtonHint", s.of("ButtonHint")}};
+    if (withPause) first.insert(first.begin(), {"Pause", s.of("Pause")});
+    top[0] = beside(column(first), column({{"ButtonCamera", s.of("ButtonCamera")}, {"ButtonThreat", s.of("ButtonThreat")}}), gap);
+    top[1] = line(signCorner, false, {{"LevelNumber", s.of("LevelNumber")}}, gap);
+  }
+  if (signLeft) std::swap(top[0], top[1]);
+  return {directionPad(s, flatPad), menuLow ? beside(line({1, 0}, menuAcross, menu, gap), actions, gap) : actions,
+          top[0], top[1]};
 }
 
-Rect placeInWindow(const Group& g, const Rect& window) {
-  const float x = g.anchor.x > 0 ? window.right() - kMargin - g.w : window.x + kMargin;
-  const float y = g.anchor.y > 0 ? window.top() - kMargin - g.h : window.y + kMargin;
+// A group in its corner; one with nothing in it takes no room, not even the margin.
+Rect placeInWindow(const Group& g, const Rect& window, float windowMargin) {
+  const float margin = g.items.empty() ? 0 : windowMargin;
+  const float x = g.anchor.x > 0 ? window.right() - margin - g.w : window.x + margin;
+  const float y = g.anchor.y > 0 ? window.top() - margin - g.h : window.y + margin;
   return {x, y, g.w, g.h};
 }
 
@@ -165,7 +230,9 @@ bool meets(const std::vector<Vec2>& poly, const Rect& r) {
       r0 = std::min(r0, d);
       r1 = std::max(r1, d);
     }
-    return p1 <= r0 || r1 <= p0;
+    // Touching is not meeting, to a rounding error.
+    constexpr float kTouch = 0.01f;
+    return p1 <= r0 + kTouch || r1 <= p0 + kTouch;
   };
   if (apart({1, 0}) || apart({0, 1})) return false;
   for (std::size_t i = 0; i < poly.size(); ++i) {
@@ -185,10 +252,11 @@ struct Choice {
 
 // The largest free rectangle between the corner groups that the board's
 // picture fills best: its sides lie on the window's edges or the groups'.
-Choice bestFit(const Outline& outline, const Rect& window, const std::array<Group, 4>& gs) {
+Choice bestFit(const Outline& outline, const Rect& window, const std::array<Group, 4>& gs, const Spacing& space) {
+  const float clearance = space.clearance;
   const Rect& picture = outline.picture;
   std::array<Rect, 4> placed;
-  for (std::size_t i = 0; i < gs.size(); ++i) placed[i] = placeInWindow(gs[i], window);
+  for (std::size_t i = 0; i < gs.size(); ++i) placed[i] = placeInWindow(gs[i], window, space.margin);
   const Rect& bl = placed[0];
   const Rect& br = placed[1];
   const Rect& tl = placed[2];
@@ -199,35 +267,63 @@ Choice bestFit(const Outline& outline, const Rect& window, const std::array<Grou
   const float tops[] = {window.top(), tl.y, tr.y};
   Choice best;
   best.clash = false;
-  for (std::size_t i = 0; i < placed.size(); ++i)
+  // Groups that overlap, or one that does not fit in the window, clash.
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    best.clash = best.clash || !window.containsRect(placed[i]);
     for (std::size_t j = i + 1; j < placed.size(); ++j) best.clash = best.clash || placed[i].overlaps(placed[j]);
+  }
+  // The board may reach past a group's edge where its outline leaves the
+  // corner empty (a tilted view's far corners), never under it.
+  auto clear = [&](const Rect& fitted, float scale) {
+    std::vector<Vec2> hull;
+    for (Vec2 c : outline.corners)
+      hull.push_back({fitted.x + (c.x - picture.x) * scale, fitted.y + (c.y - picture.y) * scale});
+    hull = convexHull(std::move(hull));
+    for (std::size_t i = 0; i < gs.size(); ++i) {
+      const Rect& p = placed[i];
+      if (!gs[i].items.empty() &&
+          meets(hull, {p.x - clearance, p.y - clearance, p.w + 2 * clearance, p.h + 2 * clearance}))
+        return false;
+    }
+    return true;
+  };
   for (float l : lefts)
     for (float r : rights)
       for (float b : bottoms)
         for (float t : tops) {
           const float edgeGap = kEdge * std::min(window.w, window.h);
-          auto inset = [&](float edge, float windowEdge) { return edge == windowEdge ? edgeGap : kClearance; };
+          auto inset = [&](float edge, float windowEdge) { return edge == windowEdge ? edgeGap : clearance; };
           const Rect free{l + inset(l, window.x), b + inset(b, window.y), 0, 0};
-          Rect v{free.x, free.y, r - inset(r, window.right()) - free.x, t - inset(t, window.top()) - free.y};
-          if (v.w <= 0 || v.h <= 0) continue;
-          const Rect fitted = engine::fitPicture(picture, v);
-          const float scale = fitted.w / picture.w;
-          if (scale <= best.scale) continue;
-          // The board may reach past a group's edge where its outline leaves
-          // the corner empty (a tilted view's far corners), never under it.
-          std::vector<Vec2> hull;
-          for (Vec2 c : outline.corners)
-            hull.push_back({fitted.x + (c.x - picture.x) * scale, fitted.y + (c.y - picture.y) * scale});
-          hull = convexHull(std::move(hull));
-          if (std::any_of(placed.begin(), placed.end(), [&](const Rect& p) {
-                return meets(hull, {p.x - kClearance, p.y - kClearance, p.w + 2 * kClearance, p.h + 2 * kClearance});
-              }))
-            continue;
-          if (scale > best.scale) {
-            best.scale = scale;
-            best.viewport = v;
-            best.board = fitted;
+          const Rect room{free.x, free.y, r - inset(r, window.right()) - free.x, t - inset(t, window.top()) - free.y};
+          if (room.w <= 0 || room.h <= 0) continue;
+          // The picture as large as the room allows; where the pieces'
+          // outline would reach a group, as much smaller as it must be, in
+          // the middle of the room.
+          const Vec2 mid = room.center();
+          auto shrunk = [&](float k) { return Rect{mid.x - room.w * k / 2, mid.y - room.h * k / 2, room.w * k, room.h * k}; };
+          auto scaleIn = [&](const Rect& v) { return engine::fitPicture(picture, v).w / picture.w; };
+          float k = 1;
+          if (scaleIn(room) <= best.scale) continue;
+          if (!clear(engine::fitPicture(picture, room), scaleIn(room))) {
+            float lo = kLeastShrink, hi = 1;
+            if (!clear(engine::fitPicture(picture, shrunk(lo)), scaleIn(shrunk(lo)))) continue;
+            for (int i = 0; i < 14; ++i) {
+              const float m = (lo + hi) / 2;
+              (clear(engine::fitPicture(picture, shrunk(m)), scaleIn(shrunk(m))) ? lo : hi) = m;
+            }
+            k = lo;
           }
+          const Rect v = shrunk(k);
+          const float scale = scaleIn(v);
+          if (scale <= best.scale) continue;
+          best.scale = scale;
+          best.viewport = best.board = engine::fitPicture(picture, v);
+          // As near the window's middle as the room lets it be.
+          const Vec2 c = window.center();
+          const float w = best.board.w, h = best.board.h;
+          const Rect centred{std::clamp(c.x, room.x + w / 2, room.right() - w / 2) - w / 2,
+                             std::clamp(c.y, room.y + h / 2, room.top() - h / 2) - h / 2, w, h};
+          if (clear(centred, scale)) best.viewport = best.board = centred;
         }
   best.groups = gs;
   best.placed = placed;
@@ -253,15 +349,18 @@ std::optional<BoardView> boardViewOf(const engine::Engine& e) {
   if (!cam) return std::nullopt;
   BoardView v;
   constexpr float kBig = std::numeric_limits<float>::max();
-  v.boxMin = {kBig, 0, kBig};
-  v.boxMax = {-kBig, kWallTop, -kBig};
+  v.boxMin = v.cellsMin = {kBig, 0, kBig};
+  v.boxMax = v.cellsMax = {-kBig, kWallTop, -kBig};
   bool any = false;
+  auto take = [](engine::Vec3& lo, engine::Vec3& hi, engine::Vec3 p) {
+    constexpr float half = 5;
+    lo = {std::min(lo.x, p.x - half), 0, std::min(lo.z, p.z - half)};
+    hi = {std::max(hi.x, p.x + half), kWallTop, std::max(hi.z, p.z + half)};
+  };
   for (engine::Object* o : e.allActiveObjects()) {
     if (o->tag() != "block" && o->tag() != "blockwin") continue;
-    const engine::Vec3 p = o->position();
-    constexpr float half = 5;
-    v.boxMin = {std::min(v.boxMin.x, p.x - half), 0, std::min(v.boxMin.z, p.z - half)};
-    v.boxMax = {std::max(v.boxMax.x, p.x + half), kWallTop, std::max(v.boxMax.z, p.z + half)};
+    take(v.boxMin, v.boxMax, o->position());
+    if (o->tag() == "block") take(v.cellsMin, v.cellsMax, o->position());
     any = true;
   }
   if (!any) return std::nullopt;
@@ -285,37 +384,52 @@ LevelLayout layOutLevel(const engine::Screen& screen, const BoardView& view, boo
     engine::CameraProjection p;
     p.rotation = view.rotation;
     p.eye = view.eye;
-    for (int i = 0; i < 8; ++i) {
-      const engine::Vec3 c = p.toCamera({i & 1 ? view.boxMax.x : view.boxMin.x, i & 2 ? kPieceTop : 0.0f,
-                                         i & 4 ? view.boxMax.z : view.boxMin.z});
+    // The box's floor and the walls' caps at its edges; the pieces' tops
+    // stand over the cells (the exit's slot is reached only by a win), a
+    // piece's half width from their middles.
+    for (int i = 0; i < 12; ++i) {
+      const bool crown = i >= 8;
+      const engine::Vec3 lo = crown ? view.cellsMin + engine::Vec3{kCrownInset, 0, kCrownInset} : view.boxMin;
+      const engine::Vec3 hi = crown ? view.cellsMax - engine::Vec3{kCrownInset, 0, kCrownInset} : view.boxMax;
+      const float height = i < 4 ? 0.0f : crown ? kPieceTop : kWallTop;
+      const engine::Vec3 c = p.toCamera({i & 1 ? hi.x : lo.x, height, i & 2 ? hi.z : lo.z});
       if (c.z > view.nearPlane) outline.corners.push_back({c.x / c.z, c.y / c.z});
     }
   }
-  std::vector<std::pair<float, Choice>> byZoom;
-  float top = 0;
-  // A sign grown to be read where everything still fits; else the sign as it is.
-  for (const bool legibleSign : {true, false}) {
-    byZoom.clear();
-    for (float zoom : kZooms) {
-      const Sizes sizes{zoom, screen.minTarget(), legibleSign};
-      Choice best;
-      for (unsigned shape = 0; shape < 8; ++shape) {
-        Choice c = bestFit(outline, window, groups(sizes, shape, withPause));
-        if (c.clash < best.clash || (c.clash == best.clash && c.scale > best.scale)) best = std::move(c);
+  // The controls' sizes for a touch target: the largest whose board is
+  // nearly as large as it can be; when the groups clash at every size, the
+  // smallest.
+  auto arrange = [&](float target, bool signMayMove) {
+    std::vector<std::pair<float, Choice>> byZoom;
+    float top = 0;
+    // A sign grown to be read where everything still fits; else the sign as it is.
+    for (const bool legibleSign : {true, false}) {
+      byZoom.clear();
+      for (float zoom : kZooms) {
+        const Sizes sizes{zoom, target, legibleSign, Spacing::of(screen), screen.minTarget()};
+        Choice best;
+        for (unsigned shape = 0; shape < kShapes; ++shape) {
+          if (!usable(shape) || ((shape & kSignLeft) && !signMayMove)) continue;
+          Choice c = bestFit(outline, window, groups(sizes, shape, withPause), sizes.space);
+          if (c.clash < best.clash || (c.clash == best.clash && c.scale > best.scale)) best = std::move(c);
+        }
+        if (!best.clash) top = std::max(top, best.scale);
+        byZoom.emplace_back(zoom, std::move(best));
       }
-      if (!best.clash) top = std::max(top, best.scale);
-      byZoom.emplace_back(zoom, std::move(best));
+      if (top > 0) break;
     }
-    if (top > 0) break;
-  }
-  // The largest controls whose board is nearly as large as it can be; when
-  // the groups clash at every size, the smallest.
-  auto chosen = std::find_if(byZoom.begin(), byZoom.end(),
-                             [&](const auto& z) { return !z.second.clash && z.second.scale >= kKeepBoard * top; });
-  if (chosen == byZoom.end()) chosen = std::prev(byZoom.end());
-  const Choice& c = chosen->second;
+    auto chosen = std::find_if(byZoom.begin(), byZoom.end(),
+                               [&](const auto& z) { return !z.second.clash && z.second.scale >= kKeepBoard * top; });
+    return std::pair{chosen == byZoom.end() ? byZoom.back() : *chosen, top};
+  };
+  // The sign leaves its usual corner only where that makes the board clearly larger.
+  const float target = screen.minTarget() * kLeastTargetShare;
+  auto [chosen, top] = arrange(target, false);
+  if (auto [moved, movedTop] = arrange(target, true); movedTop > top * kWorthMoving || (top == 0 && movedTop > 0))
+    chosen = std::move(moved);
+  const Choice& c = chosen.second;
   LevelLayout out;
-  out.zoom = chosen->first;
+  out.zoom = chosen.first;
   out.viewport = c.scale > 0 ? c.viewport : window;
   out.board = c.scale > 0 ? c.board : engine::fitPicture(picture, window);
   for (std::size_t i = 0; i < c.groups.size(); ++i)

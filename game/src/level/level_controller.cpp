@@ -2,6 +2,7 @@
 
 #include "engine/ui.h"
 #include "game/level/level_in_play.h"
+#include "game/level/level_replay.h"
 #include "game/level/sound_fx.h"
 #include "game/menu/quit_question.h"
 #include "game/menu/start_options.h"
@@ -56,6 +57,8 @@ void LevelController::endPlay() {
 }
 
 void LevelController::YouWin() {
+  // A run played to be watched is not the player's: it wins nothing.
+  if (watchingRun(engine())) return;
   endPlay();
   const int place = placeInPyramid(sceneIndex, pyramidNo);
   // Compared with the progress read at start, so a second win in the same
@@ -72,6 +75,7 @@ void LevelController::YouWin() {
 }
 
 void LevelController::YouLose() {
+  if (watchingRun(engine())) return;
   endPlay();
   engine().settings().changesEnded();
   startAdvertPacing();

@@ -22,6 +22,7 @@
 #include "game/maze/level_assembly.h"
 #include "game/menu/how_to_play.h"
 #include "game/menu/persistence.h"
+#include "game/menu/watch_request.h"
 #include "game/progress/progress_keys.h"
 #include "game/ui/interface_sounds.h"
 #include "game/ui/palette.h"
@@ -160,9 +161,10 @@ void addLevelSign(engine::Engine& e, engine::Object& canvas, const LevelDesc& le
 }
 
 // The first level of the pyramids that brings a kind of piece explains it,
-// until dismissed. One's own level files are a designer's: no tips there.
+// until dismissed. One's own level files are a designer's: no tips there,
+// nor in a level played to be watched.
 void addHowToPlay(engine::Engine& e, const LevelDesc& level) {
-  if (!isLevelScene(e.activeScene().buildIndex)) return;
+  if (!isLevelScene(e.activeScene().buildIndex) || WatchRequest::of(e)) return;
   if (const int topics = unseenTopics(e, topicsOf(level))) buildHowToPlay(e, nullptr, topics, true).Show();
 }
 

@@ -112,7 +112,7 @@ void LevelInPlay::sceneLoaded(engine::Engine& e) {
   keptInputs_ = 0;
 }
 
-std::optional<InPlayRecord> LevelInPlay::recordNow(engine::Engine& e, const LevelReplay& replay) const {
+std::optional<InPlayRecord> LevelInPlay::runSoFar(engine::Engine& e, const LevelReplay& replay) const {
   const auto* identity = e.findObjectOfExactType<LevelIdentity>();
   if (!identity || !pieces_.player) return std::nullopt;
   InPlayRecord r;
@@ -126,14 +126,14 @@ std::optional<InPlayRecord> LevelInPlay::recordNow(engine::Engine& e, const Leve
 }
 
 void LevelInPlay::afterFrame(engine::Engine& e, const LevelReplay& replay) {
-  if (!isLevelScene(e.activeScene().buildIndex) || !pieces_.player) return;
+  if (!isLevelScene(e.activeScene().buildIndex) || !pieces_.player || watchingRun(e)) return;
   quiet_.frame(pieces_);
   // A win or a loss clears the record itself (the level controller); a turn
   // that settles in the explorer's hands is kept.
   const Player_Script& p = *pieces_.player;
   if (p.isWin || p.isDeath || !quiet_.settled(pieces_) || replay.readyInputs() == keptInputs_) return;
   keptInputs_ = replay.readyInputs();
-  const std::optional<InPlayRecord> r = recordNow(e, replay);
+  const std::optional<InPlayRecord> r = runSoFar(e, replay);
   const std::string text = r && r->turn > 0 ? r->text() : std::string();
   engine::SettingsStore& store = e.settings();
   // A run too long for the store is no longer kept rather than kept stale.
@@ -145,7 +145,7 @@ void LevelInPlay::afterFrame(engine::Engine& e, const LevelReplay& replay) {
 bool LevelInPlay::resume(engine::Engine& e, LevelReplay& replay, const InPlayRecord& record) {
   // The load inside calls sceneLoaded.
   const bool played = replay.replay(e, record.inputs, record.readyFrame);
-  const std::optional<InPlayRecord> now = recordNow(e, replay);
+  const std::optional<InPlayRecord> now = runSoFar(e, replay);
   if (played && now && now->levelDigest == record.levelDigest && now->turn == record.turn &&
       now->boardDigest == record.boardDigest && pieces_.acceptsInput() && !pieces_.player->isDeath &&
       !pieces_.player->isWin) {

@@ -36,6 +36,7 @@ void LevelReplay::takeBackLoss(engine::Engine& e) { replay(e, inputsToReady(), r
 bool LevelReplay::replay(engine::Engine& e, const std::vector<Input>& inputs, std::uint64_t target) {
   const LevelRun* before = e.findObjectOfExactType<LevelRun>();
   const int hintsAsked = before ? before->hintsAsked : 0;
+  const bool solutionSeen = before && before->solutionSeen;
   e.loadSceneNow(e.activeScene().buildIndex);  // writes the log afresh from here
   if (LevelRun* levelRun = e.findObjectOfExactType<LevelRun>()) levelRun->replaying = true;
   PiecesInPlay pieces;
@@ -71,6 +72,7 @@ bool LevelReplay::replay(engine::Engine& e, const std::vector<Input>& inputs, st
   if (LevelRun* levelRun = e.findObjectOfExactType<LevelRun>()) {
     levelRun->replaying = false;
     levelRun->hintsAsked = std::max(levelRun->hintsAsked, hintsAsked);
+    levelRun->solutionSeen = levelRun->solutionSeen || solutionSeen;
   }
   readyFrame_ = frameOf(e);
   readyInputs_ = inputs_.size();

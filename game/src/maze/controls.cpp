@@ -33,7 +33,7 @@ void DirectionControl<Self>::drop() {
 template <class Self>
 void DirectionControl<Self>::update() {
   constexpr const DirectionTraits& t = Self::kTraits;
-  if (!Pressed || !Player || !Player->PlayerTurn || Player->*t.wall) {
+  if (!Pressed || !Player || !Player->mayAct() || Player->*t.wall) {
     // A fresh press into a wall or outside the turn is refused, and heard.
     if (Pressed && Player && !stepping_ && sounds_) sounds_->Refused();
     drop();
@@ -100,12 +100,12 @@ void ButtonStand::onPress() {
 
 void ButtonStand::update() {
   // A step started this turn by a direction control keeps the explorer moving.
-  if (Pressed && Player && Player->PlayerTurn && !Player->imMoving) {
+  if (Pressed && Player && Player->mayAct() && !Player->imMoving) {
     Pressed = false;
     Player->imMoving = false;
     Player->PassPlayerTurn();
   } else {
-    if (Pressed && Player && !Player->PlayerTurn && sounds_) sounds_->Refused();
+    if (Pressed && Player && !Player->mayAct() && sounds_) sounds_->Refused();
     Pressed = false;
   }
 }

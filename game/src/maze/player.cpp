@@ -1,7 +1,6 @@
 #include "game/maze/player.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "game/maze/mummy.h"
 #include "game/maze/undo.h"
@@ -29,9 +28,9 @@ void Player_Script::start() {
 
   const std::vector<Mummy*> mummies = findMummies(e);
   oneStepMummies_.clear();
-  std::copy_if(mummies.begin(), mummies.end(), std::back_inserter(oneStepMummies_),
-               [](const Mummy* m) { return !m->twoStep(); });
-  anyTwoStepMummy_ = oneStepMummies_.size() < mummies.size();
+  twoStepMummies_.clear();
+  for (Mummy* m : mummies) (m->twoStep() ? twoStepMummies_ : oneStepMummies_).push_back(m);
+  anyTwoStepMummy_ = !twoStepMummies_.empty();
   anyMummy_ = !mummies.empty();
 }
 
@@ -112,6 +111,10 @@ void Player_Script::oneStepMummyHandedBack() {
   for (const Mummy* m : oneStepMummies_)
     if (m->EnemyTurn) return;
   beginTurn();
+}
+
+bool Player_Script::twoStepMummiesDone() const {
+  return std::all_of(twoStepMummies_.begin(), twoStepMummies_.end(), [&](const Mummy* m) { return m->Move >= Move; });
 }
 
 void Player_Script::copyWalls(const Block_Script& cell) {

@@ -35,7 +35,8 @@ void ButtonUndo::update() {
 }
 
 void ButtonUndo::onPress() {
-  if (canUndo) Pressed = true;
+  // Not while a two-step mummy is still in its part of the turn.
+  if (canUndo && Player && Player->mayAct()) Pressed = true;
 }
 
 void ButtonUndo::onRelease() { Pressed = false; }

@@ -16,6 +16,7 @@
 #include "game/menu/start_options.h"
 #include "game/menu/title_scene.h"
 #include "game/menu/volume_settings.h"
+#include "game/menu/watch_request.h"
 #include "game/ui/motion.h"
 #include "game/ui/palette.h"
 #include "game/ui/ui_parts.h"
@@ -163,6 +164,7 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   auto& settings = menu.addComponent<GameSettings_Script>();
   auto& link = menu.addComponent<OpenHttpURL_Script>();
   auto& quit = menu.addComponent<QuitApplication>();
+  auto& watch = menu.addComponent<WatchRequest>();
   menu.addComponent<FpsManager>();
   menu.addComponent<Dont_Destroy_OnLoad>();
 
@@ -281,14 +283,21 @@ void buildMainMenu(engine::Engine& e, const std::string& website, const std::opt
   Object& pausePanel = ui.fullScreen("PausePanel", &pauseCanvas);
   pausePanel.addComponent<engine::Image>().color = palette::kDimming;
   ui::fitToWindow(pausePanel, {760, 1080});
-  ui.title("Paused", &pausePanel, "Paused", {0, 350}, {800, 140}, 96, true);
-  Object& resume = ui.button("Resume", &pausePanel, "Resume", {0, 190}, wide, [&pause] { pause.Resume(); });
+  // Six rows, close enough to grow to a touch target on a phone on its side.
+  ui.title("Paused", &pausePanel, "Paused", {0, 330}, {800, 120}, 96, true);
+  float row = 300;
+  auto nextRow = [&row]() { return Vec2{0, row -= 110}; };
+  Object& resume = ui.button("Resume", &pausePanel, "Resume", nextRow(), wide, [&pause] { pause.Resume(); });
   resume.addComponent<BackControl>();
-  ui.button("Restart Level", &pausePanel, "Restart", {0, 75}, wide, [&pause] { pause.RestartLevel(); });
-  ui.button("Pause Settings", &pausePanel, "Settings", {0, -40}, wide,
+  ui.button("Restart Level", &pausePanel, "Restart", nextRow(), wide, [&pause] { pause.RestartLevel(); });
+  // The game host plays it in place of the level, and comes back.
+  ui.button("Watch Solution", &pausePanel, "Watch a solution", nextRow(), wide, [&e, &watch] {
+    watch.asked = WatchRequest::Watch{WatchRequest::Kind::Solution, e.activeScene().buildIndex, {}, true};
+  });
+  ui.button("Pause Settings", &pausePanel, "Settings", nextRow(), wide,
             [&settings, &settingsWindow] { settings.ToggleSettingsWindow(&settingsWindow); });
-  ui.button("Back To World Map", &pausePanel, "World map", {0, -155}, wide, [&pause] { pause.GoToWorldMap(); });
-  ui.button("Back To Main Menu", &pausePanel, "Main menu", {0, -270}, wide, [&pause] { pause.GoToMainMenu(); });
+  ui.button("Back To World Map", &pausePanel, "World map", nextRow(), wide, [&pause] { pause.GoToWorldMap(); });
+  ui.button("Back To Main Menu", &pausePanel, "Main menu", nextRow(), wide, [&pause] { pause.GoToMainMenu(); });
   pausePanel.addComponent<MenuObject>().firstSelectedObject = &resume;
   pausePanel.setActive(false);
   pauseControl.setActive(false);

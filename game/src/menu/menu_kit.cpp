@@ -1,6 +1,7 @@
 #include "game/menu/menu_kit.h"
 
 #include "game/menu/volume_settings.h"
+#include "game/menu/watch_request.h"
 
 namespace sandtomb {
 
@@ -100,7 +101,8 @@ void PauseHandler::onDisable() {
 
 bool PauseHandler::CanPause() const {
   auto* so = object().getComponent<StartOptions>();
-  return so && !so->inMainMenu && isPlayScene(engine().activeScene().buildIndex);
+  // A level played to be watched has its own pause.
+  return so && !so->inMainMenu && isPlayScene(engine().activeScene().buildIndex) && !WatchRequest::of(engine());
 }
 
 void PauseHandler::update() { refreshControl(); }

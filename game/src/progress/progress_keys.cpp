@@ -7,7 +7,7 @@ namespace sandtomb::progress {
 namespace {
 
 constexpr std::string_view kBestTurns = "BestTurns", kHintsUsed = "HintsUsed", kWonInPar = "WonInPar",
-                           kWonWithoutHints = "WonWithoutHints";
+                           kWonWithoutHints = "WonWithoutHints", kLastWin = "LastWin";
 
 bool digits(std::string_view s) { return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos; }
 
@@ -34,6 +34,7 @@ bool isProgressKey(std::string_view key) {
 
 std::string bestTurnsKey(int pyramid, int place) { return levelKey(kBestTurns, pyramid, place); }
 std::string hintsUsedKey(int pyramid, int place) { return levelKey(kHintsUsed, pyramid, place); }
+std::string lastWinKey(int pyramid, int place) { return levelKey(kLastWin, pyramid, place); }
 std::string wonInParKey(int pyramid) { return std::string(kWonInPar) + std::to_string(pyramid); }
 std::string wonWithoutHintsKey(int pyramid) { return std::string(kWonWithoutHints) + std::to_string(pyramid); }
 

@@ -1,11 +1,13 @@
 #include "game/progress/records.h"
 
+#include <algorithm>
 #include <bit>
 #include <limits>
 #include <string>
 
 #include "game/common/build_index.h"
 #include "game/progress/progress_keys.h"
+#include "solver/position.h"
 
 namespace sandtomb::progress {
 
@@ -46,6 +48,33 @@ void recordWin(engine::SettingsStore& s, int pyramid, int place, int turns, int 
 void countHint(engine::SettingsStore& s, int pyramid, int place) {
   const int used = levelRecord(s, pyramid, place).hintsUsed;
   if (used < std::numeric_limits<int>::max()) s.setInt(hintsUsedKey(pyramid, place), used + 1);
+}
+
+std::string lastWin(const engine::SettingsStore& s, int pyramid, int place) {
+  std::string moves = s.getText(lastWinKey(pyramid, place));
+  const bool letters = !moves.empty() && moves.size() <= kMostLastWinMoves &&
+                       moves.find_first_not_of(solver::kMoveLetters) == std::string::npos;
+  return letters ? moves : std::string();
+}
+
+void keepLastWin(engine::SettingsStore& s, int pyramid, int place, std::string_view moves) {
+  if (place < 1 || place > kLevelsPerPyramid || moves.empty() || lastWin(s, pyramid, place) == moves) return;
+  // A win too long to keep leaves no older one in its place.
+  s.setText(lastWinKey(pyramid, place), moves.size() <= kMostLastWinMoves ? moves : std::string_view("none"));
+}
+
+std::string lastWinOf(const engine::SettingsStore& s, int pyramid, int place, const LevelDesc& level) {
+  std::string moves = lastWin(s, pyramid, place);
+  solver::Board board;
+  if (moves.empty() || !solver::prepareBoard(level, board).empty()) return {};
+  solver::Position position(board);
+  for (char letter : moves) {
+    const char* at = std::find(solver::kMoveLetters, solver::kMoveLetters + 5, letter);
+    if (position.phase() != solver::Position::Phase::Playing ||
+        position.play(static_cast<solver::Move>(at - solver::kMoveLetters)) == solver::Outcome::Refused)
+      return {};
+  }
+  return position.phase() == solver::Position::Phase::Won ? moves : std::string();
 }
 
 int placesWonInPar(const engine::SettingsStore& s, int pyramid) { return placesMarked(s, wonInParKey(pyramid)); }

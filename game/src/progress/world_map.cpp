@@ -9,6 +9,7 @@
 #include "game/menu/persistence.h"
 #include "game/menu/start_options.h"
 #include "game/menu/volume_settings.h"
+#include "game/menu/watch_request.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/records.h"
 #include "game/progress/stored_settings_converter.h"
@@ -44,6 +45,9 @@ constexpr engine::Vec2 kPyramidContent{352, 368};
 constexpr float kPyramidMiddleY = -6;
 // Where the title stands above a pyramid's centre.
 constexpr float kPyramidTitleY = 152;
+// The start control's width, the offer to watch a win's, and the pitch of
+// two rows of controls (90 high).
+constexpr float kStartWidth = 320, kWatchWidth = 360, kRowPitchOfControls = 110;
 
 engine::Object& buildPyramid(engine::Engine& e, engine::Object& canvas, int pyramid, PyramidButton*& firstButton) {
   engine::Object& group =
@@ -154,6 +158,7 @@ void WorldMapLayout::place() {
   engine::Object* startControl = part(canvas, "Start Level");
   engine::Object* back = part(canvas, "Back");
   engine::Object* credits = part(canvas, "Credits");
+  engine::Object* watch = part(canvas, "Watch Last Win");
   engine::Object* previous = part(canvas, "Previous Pyramid");
   engine::Object* next = part(canvas, "Next Pyramid");
   auto pyramid = [&](int p) { return part(canvas, "Pyramid " + std::to_string(p)); };
@@ -176,6 +181,7 @@ void WorldMapLayout::place() {
     placeAt(label, {W / 2, H - 125}, 1);
     labelBox(1100, 50);
     placeAt(startControl, {W / 2, 70}, 1);
+    placeAt(watch, {W / 2 + (kStartWidth + kWatchWidth) / 2 + 30, 70}, 1);
     placeAt(back, {150, 70}, 1);
     placeAt(credits, {W - 150, 70}, 1);
     previous->setActive(false);
@@ -207,6 +213,7 @@ void WorldMapLayout::place() {
     placeAt(previous, {right - 70 * arrow, H - 80 * u}, arrow);
     placeAt(next, {right + 70 * arrow, H - 80 * u}, arrow);
     placeAt(startControl, {right, H / 2}, u);
+    placeAt(watch, {right, H / 2 - kRowPitchOfControls * u}, u);
     placeAt(credits, {right, 70 * u}, u);
     return;
   }
@@ -216,14 +223,26 @@ void WorldMapLayout::place() {
   // over the other two.
   const bool stacked = target / 90 > W / 900;
   if (stacked) u = std::clamp(target / 90, 1.0f, W / 540);
-  const float low = (stacked ? 240 : 130) * u + kMargin, high = H - 160 * u - kMargin;
-  const float s = std::min({(W - 2 * kMargin) / kPyramidContent.x, (high - low) / kPyramidContent.y, cap});
+  float low = (stacked ? 240 : 130) * u + kMargin;
+  const float high = H - 160 * u - kMargin;
+  auto pyramidScale = [&] { return std::min({(W - 2 * kMargin) / kPyramidContent.x, (high - low) / kPyramidContent.y, cap}); };
+  float s = pyramidScale();
+  // The offer to watch a win stands beside the pyramid where the window
+  // leaves room, else in a row of its own over the start.
+  const float besideX = W - (W - kPyramidContent.x * s) / 4;
+  const bool beside = (W - kPyramidContent.x * s) / 2 >= kWatchWidth * u + 2 * kMargin;
+  const float startY = (stacked ? 180 : 70) * u;
+  if (!beside) {
+    low += kRowPitchOfControls * u;
+    s = pyramidScale();
+  }
   const float y = (low + high) / 2 - kPyramidMiddleY * s;
+  placeAt(watch, beside ? engine::Vec2{besideX, y} : engine::Vec2{W / 2, startY + kRowPitchOfControls * u}, u);
   placeAt(group, {W / 2, y}, s);
   placeAt(title, {W / 2, H - 60 * u}, u);
   placeAt(label, {W / 2, H - 125 * u}, u);
   labelBox(std::min(1100.0f, W / u - 40), 50);
-  placeAt(startControl, {W / 2, (stacked ? 180 : 70) * u}, u);
+  placeAt(startControl, {W / 2, startY}, u);
   placeAt(back, {150 * u, 70 * u}, u);
   placeAt(credits, {W - 150 * u, 70 * u}, u);
   // Beside the pyramid's own title, clear of its tiles.
@@ -259,7 +278,19 @@ void SelectedLevelLabel::update() {
   }
 }
 
-void buildWorldMap(engine::Engine& e, LevelTitleSource titles) {
+void LastWinOffer::update() {
+  const auto* options = engine().findObjectOfExactType<StartOptions>();
+  const int chosen = options ? options->sceneToStart : 0;
+  const std::uint64_t store = engine().settings().revision();
+  if (chosen != chosenAt_ || store != storeAt_) {
+    chosenAt_ = chosen;
+    storeAt_ = store;
+    moves_ = lastWins && isLevelScene(chosen) ? lastWins(chosen) : std::string();
+  }
+  if (button && button->activeSelf() == moves_.empty()) button->setActive(!moves_.empty());
+}
+
+void buildWorldMap(engine::Engine& e, LevelTitleSource titles, LastWinSource lastWins) {
   // It fills the window: its layout keeps the tiles large enough to touch.
   engine::Object& canvas = ui::makeCanvas(e, "WorldMapCanvas", 0, ui::CanvasArea::Window);
   auto& sky = *ui::makePanel(e, "Backdrop", canvas, kBackdrop).getComponent<engine::Image>();
@@ -289,6 +320,23 @@ void buildWorldMap(engine::Engine& e, LevelTitleSource titles) {
                  [&e] {
                    if (auto* options = e.findObjectOfExactType<StartOptions>()) options->StartButtonClicked();
                  });
+  // Offered while the level chosen has a win to watch; the game host plays it.
+  auto& watchWin = ui::makeButton(e, "Watch Last Win", canvas, {.anchor = {0.5f, 0}, .size = {kWatchWidth, 90}},
+                                  "Watch your last win");
+  if (engine::Object* text = watchWin.object().findChild("Text")) {
+    text->getComponent<engine::Text>()->fontSize = 30;
+    text->getComponent<engine::Text>()->smallestFontSize = 20;
+  }
+  watchWin.object().setActive(false);
+  auto& offer = canvas.addComponent<LastWinOffer>();
+  offer.lastWins = std::move(lastWins);
+  offer.button = &watchWin.object();
+  watchWin.addListener([&e, &offer] {
+    auto* request = e.findObjectOfExactType<WatchRequest>();
+    const auto* options = e.findObjectOfExactType<StartOptions>();
+    if (request && options && !offer.moves().empty())
+      request->asked = WatchRequest::Watch{WatchRequest::Kind::LastWin, options->sceneToStart, offer.moves(), false};
+  });
   // A long title is drawn smaller, or cut short, to stay in the label's box.
   auto& selected = ui::makeLabel(e, "SelectedLevel", canvas, {0.5f, 1}, {0, -125}, {1100, 50}, "", 30);
   selected.color = palette::kBone;

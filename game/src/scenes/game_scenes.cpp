@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "game/input/input_router.h"
 #include "game/level/level_flow.h"
@@ -10,6 +11,7 @@
 #include "game/menu/main_menu.h"
 #include "game/progress/progress_code_window.h"
 #include "game/progress/progress_keys.h"
+#include "game/progress/records.h"
 #include "game/progress/stored_settings_converter.h"
 #include "game/progress/world_map.h"
 #include "game/ui/interface_sounds.h"
@@ -70,16 +72,29 @@ void registerGameScenes(engine::Engine& e, const std::string& levelsDir) {
     upgrade.addComponent<StoredSettingsConverter_Script>();
     upgrade.addComponent<OldProgressUpgrade>();
   });
-  // The world map names the level chosen by its title, read from its file
-  // the first time it is chosen.
-  auto titles = std::make_shared<std::map<int, std::string>>();
-  e.registerScene(1, "WorldMap", [titles, levelsDir](engine::Engine& eng) {
-    buildWorldMap(eng, [titles, levelsDir](int buildIndex) {
-      auto [at, added] = titles->try_emplace(buildIndex);
-      if (added)
-        if (const LevelLoad load = loadLevelFile(levelFileOf(levelsDir, buildIndex))) at->second = load.level->title;
-      return at->second;
-    });
+  // The world map names the level chosen by its title, and offers its last
+  // win while that still wins it, from its file, read the first time it is
+  // chosen.
+  auto levels = std::make_shared<std::map<int, std::optional<LevelDesc>>>();
+  auto levelOf = [levels, levelsDir](int buildIndex) -> const std::optional<LevelDesc>& {
+    auto [at, added] = levels->try_emplace(buildIndex);
+    if (added)
+      if (LevelLoad load = loadLevelFile(levelFileOf(levelsDir, buildIndex))) at->second = std::move(*load.level);
+    return at->second;
+  };
+  e.registerScene(1, "WorldMap", [levelOf](engine::Engine& eng) {
+    buildWorldMap(
+        eng,
+        [levelOf](int buildIndex) {
+          const std::optional<LevelDesc>& level = levelOf(buildIndex);
+          return level ? level->title : std::string();
+        },
+        [levelOf, &eng](int buildIndex) {
+          const std::optional<LevelDesc>& level = levelOf(buildIndex);
+          const int pyramid = pyramidOf(buildIndex).value_or(0);
+          return level ? progress::lastWinOf(eng.settings(), pyramid, placeInPyramid(buildIndex, pyramid), *level)
+                       : std::string();
+        });
     addInterfaceSounds(eng);
   });
   e.registerScene(2, "Settings", [](engine::Engine& eng) {

@@ -24,4 +24,11 @@ void writeAssistFields(JsonWriter& j, engine::Engine& e);
 // places won in par and without a hint}.
 void writeRecordsField(JsonWriter& j, engine::Engine& e);
 
+// "watch": null unless a level is played to be watched, else {"playing":
+// "last win" or "solution", "moves" (board letters), "played" (the moves
+// pressed so far), "paused", "speed" (the game's frames in each), "over"
+// (won, or every move played), "back" ("world map" or "level", where
+// leaving goes)}.
+void writeWatchField(JsonWriter& j, const engine::Engine& e);
+
 }  // namespace sandtomb

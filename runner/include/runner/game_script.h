@@ -22,9 +22,11 @@ namespace sandtomb {
 struct ScriptStep {
   enum class Kind {
     Press, Wait, UntilScene, Slide, Move, Key, Point, Drag,
-    Hint, Redo, Threat, ExportProgress, ImportProgress
+    Hint, Redo, Threat, ExportProgress, ImportProgress, Watch
   } kind = Kind::Wait;
-  std::string name;  // control, scene, slider, move letters, key, the move a threat looks at, or a code
+  // control, scene, slider, move letters, key, the move a threat looks at, a
+  // code, or what a watch step does
+  std::string name;
   long long frames = 0;  // wait: frames; redo: presses
   float value = 0;          // slide: the value; drag: the fraction of the track
   engine::Vec2 point{};     // point: canvas units, origin at the bottom left
@@ -73,6 +75,7 @@ class GameRunner {
   Result turnCut(TurnDriver::Result played, const std::string& what);
   engine::Object* controlInReach(std::string_view name);
   Result holdThreat(const std::string& letter);
+  Result watchStep(const std::string& what);
   void releaseThreat();
   bool stalled_ = false;
   // The threat control and the key held with it, until the next step.

@@ -1,10 +1,13 @@
 // Random levels, measured and chosen: of the candidates for a slot that
 // pass the hard filters (winnable within the par band, no shortest walk
-// wins, every piece matters, the gate is needed, few optimal solutions, no
-// opening shuffle, the idea asked for is used), the one whose composite
-// difficulty lies nearest the target is kept, once the walls that change
-// nothing have been taken away (as long as the level stays valid) from the
-// few best.
+// wins, not even one that ignores the key plates, every piece and the gate
+// change the par, few optimal solutions, no opening shuffle, no return to
+// the start, the par not far above the walk, the board's cells and a
+// corridor or pocket used, the idea asked for needed to win at all), the
+// one whose player difficulty lies nearest the target is kept, the better
+// built and the less of a slog first, once the walls that leave the par
+// have been taken away (as long as the level stays valid) from the few
+// best.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +37,12 @@ class Rng {
 enum class Idea : std::uint8_t {
   None,        // nothing beyond the hard filters
   Controls,    // the very first level: a walk to the exit may win
-  Preference,  // each mummy's first axis: the other axis order changes the solutions
-  TwoStep,     // each two-step mummy's second step: a one-step mummy instead changes them
-  Removal,     // every optimal solution has a two-step mummy lift a one-step one
-  Meeting,     // every optimal solution has two one-step mummies meet
-  Gate,        // every optimal solution has the explorer flip the gate from a key plate
-  MummyGate,   // every optimal solution has a mummy flip the gate
+  Preference,  // each mummy's first axis: no optimal solution wins with the other axis order
+  TwoStep,     // each two-step mummy's second step: no optimal solution wins against a one-step one instead
+  Removal,     // no win without a two-step mummy lifting a one-step one
+  Meeting,     // no win without two one-step mummies meeting
+  Gate,        // no win without the explorer flipping the gate from a key plate
+  MummyGate,   // no win without a mummy flipping the gate
 };
 // "controls", "preference", "two-step", "removal", "meeting", "gate",
 // "mummy-gate" as the plan and `gen --idea` name them, "-" for none;
@@ -57,10 +60,18 @@ struct GenOptions {
   int parMin = 1, parMax = 1000;
   int wallKeep = 35;      // percent of a perfect maze's walls that stay
   Idea idea = Idea::None;
+  std::string ideaClass;          // the idea class wanted (ideaClasses()), empty for any
   int maxSolutions = 50;          // optimal solutions at most
+  int maxOverWalk = 25;           // the par at most this many turns above the shortest walk
+  double minCellsEntered = 0;     // the share of the board's cells entered along the solution at least
+  bool corridorUsed = true;       // the solution enters a corridor or a pocket
   bool softLockOffPath = true;    // allow a soft lock one move off an optimal path
   bool everyPieceMatters = true;
-  double target = -1;     // composite difficulty aimed at; below 0, the hardest
+  double target = -1;     // player difficulty aimed at; below 0, the hardest
+  // Nearness to the target before walls that matter: for a level that
+  // keeps its place whatever its difficulty (a teaching level); the others
+  // are placed by their difficulty afterwards.
+  bool nearFirst = false;
   int bestOf = 40;        // valid candidates to choose from
   int tries = 20000;      // candidates at most
   int count = 1;          // levels kept, the best first
@@ -82,6 +93,7 @@ struct GenStats {
   int unknown = 0;  // the state limit came first: neither winnable nor not
   int unwinnable = 0, outOfBand = 0, walkWins = 0, idlePiece = 0, idleGate = 0, tooManySolutions = 0;
   int softLock = 0, openingShuffle = 0, missingIdea = 0;
+  int slog = 0, unusedBoard = 0, otherClass = 0;
 };
 
 // Builds one random candidate (no solving).
@@ -90,12 +102,20 @@ LevelDesc randomLevel(const GenOptions& o, Rng& rng);
 // Why a measured level fails the hard filters, or an empty string.
 std::string judge(const LevelDesc& level, const LevelStats& s, const GenOptions& o, GenStats* stats = nullptr);
 
-// Takes away, one by one, the inner walls that change neither the par nor
-// the optimal solutions, as long as the level passes `judge`; returns how
-// many went.
+// Whether the level needs `idea` (Idea above): with the whole graph
+// measured, to win at all.
+bool ideaUsed(const LevelDesc& level, const LevelStats& s, Idea idea, std::uint64_t maxStates);
+
+// Takes away, one by one, the inner walls that leave the par as it was,
+// as long as the level passes `judge`; returns how many went.
 int pruneWalls(LevelDesc& level, const GenOptions& o);
 
 std::vector<Generated> generate(const GenOptions& o, GenStats* stats = nullptr);
+
+// How well a measured level is built and how little of a slog it is, the
+// more the better: the board's cells and corridors used, its symmetry,
+// less the par's excess over the walk, waits, step-backs and long runs.
+double quality(const LevelDesc& level, const LevelStats& s);
 
 // Pieces of a level: "1x1 1x3 2T G1K" style summary for tables.
 std::string describePieces(const LevelDesc& level);

@@ -67,6 +67,10 @@ class PlayAssists : public engine::Component {
   // The control of the next undone move to play again, or null.
   engine::Object* redoControl() const;
 
+  // The moves of a fewest-turn win from the level's start, worked out when
+  // asked; none when the level has no win (or the search gave up).
+  std::optional<std::string> solution() const;
+
  private:
   struct Model {
     explicit Model(const solver::Board& b) : board(b), position(board), advisor(board) {}

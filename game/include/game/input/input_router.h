@@ -1,11 +1,12 @@
 // One path for every input method. The platform shells and the headless
 // runner turn pointer, touch, key and gamepad events into calls here; the
 // router decides which control they press. It knows the panel on top (what
-// the pointer would hit), the focused control and a press held for the
-// explorer's turn. A key or button presses a control only if the pointer
+// the pointer would hit), the focused control and the presses waiting for
+// the explorer's turn. A key or button presses a control only if the pointer
 // could have pressed it: the same hit test, the same topmost panel.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -19,11 +20,14 @@
 namespace sandtomb {
 
 // A control that acts only in the explorer's turn (the direction and stand
-// controls). A press that comes while it is not ready is held, one deep, and
-// pressed once it is; the control itself still refuses early presses.
+// controls). A press that comes while it is not ready, or while earlier
+// presses still wait, joins the router's queue and is pressed in its turn;
+// the control itself still refuses early presses.
 class TurnControl {
  public:
   virtual bool readyForPress() const = 0;
+  // No turn will come back (the level is won or lost).
+  virtual bool turnsOver() const { return false; }
 
  protected:
   ~TurnControl() = default;
@@ -77,8 +81,11 @@ enum class InputEffect { None, Pressed, Held, Focused, Adjusted, Quit, ToggleFul
 
 class InputRouter {
  public:
-  // A held press is dropped when the turn takes longer than this to come back.
-  static constexpr double kHoldSeconds = 0.6;
+  // Presses that wait for the explorer's turns, each played as its turn
+  // comes back; one more is dropped. They wait as long as it takes, and are
+  // all dropped by the end of the level, a panel over the controls, or a
+  // press of any other control (undo, restart, the camera, the menus).
+  static constexpr std::size_t kQueuedPresses = 4;
   // One key press moves a focused slider by this share of its range.
   static constexpr float kSliderStep = 0.1f;
   // Two presses of the pointer on one control this close are a double press.
@@ -100,10 +107,17 @@ class InputRouter {
   InputEffect keyDown(std::string_view key);
   void keyUp(std::string_view key);
   // A swipe on a touch screen, from where it began to where it ended: the
-  // arrow key towards that side of the screen, pressed for one frame. Too
-  // short a stroke is no swipe.
-  static constexpr float kSwipeLength = 60;
+  // arrow key towards that side of the screen, pressed for one frame. A
+  // stroke shorter than swipeLength() is no swipe, nor one nearer a diagonal
+  // than 30 degrees from its axis.
   InputEffect swipe(engine::Vec2 from, engine::Vec2 to);
+  static constexpr float kSwipeTolerance = 0.577f;  // tan 30 degrees
+  // About 5 mm whatever the display: five ninths of the screen's touch
+  // target (9 mm), in canvas units.
+  float swipeLength() const;
+  // The pointer may drift this far off the control it pressed (a quarter of
+  // a touch target, in canvas units) before the press is cancelled.
+  float slideOffMargin() const;
 
   // The pointer pressed on the middle of `control` would press it.
   bool reachable(const engine::Object& control) const;
@@ -120,14 +134,18 @@ class InputRouter {
   // panel over it has gone, taking its own focus along), the one focused
   // before; null otherwise.
   engine::Object* focused() const;
-  // A press is waiting for the explorer's turn (a front end that sleeps
-  // while nothing moves wakes up for it).
-  bool holding() const { return hold_.id != 0; }
+  // Presses are waiting for the explorer's turn (a front end that sleeps
+  // while nothing moves wakes up for them).
+  bool holding() const { return !queued_.empty(); }
+  std::size_t queuedPresses() const { return queued_.size(); }
   // The control the pointer holds down, or null.
   engine::Object* pointerHeld() const { return pointerHeld_ ? e_.objectById(pointerHeld_) : nullptr; }
 
   // Hands a press or release to `control` for the next frame.
   void deliver(engine::Object& control, bool press);
+  // A press the game makes itself (a move of a level watched), as a key's:
+  // to the control it stands in for, let go on the next frame.
+  InputEffect tap(engine::Object& control);
   // Told of every press and release handed to a control.
   std::function<void(const engine::Object& control, bool press)> onDeliver;
   // Seconds by which a double press is timed: the engine's real time unless
@@ -137,9 +155,9 @@ class InputRouter {
   std::function<void()> onQuit;
 
  private:
-  struct Hold {
+  struct Queued {
     std::uint32_t id = 0;
-    double since = 0;
+    std::uint64_t number = 0;  // in the order pressed
   };
   struct PointerPress {
     std::uint32_t id = 0;
@@ -147,7 +165,9 @@ class InputRouter {
   };
 
   // `pressed`, when given, is set to the control that took the press.
-  InputEffect pressOrHold(engine::Object& control, engine::Object** pressed = nullptr);
+  InputEffect pressOrQueue(engine::Object& control, engine::Object** pressed = nullptr);
+  void playQueue();
+  void hand(engine::Object& control, bool press);
   engine::Object* pressTarget(engine::Object& control) const;
   LookAheadControl* lookingAhead() const;
   void confirm(engine::Object& control);
@@ -163,11 +183,14 @@ class InputRouter {
   void noteFocus();
 
   engine::Engine& e_;
-  Hold hold_;
+  std::vector<Queued> queued_;
+  std::uint64_t pressesQueued_ = 0;
+  std::uint64_t pointerQueued_ = 0;  // the number of the pointer's press waiting in the queue
   std::vector<std::uint32_t> releaseNext_;            // pressed for one frame
   std::map<std::string, std::uint32_t, std::less<>> keysDown_;  // key -> the control it holds
   std::string lookKey_;  // the key that names the move looked at
-  std::uint32_t pointerHeld_ = 0;
+  std::uint32_t pointerHeld_ = 0;    // what the pointer's release goes to
+  std::uint32_t pointerDownOn_ = 0;  // the control it went down on, which it may not slide off
   PointerPress lastPointerPress_;
   bool dragging_ = false;
   float grabOffset_ = 0;                 // from the pointer to the knob it grabbed

@@ -28,7 +28,7 @@ struct KeyAction {
 
 // Key names: "Up", "Down", "Left", "Right", "W", "A", "S", "D", "Space",
 // "Enter", "Period", "Z", "U", "Backspace", "Ctrl+Z", "Y", "Ctrl+Y",
-// "Ctrl+Shift+Z", "H", "Tab", "R", "V", "Escape", "F11", "Alt+Enter",
+// "Ctrl+Shift+Z", "H", "Tab", "P", "N", "F", "R", "V", "Escape", "F11", "Alt+Enter",
 // "Ctrl+Q"; gamepad buttons: "PadUp", "PadDown", "PadLeft", "PadRight",
 // "PadA", "PadB", "PadX", "PadY", "PadStart", "PadBack", "PadLeftBumper",
 // "PadRightBumper".

@@ -1,6 +1,8 @@
 // Where a level's controls and labels go: in the margins around the picture
 // of the board, worked out from the window and the camera's view of the
-// board, so that nothing covers a cell whatever the window's shape. The
+// board, so that nothing covers a cell whatever the window's shape. Upright,
+// a phone's board spans its width with the controls in two rows under it
+// and the sign over it; on its side, the controls stand either side of it. The
 // views show the board turned by 180 degrees, so the direction controls form
 // a mirrored cross: each sits on the side of the screen its step moves
 // towards (Up below the cross's centre, Left to its right).
@@ -69,6 +71,7 @@ const ControlPlace* controlPlace(std::string_view name);
 // up to the top of the walls, and the camera that looks at it.
 struct BoardView {
   engine::Vec3 boxMin, boxMax;
+  engine::Vec3 cellsMin, cellsMax;  // the cells alone, where the pieces stand
   engine::Mat3 rotation;
   engine::Vec3 eye;
   float nearPlane = 0.3f;
@@ -91,9 +94,14 @@ struct LevelLayout {
   const PlacedControl* find(std::string_view name) const;
 };
 
+// The level's controls are at least this share of the screen's comfortable
+// touch target: 44 pixels of 48 at 160 dpi, the least a finger takes, which
+// leaves a phone's board the room to span its width.
+inline constexpr float kLeastTargetShare = 44.0f / 48.0f;
+
 // The arrangement that leaves the board the largest picture, with the
-// controls as large as they can be at little cost to it, and none smaller
-// than the window's smallest comfortable touch target.
+// controls as large as they can be at no cost to it, and none smaller than
+// kLeastTargetShare of the window's comfortable touch target.
 LevelLayout layOutLevel(const engine::Screen& screen, const BoardView& view, bool withPause);
 
 // Puts the scene's controls where the layout says (`pause` may be inactive,

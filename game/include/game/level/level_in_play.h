@@ -63,9 +63,11 @@ class LevelInPlay {
   // it does not end where it was kept, the level is loaded afresh, the record
   // dropped, and false returned.
   bool resume(engine::Engine& e, LevelReplay& replay, const InPlayRecord& record);
+  // The run so far as a record, up to the last moment the explorer could
+  // act; none outside a level.
+  std::optional<InPlayRecord> runSoFar(engine::Engine& e, const LevelReplay& replay) const;
 
  private:
-  std::optional<InPlayRecord> recordNow(engine::Engine& e, const LevelReplay& replay) const;
   PiecesInPlay pieces_;
   QuietCount quiet_;
   std::size_t keptInputs_ = 0;  // of this run, already in the store

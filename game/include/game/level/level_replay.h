@@ -26,12 +26,23 @@ class LossUndo : public engine::Component {
 // way play the run again: presses made before come again, and what they
 // wrote beyond the run (a count in the store) is not written again. The
 // hints asked in the run stay asked, those after its last turn too (on the
-// loss panel), which a loss taken back does not replay.
+// loss panel), which a loss taken back does not replay. A run `watching` is
+// the game's own, played for the player to watch: it writes nothing at all.
+// A run whose player has watched the solver's solution is helped, as a run
+// with a hint is.
 class LevelRun : public engine::Component {
  public:
   bool replaying = false;
+  bool watching = false;
   int hintsAsked = 0;
+  bool solutionSeen = false;
 };
+
+// The scene's run is the game's own, played to be watched.
+inline bool watchingRun(const engine::Engine& e) {
+  const LevelRun* run = e.findObjectOfExactType<LevelRun>();
+  return run && run->watching;
+}
 
 class LevelReplay {
  public:

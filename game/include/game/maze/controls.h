@@ -23,8 +23,10 @@ struct DirectionTraits {
   bool snapsAtEnd;                  // sideways steps snap to the cell centre
 };
 
-// The explorer's turn is back and it stands still: a press is acted on.
-inline bool explorerReady(const Player_Script* p) { return p && p->PlayerTurn && !p->imMoving; }
+// The explorer may act and it stands still: a press is acted on.
+inline bool explorerReady(const Player_Script* p) { return p && p->mayAct() && !p->imMoving; }
+// The level is won or lost: no turn comes back.
+inline bool levelOver(const Player_Script* p) { return p && (p->isWin || p->isDeath); }
 
 template <class Self>
 class DirectionControl : public engine::Component, public TurnControl, public ReplayedControl {
@@ -39,6 +41,7 @@ class DirectionControl : public engine::Component, public TurnControl, public Re
   void update() override;
   void onPress() override;
   bool readyForPress() const override { return explorerReady(Player); }
+  bool turnsOver() const override { return levelOver(Player); }
 
   void SetDesPos();
 
@@ -118,6 +121,7 @@ class ButtonStand final : public engine::Component, public TurnControl, public R
   void update() override;
   void onPress() override;
   bool readyForPress() const override { return explorerReady(Player); }
+  bool turnsOver() const override { return levelOver(Player); }
 
  private:
   ControlSounds* sounds_ = nullptr;

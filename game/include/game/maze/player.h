@@ -62,15 +62,21 @@ class Player_Script : public engine::Component {
   // mummies do it once the last of them that took part has finished.
   bool turnComesBackFromOneStepMummies() const { return !anyTwoStepMummy_; }
   void oneStepMummyHandedBack();
+  // The explorer may act: its turn is back and every two-step mummy has made
+  // its steps. A walled-in two-step mummy spends its steps at once and hands
+  // the turn back while another may still walk; that one takes it again on
+  // its next frame, and a step begun in between would be cut short.
+  bool mayAct() const { return PlayerTurn && twoStepMummiesDone(); }
 
  private:
   void copyWalls(const Block_Script& cell);
+  bool twoStepMummiesDone() const;
   void reportWin();
   void reportLoss();
 
   bool anyMummy_ = false;
   bool anyTwoStepMummy_ = false;
-  std::vector<Mummy*> oneStepMummies_;
+  std::vector<Mummy*> oneStepMummies_, twoStepMummies_;
   int winsReported_ = 0;
   int lossesReported_ = 0;
 };

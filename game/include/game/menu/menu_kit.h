@@ -72,7 +72,8 @@ class PauseHandler : public engine::Component {
   void onDisable() override;
   void update() override;
 
-  // Pausing is offered only in a level, once the menu has handed over.
+  // Pausing is offered only in a level, once the menu has handed over, and
+  // not in one played to be watched.
   bool CanPause() const;
   void Pause();
   void Resume();

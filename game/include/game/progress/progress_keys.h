@@ -39,6 +39,9 @@ std::string bestTurnsKey(int pyramid, int place);
 std::string hintsUsedKey(int pyramid, int place);
 std::string wonInParKey(int pyramid);
 std::string wonWithoutHintsKey(int pyramid);
+// The moves of the last win of level 3-7, "LastWin3-7": board letters of
+// U D L R W, as a word of the store's text.
+std::string lastWinKey(int pyramid, int place);
 
 // Whether the game says "No way out" (the settings window's option).
 inline constexpr const char* kNoWayOutKey = kNoWayOutShownKey;
@@ -48,7 +51,9 @@ inline constexpr const char* kNoWayOutKey = kNoWayOutShownKey;
 // the pyramids' marks every bit either game set, every other key the last
 // write. For the level in play the last write is where the player last was:
 // of two games, the one that played a turn last is the one to continue (a
-// higher turn elsewhere is older play, not newer).
+// higher turn elsewhere is older play, not newer). A level's last win is
+// likewise the one won last, in either game: two wins have no better one
+// (the fewer turns are kept apart, as the best count).
 engine::MergeRule mergeRuleOf(std::string_view key);
 
 // How the game opens its settings file.

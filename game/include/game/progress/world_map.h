@@ -2,6 +2,7 @@
 // closing screen after the last level.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,8 +14,13 @@ namespace sandtomb {
 // The title of the level of a build index, as its file has it ("" for none).
 using LevelTitleSource = std::function<std::string(int buildIndex)>;
 
-// `titles` names the levels the choice shows (none when not given).
-void buildWorldMap(engine::Engine& e, LevelTitleSource titles = {});
+// The moves of the last win of the level of a build index, while they still
+// win it ("" for none).
+using LastWinSource = std::function<std::string(int buildIndex)>;
+
+// `titles` names the levels the choice shows (none when not given);
+// `lastWins` gives the wins it offers to watch (none when not given).
+void buildWorldMap(engine::Engine& e, LevelTitleSource titles = {}, LastWinSource lastWins = {});
 // Settings and credits; the rating control opens `website`, and where there
 // is none it is left out.
 void buildSettingsScene(engine::Engine& e, const std::string& website = websiteUrl());
@@ -46,6 +52,23 @@ class SelectedLevelLabel : public engine::Component {
  public:
   LevelTitleSource titles;
   void update() override;
+};
+
+// Offers "Watch your last win" for the level chosen, while it has one: the
+// last win is looked up again when the choice or the store changes.
+class LastWinOffer : public engine::Component {
+ public:
+  LastWinSource lastWins;
+  engine::Object* button = nullptr;
+  void start() override { update(); }
+  void update() override;
+  // The moves offered, "" while none is.
+  const std::string& moves() const { return moves_; }
+
+ private:
+  int chosenAt_ = -1;
+  std::uint64_t storeAt_ = 0;
+  std::string moves_;
 };
 
 }  // namespace sandtomb
