@@ -94,7 +94,7 @@ void InputRouter::hand(engine::Object& control, bool press) {
 
 InputEffect InputRouter::tap(engine::Object& control) {
   engine::Object* pressed = nullptr;
-  const InputEffect effect = pressOrHold(control, &pressed);
+  const InputEffect effect = pressOrQueue(control, &pressed);
   if (pressed) releaseNext_.push_back(pressed->id());
   return effect;
 }
