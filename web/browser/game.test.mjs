@@ -383,8 +383,10 @@ test('progress copied as a code in one browser is entered in another, a bad code
     await a.tap('Copy Progress Code');
     await a.shown('Close Progress Code');
     const shown = await look.text(a.page, 'ProgressCodeText');
-    const code = await a.page.evaluate(() => navigator.clipboard.readText());
-    assert.match(code, /^[0-9A-Z]{20,}$/, 'the clipboard holds the code');
+    // The clipboard's write is a promise of its own: it may land a moment later.
+    const clipboard = () => a.page.evaluate(() => navigator.clipboard.readText());
+    await until('the clipboard holds the code', async () => /^[0-9A-Z]{20,}$/.test(await clipboard()));
+    const code = await clipboard();
     assert.ok(shown.replace(/ /g, '').startsWith(code), `shown to copy by hand too: ${shown}`);
 
     await b.load();

@@ -92,7 +92,9 @@ for (const viewport of [{ width: 390, height: 664 }, { width: 360, height: 640 }
   const upright = viewport.height > viewport.width;
   const shape = `${viewport.width}x${viewport.height}`;
   test(`at ${shape} the board spans the screen${upright ? "'s width" : "'s height"} and every control is a finger's`, async () => {
-    for (const [level, size] of [['1-1', 8], ['8-1', 12]]) {
+    // Boards whose exits stand above or below them: a side exit on a phone
+    // on its side leaves less (1-1's: 85% of the height at 664x390).
+    for (const [level, size] of [['1-2', 8], ['8-1', 12]]) {
       const p = await inLevel(viewport, level);
       const board = await boardRect(p.page);
       const { controls, board: framed } = await look.levelLayout(p.page);
@@ -149,7 +151,7 @@ test('a step takes a sixth of a second at 30, 60, 120 and 144 Hz', async (t) => 
         watch();
         requestAnimationFrame(refresh);
       });
-      await stroke(p, tries % 2 ? 90 : -90, 0);  // the solution's first step, to the screen's left, and back
+      await stroke(p, 0, tries % 2 ? 90 : -90);  // the solution's first step, up the screen, and back
       await until('the turn back', async () => (await p.page.evaluate(() => window.turnTimes.length)) >= 2);
       const [[gone, back], gap] = await p.page.evaluate(() => [window.turnTimes, window.longestGap]);
       if (gap < 80) taken[hz] = (back - gone) / 1000;
@@ -166,9 +168,9 @@ test('a step takes a sixth of a second at 30, 60, 120 and 144 Hz', async (t) => 
 
 test('five swipes 40 ms apart are five steps, and strokes are measured in millimetres both ways up', async () => {
   const p = await inLevel({ width: 390, height: 664 }, '1-1');
-  // The first five of the solution's moves (LUULUULUUURU), quicker than they play.
-  const moves = { L: [-60, 0], U: [0, -60] };
-  for (const m of 'LUULU') {
+  // The first five of the solution's moves (UURULLDLLUUL), quicker than they play.
+  const moves = { L: [-60, 0], R: [60, 0], U: [0, -60] };
+  for (const m of 'UURUL') {
     const started = Date.now();
     await stroke(p, ...moves[m]);
     await sleep(Math.max(0, 40 - (Date.now() - started)));
@@ -187,8 +189,8 @@ test('five swipes 40 ms apart are five steps, and strokes are measured in millim
     await stroke(p, 25, 25);
     await sleep(400);
     assert.equal(await turns(p.page), before, `${viewport.width}x${viewport.height}: no step for a drift or a diagonal`);
-    // Down, undone: 5 mm and a little aslant.
-    await stroke(p, 8, 34);
+    // The solution's next move, left, undone: 5 mm and a little aslant.
+    await stroke(p, -34, 8);
     await until('the step', async () => (await turns(p.page)) === before + 1 && (await look.ready(p.page)));
     const undo = await look.where(p.page, 'ButtonUndo');
     await finger.tap(p.cdp, middle(undo).x, middle(undo).y);
@@ -200,7 +202,7 @@ test('five swipes 40 ms apart are five steps, and strokes are measured in millim
 
 test('a pressed control looks pressed, and a finger that slides off it presses nothing', async () => {
   const p = await inLevel({ width: 390, height: 664 }, '1-1');
-  await stroke(p, -90, 0);
+  await stroke(p, 0, -90);
   await until('the step', async () => (await turns(p.page)) === 1 && (await look.ready(p.page)));
   const restart = await look.where(p.page, 'Reset Maze');
   const clip = { x: restart.x + 4, y: restart.y + 4, width: restart.w - 8, height: restart.h - 8 };

@@ -22,6 +22,7 @@
 #include "canvas_fit.h"
 #include "engine/components.h"
 #include "frontend_host.h"
+#include "game/assist/assist_view.h"
 #include "game/common/build_index.h"
 #include "game/level/control_layout.h"
 #include "game/level/game_manager.h"
@@ -154,6 +155,23 @@ EM_JS(void, page_first_frame, (), {
   if (Module.onFirstFrame) Module.onFirstFrame();
 });
 
+// The browser's clipboard, where the page may write it (a secure page, soon
+// after a press); 0 when it has none.
+EM_JS(int, page_copy_text, (const char* text), {
+  if (!navigator.clipboard || !navigator.clipboard.writeText) return 0;
+  navigator.clipboard.writeText(UTF8ToString(text)).catch(function() {});
+  return 1;
+});
+
+// The browser's own box for a line of text, which a phone's keyboard and its
+// paste reach: its length in bytes, written into `out`, or -1 when cancelled.
+EM_JS(int, page_ask_text, (const char* question, char* out, int size), {
+  var answer = window.prompt(UTF8ToString(question), "");
+  if (answer === null) return -1;
+  stringToUTF8(answer, out, size);
+  return Math.min(lengthBytesUTF8(answer), size - 1);
+});
+
 class WebApplication : public engine::Application {
  public:
   void openUrl(const std::string& url) override {
@@ -163,6 +181,17 @@ class WebApplication : public engine::Application {
   // A page has no quit: the player closes the tab.
   bool canQuit() const override { return false; }
   bool prefersReducedMotion() const override { return page_prefers_reduced_motion() != 0; }
+  bool copyText(const std::string& text) override {
+    Application::copyText(text);
+    return page_copy_text(text.c_str()) != 0;
+  }
+  std::optional<std::string> askForText(const std::string& question) override {
+    std::string answer(4096, '\0');
+    const int n = page_ask_text(question.c_str(), answer.data(), static_cast<int>(answer.size()));
+    if (n < 0) return std::nullopt;
+    answer.resize(static_cast<std::size_t>(n));
+    return answer;
+  }
 };
 
 class WebGame {
@@ -186,7 +215,14 @@ class WebGame {
     engine::Vec2 from, at;
     bool pressed = false;  // it pressed a control, so it is no swipe
     bool swiped = false;
+    double since = 0;      // when it came down (ms)
+    bool looking = false;  // held still on the board: the threat preview
   };
+  // A finger held still where it pressed no control shows the threats until
+  // it lifts, as holding the Threats control does.
+  static constexpr double kLongPressMs = 450;
+  void longPress(double now);
+  void endLongPress();
 
   engine::Screen screen();
   engine::Vec2 toCanvas(double cssX, double cssY) const;
@@ -370,7 +406,7 @@ EM_BOOL WebGame::onTouch(int type, const EmscriptenTouchEvent* e, void* p) {
     const engine::Vec2 at = self->toCanvas(t.targetX, t.targetY);
     if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
       if (f.id >= 0) continue;  // a second finger presses nothing
-      f = Finger{t.identifier, at, at, in.pointerDown(at) != InputEffect::None, false};
+      f = Finger{t.identifier, at, at, in.pointerDown(at) != InputEffect::None, false, emscripten_get_now(), false};
       continue;
     }
     if (t.identifier != f.id) continue;
@@ -378,10 +414,13 @@ EM_BOOL WebGame::onTouch(int type, const EmscriptenTouchEvent* e, void* p) {
     if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
       in.pointerMove(at);
       // A stroke from where no control was pressed steps as soon as it is long enough.
-      if (!f.pressed && !f.swiped && in.swipe(f.from, at) != InputEffect::None) f.swiped = true;
+      if (!f.pressed && !f.swiped && !f.looking && in.swipe(f.from, at) != InputEffect::None) f.swiped = true;
       continue;
     }
-    if (type == EMSCRIPTEN_EVENT_TOUCHEND && !f.pressed && !f.swiped) in.swipe(f.from, at);
+    if (f.looking)
+      self->endLongPress();
+    else if (type == EMSCRIPTEN_EVENT_TOUCHEND && !f.pressed && !f.swiped)
+      in.swipe(f.from, at);
     in.pointerUp(at);
     f = Finger{};
     self->actNow();
@@ -482,8 +521,27 @@ void WebGame::runFrame(double now, bool atOnce) {
   }
 }
 
+void WebGame::longPress(double now) {
+  Finger& f = finger_;
+  if (f.id < 0 || f.pressed || f.swiped || f.looking || now - f.since < kLongPressMs) return;
+  const float dx = f.at.x - f.from.x, dy = f.at.y - f.from.y;
+  InputRouter& in = game_.input();
+  if (std::max(std::fabs(dx), std::fabs(dy)) >= in.swipeLength() / 2) return;
+  engine::Object* threats = in.controlNamed("ButtonThreat");
+  if (!threats || !in.reachable(*threats)) return;
+  in.deliver(*threats, true);
+  f.looking = true;
+  wake(false);
+}
+
+void WebGame::endLongPress() {
+  InputRouter& in = game_.input();
+  if (engine::Object* threats = in.controlNamed("ButtonThreat")) in.deliver(*threats, false);
+}
+
 void WebGame::tick() {
   const double now = emscripten_get_now();
+  longPress(now);
   const bool padChanged = pollGamepads();
   if (resting_) {
     if (!woken_ && !padChanged && now < restUntil_) return;  // nothing to do this refresh
@@ -548,9 +606,9 @@ EMSCRIPTEN_KEEPALIVE double sandtomb_slider(const char* name) {
 }
 
 // The level on screen: its cells' pictures, the board's picture as the
-// layout frames it (to the walls' tops, its exit's slot included) and every
-// pressable control, in CSS pixels, as JSON
-// ({"cells":[...],"board":rect,"controls":{"name":rect}}).
+// layout frames it (to the walls' tops, its exit's slot included), every
+// pressable control, in CSS pixels, and the cells the threat preview shades,
+// as JSON ({"cells":[...],"board":rect,"controls":{"name":rect},"shaded":N}).
 EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
   static std::string json;
   json = "{\"cells\":[";
@@ -571,7 +629,8 @@ EMSCRIPTEN_KEEPALIVE const char* sandtomb_level_layout() {
       json += (first ? "\"" : ",\"") + o.name() + "\":" + theGame->cssRect(rt->canvasRect());
       first = false;
     }
-  json += "}}";
+  const auto* view = theGame ? theGame->engine().findObjectOfExactType<sandtomb::AssistView>() : nullptr;
+  json += "},\"shaded\":" + std::to_string(view ? view->shaded().size() : 0) + "}";
   return json.c_str();
 }
 
