@@ -8,45 +8,18 @@
 #include "game/progress/progress_code.h"
 #include "game/progress/progress_code_window.h"
 #include "game/progress/progress_keys.h"
-#include "play_fixture.h"
+#include "assist_levels.h"
 
 namespace sandtomb {
 namespace {
 
 using namespace play_test;
 
-// Level 1-4: a corridor along the bottom with the exit below its left end,
-// four moves away, and a two-step mummy behind: after one wait no win is
-// left.
-std::string corridor() {
-  std::string s = board({kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, "|. . . E . . . 3|"}, "par: 4\n");
-  s.replace(s.rfind("+ + + + + + + + +"), 17, "+-+-+-+-+-+-+-+-+");
-  s.replace(s.rfind("+-+-+-+X+-+-+-+-+"), 17, "+X+-+-+-+-+-+-+-+");
-  return s;
-}
-
-// Level 1-5: a two-step mummy, a one-step one below the explorer, a wall on
-// the explorer's left.
-std::string threatLevel() {
-  return board({kOpen, "|. 3 . . . . . .|", kOpen, kOpen, "|. . . .|E . . .|", kOpen, "|. . . . 1 . . .|", kOpen});
-}
-
-struct ShownGame : Game {
-  explicit ShownGame(std::map<std::string, int> store = {}) : Game(withTipsSeen(std::move(store))) {
-    std::ofstream(dir / "pyramid-01" / "04.level") << corridor();
-    std::ofstream(dir / "pyramid-01" / "05.level") << threatLevel();
-  }
-  static std::map<std::string, int> withTipsSeen(std::map<std::string, int> store) {
-    store.emplace(kHowToPlaySeenKey, kTipsSeen);
-    return store;
-  }
-  const std::string& step(std::size_t k) const { return lines.at(k); }
+struct ShownGame : AssistLevelsGame {
+  using AssistLevelsGame::AssistLevelsGame;
   std::string shown(std::size_t k, const char* what) const { return field(field(step(k), "assistsShown"), what); }
 };
 
-constexpr int kCorridorLevel = buildIndexOf(1, 4);
-
-constexpr int kThreatLevel = buildIndexOf(1, 5);
 constexpr int kSampleLevel = buildIndexOf(1, 6);
 
 TEST(AssistsShown, TheHintIsAnArrowFromTheExplorersCellForOneTurn) {

@@ -8,51 +8,22 @@
 #include "game/progress/progress_code.h"
 #include "game/progress/progress_keys.h"
 #include "game/progress/records.h"
-#include "play_fixture.h"
+#include "assist_levels.h"
 
 namespace sandtomb {
 namespace {
 
 using namespace play_test;
 
-// Level 1-4: a corridor along the bottom with the exit below its left end,
-// four moves away, and a two-step mummy behind that gains a cell a turn:
-// there is no turn to spare. After one wait no win is left, and a second
-// loses.
-std::string corridor() {
-  std::string s = board({kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, kOpen, "|. . . E . . . 3|"}, "par: 4\n");
-  // Walled off from the rows above, the exit below the left end.
-  s.replace(s.rfind("+ + + + + + + + +"), 17, "+-+-+-+-+-+-+-+-+");
-  s.replace(s.rfind("+-+-+-+X+-+-+-+-+"), 17, "+X+-+-+-+-+-+-+-+");
-  return s;
-}
-
-// Level 1-5: a two-step mummy that closes in across the screen first, a
-// one-step one below the explorer and a wall on the explorer's left.
-std::string threatLevel() {
-  return board({kOpen, "|. 3 . . . . . .|", kOpen, kOpen, "|. . . .|E . . .|", kOpen, "|. . . . 1 . . .|", kOpen});
-}
-
-struct AssistGame : Game {
-  explicit AssistGame(std::map<std::string, int> store = {}) : Game(withTipsSeen(std::move(store))) {
-    std::ofstream(dir / "pyramid-01" / "04.level") << corridor();
-    std::ofstream(dir / "pyramid-01" / "05.level") << threatLevel();
-  }
-  static std::map<std::string, int> withTipsSeen(std::map<std::string, int> store) {
-    store.emplace(kHowToPlaySeenKey, kTipsSeen);
-    return store;
-  }
+struct AssistGame : AssistLevelsGame {
+  using AssistLevelsGame::AssistLevelsGame;
   // A run from `startAt` whose lines are its own.
   bool play(const std::string& script, int startAt) {
     out.str("");
     return run(script, startAt);
   }
-  // The line after step `k` of the last run (1 for the first step).
-  const std::string& step(std::size_t k) const { return lines.at(k); }
   int turn(std::size_t k) const { return std::stoi(field(field(step(k), "hud"), "turn")); }
 };
-
-constexpr int kCorridorLevel = buildIndexOf(1, 4);
 
 TEST(Assists, AHintIsTheFirstMoveOfAFewestTurnWinAndEveryOneAskedIsCounted) {
   AssistGame g;
