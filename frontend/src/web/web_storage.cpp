@@ -111,7 +111,12 @@ bool WebStorage::keep(const std::string& folder) {
     struct stat st;
     if (lstat(path, st) != 0 || !S_ISREG(st.st_mode)) continue;
     std::vector<unsigned char> bytes;
-    engine::readWholeFile(path, bytes);
+    // A file this tab cannot read is left as the browser keeps it, never
+    // stored empty over it.
+    if (!engine::readWholeFile(path, bytes)) {
+      kept += name + "\n";
+      continue;
+    }
     if (const Refusal r = refusalOf(storage_put(path.c_str(), bytes.data(), static_cast<int>(bytes.size())));
         r != Refusal::None)
       refusal = r;
