@@ -14,7 +14,7 @@
 # SANDTOMB_GALLERY_OPTIONS adds options to every run of the game (the text
 # test draws with and without "--hide-text").
 # After a change to what a screen shows that is meant, draw them again.
-# Needs xvfb-run and the desktop game; JOBS (default 6) runs at once.
+# Needs Xvfb and the desktop game; JOBS (default 6) runs at once.
 set -euo pipefail
 . "$(dirname "$0")/lib/help.bash"
 help_if_asked "$@"
@@ -35,7 +35,20 @@ read -r -a extra <<< "${SANDTOMB_GALLERY_OPTIONS:-}"
 
 # Saved data for the screens that need some: a player well into the game.
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+xserver=
+trap '[ -z "$xserver" ] || kill "$xserver" 2>/dev/null; rm -rf "$scratch"' EXIT
+# One X server for every screen, on a display number it picks itself: games
+# started at once under xvfb-run -a can pick the same number and lose their
+# display when the other's server ends.
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3> "$scratch/display" 2> "$scratch/xvfb.err" &
+xserver=$!
+for _ in $(seq 200); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+if ! [ -s "$scratch/display" ]; then
+  echo "gallery.sh: no X server (Xvfb) could start:" >&2
+  cat "$scratch/xvfb.err" >&2
+  exit 1
+fi
+export DISPLAY=":$(head -1 "$scratch/display")"
 mkdir -p "$scratch/progress" "$scratch/fresh" "$scratch/seen"
 printf '# sandtomb settings 1\nint howToPlaySeen 255\nint LevelPassed1 5\nint LevelPassed2 16\nint LevelPassed3 2\n' \
   > "$scratch/progress/settings.txt"
@@ -115,7 +128,7 @@ shoot() {
   # Control names with spaces travel as underscores through the table.
   local args=()
   for a in $opts; do args+=("${a//_/ }"); done
-  if ! xvfb-run -a -s "-screen 0 1280x720x24" "$game" --data-dir "$dir" --mute --size "$size" \
+  if ! "$game" --data-dir "$dir" --mute --size "$size" \
        --frames "$frames" --screenshot "$out/$name-$size.png" "${args[@]}" ${extra[@]+"${extra[@]}"} > /dev/null 2> "$scratch/$name-$size.err"; then
     echo "gallery.sh: $name at $size failed:" >&2
     cat "$scratch/$name-$size.err" >&2
