@@ -78,6 +78,29 @@ TEST(Watch, TheSolutionIsWatchedFromThePausePanelAndPlayGoesOnWhereItWas) {
   EXPECT_EQ(field(g.store("watch end"), "LastWin1-2"), "<none>") << "the solution's win is not the player's";
 }
 
+// A level whose exit cannot be reached: asking for its solution says so on
+// the very button, and the level goes on.
+TEST(Watch, ALevelWithNoSolutionSaysSoWhereItWasAsked) {
+  WatchGame g;
+  std::string s = board({kOpen, kOpen, kOpen, kOpen, kOpen, "|. . .|E|. . . .|", kOpen, kOpen}, "title: Walled in\n");
+  const std::size_t row = s.find("|. . .|E|. . . .|");
+  s[s.rfind('\n', row - 2) + 1 + 7] = '-';  // the wall above the explorer
+  s[row + 18 + 7] = '-';                    // and below
+  std::ofstream(g.dir / "pyramid-01" / "04.level") << s;
+  // Looked at while the runner still holds the level.
+  std::vector<ScriptStep> steps;
+  ASSERT_TRUE(parseGameScript("press Pause; press Watch Solution; wait 2", steps, g.error)) << g.error;
+  GameRunner runner(g.e, g.out, 1000);
+  runner.startAt(buildIndexOf(1, 4));
+  runner.writeStart();
+  ASSERT_TRUE(runner.run(steps)) << runner.error();
+  EXPECT_EQ(runner.error(), "");
+  engine::Object* asked = g.e.find("Watch Solution");
+  engine::Object* label = asked ? asked->findChild("Label") : nullptr;
+  ASSERT_NE(label, nullptr) << "the pause panel is still open";
+  EXPECT_EQ(label->getComponent<engine::Text>()->text, "No solution to watch");
+}
+
 // From the world map and by touch: the watch's controls stand where the
 // level's do, each in reach of the pointer; the phone's back gesture leaves.
 TEST(Watch, TheWatchsControlsAreInReachOnAPhoneAndBackLeavesIt) {

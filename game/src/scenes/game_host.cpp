@@ -85,6 +85,10 @@ bool GameHost::beginSolutionWatch(WatchRequest::Watch& watch) {
   const std::optional<std::string> moves = assists ? assists->solution() : std::nullopt;
   if (!moves || e_.activeScene().buildIndex != watch.buildIndex) {
     e_.app().log("This level has no solution to watch.");
+    // Said where it was asked, too: the press did something.
+    if (engine::Object* asked = e_.find("Watch Solution"))
+      if (engine::Object* text = asked->findChild("Label"))
+        if (auto* label = text->getComponent<engine::Text>()) label->text = "No solution to watch";
     return false;
   }
   watch.moves = *moves;
