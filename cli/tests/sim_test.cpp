@@ -1,4 +1,6 @@
 // `sandtomb-cli sim`: its options, its JSON Lines and its exit statuses.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -64,7 +66,8 @@ class SimTest : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = std::filesystem::temp_directory_path() /
-           ("sandtomb-sim-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("sandtomb-sim-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
   }
