@@ -326,10 +326,13 @@ long envCount(const char* name, long fallback) {
   return end && *end == 0 && n > 0 ? n : fallback;
 }
 
+// Half the levels are crowded onto a small patch, whose pieces meet on
+// almost every turn and whose careful players last long: each costs about
+// ten open ones. Longer trials: SANDTOMB_SOAK=N.
 #ifdef SANDTOMB_DIFF_FEWER_LEVELS
-constexpr long kNormalLevels = 1000;
+constexpr long kNormalLevels = 300;
 #else
-constexpr long kNormalLevels = 5000;
+constexpr long kNormalLevels = 2000;
 #endif
 
 // A kind-1 mummy that steps onto the key plate on its first turn, and the
