@@ -522,7 +522,6 @@ void plateGlow(Builder& b) {
   b.annulus(0.1f, 4.55f, 4.95f, 36);
 }
 
-// A soft gold ring on the floor around the explorer while it may move.
 // A pyramid of sandstone courses on a square base 2 across and 1 high
 // (scaled by its Renderable's size): the title scene's landmark.
 void pyramid(Builder& b) {
